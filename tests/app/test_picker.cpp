@@ -1,0 +1,129 @@
+// The picker window's tick and pick/release on the offscreen platform, with a
+// fake screen under the pointer.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QThread>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include "pickerform_u.h"
+
+namespace {
+
+class PickerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fake.Screen.SetSize(1280, 1024);
+    fake.Screen.SetPixelColor(640, 480, 0x797979);
+    fake.Screen.SetPixelColor(10, 10, RGB(255, 128, 0));
+    fake.Cursor = {640, 480};
+    SetScreenReader(&fake);
+    picker = new Tpickerform(Application);
+    picker->AfterConstruction();
+    picker->AddRecentPick = [this](ColorRef c) { picks.push_back(c); };
+    picker->Show();
+    picker->SetFocus();
+    for (int i = 0; i < 20 && !picker->Active(); ++i) QApplication::processEvents();
+    ASSERT_TRUE(picker->Active());
+  }
+  void TearDown() override {
+    delete picker;
+    SetScreenReader(nullptr);
+  }
+  void Key(int key = Qt::Key_A) {
+    QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier, "a");
+    QApplication::sendEvent(picker->HostWidget(), &e);
+  }
+  // Lets the real 20 ms sampler run for a while.
+  void RunFor(int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+      QApplication::processEvents(QEventLoop::AllEvents, 5);
+      QThread::msleep(1);
+    }
+  }
+  TFakeScreenReader fake;
+  Tpickerform* picker = nullptr;
+  std::vector<ColorRef> picks;
+};
+
+TEST_F(PickerTest, StartsCompactAtItsDesignedPlace) {
+  EXPECT_EQ(picker->Left(), 205);
+  EXPECT_EQ(picker->Top(), 148);
+  EXPECT_EQ(picker->ClientWidth(), 222);
+  EXPECT_EQ(picker->ClientHeight(), 124);
+  EXPECT_TRUE(picker->pickert->Enabled());
+  EXPECT_FALSE(picker->lbRGB->ShowHint());
+}
+
+TEST_F(PickerTest, OneTickShowsTheColourUnderThePointerInEveryNotation) {
+  picker->pickertTimer(picker->pickert);
+  EXPECT_EQ(ColorToRGB(picker->pncolor->Color()), 0x797979u);
+  EXPECT_EQ(picker->lbRGB->Caption(), "121,121,121");
+  EXPECT_EQ(picker->lbHEX->Caption(), "#797979");
+  EXPECT_EQ(picker->lbCMY->Caption(), "0,0,0,53");
+  EXPECT_EQ(picker->lbHSB->Caption(), "300,0,47");
+  EXPECT_EQ(picker->lbPxl->Caption(), "640 x 480");
+  EXPECT_EQ(fake.Reads, 5);  // five fresh reads a tick
+  // The swatch shows it on screen too.
+  TBitmap& r = picker->Raster();
+  EXPECT_EQ(r.PixelColor(145 + 3 + 20, 31 + 3 + 20), 0x797979u);
+}
+
+TEST_F(PickerTest, NegativeCoordinatesKeepTheirSign) {
+  fake.Origin = {-1280, 0};
+  fake.Cursor = {-1280, 0};
+  picker->pickertTimer(picker->pickert);
+  EXPECT_EQ(picker->lbPxl->Caption(), "-1280 x 0");
+}
+
+TEST_F(PickerTest, TheRealTimerFollowsThePointer) {
+  RunFor(80);
+  EXPECT_EQ(picker->lbRGB->Caption(), "121,121,121");
+  fake.Cursor = {10, 10};
+  RunFor(80);
+  EXPECT_EQ(picker->lbHEX->Caption(), "#FF8000");
+}
+
+TEST_F(PickerTest, AKeyPicksTheColourUnderThePointerNowAndTheNextReleases) {
+  picker->pickertTimer(picker->pickert);
+  fake.Cursor = {10, 10};  // moved after the last tick
+  Key();
+  EXPECT_FALSE(picker->Tracking);
+  EXPECT_FALSE(picker->pickert->Enabled());
+  EXPECT_TRUE(picker->pgembok->Visible());
+  EXPECT_TRUE(picker->lbRGB->ShowHint());
+  EXPECT_TRUE(picker->lbpickhint2->Visible());
+  EXPECT_FALSE(picker->lbpickhint->Visible());
+  ASSERT_EQ(picks.size(), 1u);
+  EXPECT_EQ(picks[0], RGB(255, 128, 0));  // a fresh read, not the swatch
+  // Frozen: moving the pointer changes nothing.
+  RunFor(60);
+  EXPECT_EQ(picker->lbRGB->Caption(), "121,121,121");
+  Key(Qt::Key_Shift);  // any key, modifiers included
+  EXPECT_TRUE(picker->Tracking);
+  EXPECT_TRUE(picker->pickert->Enabled());
+  EXPECT_FALSE(picker->pgembok->Visible());
+  EXPECT_FALSE(picker->lbRGB->ShowHint());
+  EXPECT_EQ(picks.size(), 1u);  // releasing adds nothing
+  RunFor(60);
+  EXPECT_EQ(picker->lbRGB->Caption(), "255,128,0");
+}
+
+TEST_F(PickerTest, TickDoesNothingWhileAnotherWindowIsActive) {
+  TForm other(nullptr);
+  other.AfterConstruction();
+  other.SetBounds(600, 600, 50, 50);
+  other.Show();
+  other.SetFocus();
+  for (int i = 0; i < 20 && picker->Active(); ++i) QApplication::processEvents();
+  ASSERT_FALSE(picker->Active());
+  picker->pickertTimer(picker->pickert);
+  EXPECT_EQ(picker->lbRGB->Caption(), "255,255,255");  // still the placeholder
+  EXPECT_EQ(fake.Reads, 0);
+}
+
+}  // namespace

@@ -1,0 +1,204 @@
+// Windowless controls in a real form on the offscreen platform.
+#include <QApplication>
+#include <QMouseEvent>
+#include <QThread>
+#include <QTimer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include "ExtCtrls.h"
+#include "Forms.h"
+#include "ScreenReader.h"
+
+namespace {
+
+class TBox : public TWinControl {
+ public:
+  using TWinControl::TWinControl;
+  std::vector<std::string>* log = nullptr;
+  void Paint(TCanvas& c) override {
+    c.Brush.Color = Color();
+    c.FillRect(ClientRect());
+  }
+  void MouseEnter() override { log->push_back("enter " + Name()); }
+  void MouseLeave() override { log->push_back("leave " + Name()); }
+  void Click() override { log->push_back("click " + Name()); }
+};
+
+class TDot : public TGraphicControl {
+ public:
+  using TGraphicControl::TGraphicControl;
+  std::vector<std::string>* log = nullptr;
+  void Paint(TCanvas& c) override {
+    c.Brush.Color = Color();
+    c.FillRect(ClientRect());
+  }
+  void MouseEnter() override { log->push_back("enter " + Name()); }
+  void MouseLeave() override { log->push_back("leave " + Name()); }
+  void Click() override { log->push_back("click " + Name()); }
+};
+
+class TTestForm : public TForm {
+ public:
+  std::vector<std::string> log;
+  TBox* panel;
+  TDot* dot;
+  TDot* under;
+  explicit TTestForm(TComponent* owner) : TForm(owner) {
+    BeginLoading();
+    SetBounds(10, 10, 40, 30);
+    SetColor(clWhite);
+    under = new TDot(this);
+    under->SetName("under");
+    under->log = &log;
+    under->SetParent(this);
+    under->SetBounds(0, 0, 40, 30);
+    under->SetColor(clSilver);
+    panel = new TBox(this);
+    panel->SetName("panel");
+    panel->log = &log;
+    panel->SetParent(this);
+    panel->SetBounds(10, 10, 20, 10);
+    panel->SetColor(clRed);
+    dot = new TDot(this);
+    dot->SetName("dot");
+    dot->log = &log;
+    dot->SetParent(panel);
+    dot->SetBounds(2, 2, 4, 4);
+    dot->SetColor(clBlue);
+    OnCreate = [this](TObject*) { log.push_back("create"); };
+  }
+};
+
+void Send(QWidget* w, QEvent::Type type, int x, int y, Qt::MouseButton b = Qt::LeftButton) {
+  QPointF local(x, y);
+  QMouseEvent e(type, local, w->mapToGlobal(local), type == QEvent::MouseMove ? Qt::NoButton : b,
+                type == QEvent::MouseButtonPress ? Qt::MouseButtons(b) : Qt::MouseButtons(), Qt::NoModifier);
+  QApplication::sendEvent(w, &e);
+}
+
+TEST(Components, OwnerFindsByNameAndLoadingDefersLoaded) {
+  struct TProbe : TComponent {
+    using TComponent::TComponent;
+    int loaded = 0;
+    void Loaded() override { ++loaded; }
+  };
+  TComponent owner(nullptr);
+  owner.BeginLoading();
+  auto* a = new TProbe(&owner);
+  a->SetName("a");
+  EXPECT_TRUE(a->Loading());
+  EXPECT_FALSE(a->CanApply());
+  EXPECT_EQ(a->loaded, 0);
+  owner.EndLoading();
+  EXPECT_EQ(a->loaded, 1);
+  EXPECT_TRUE(a->CanApply());
+  EXPECT_EQ(owner.FindComponent("a"), a);
+  EXPECT_EQ(owner.FindComponent("b"), nullptr);
+  delete a;
+  EXPECT_EQ(owner.ComponentCount(), 0);
+}
+
+TEST(Forms, CreateFormEndsLoadingThenRunsOnCreate) {
+  auto* f = new TTestForm(Application);
+  EXPECT_TRUE(f->dot->Loading());
+  f->AfterConstruction();
+  EXPECT_FALSE(f->dot->Loading());
+  EXPECT_EQ(f->log, std::vector<std::string>{"create"});
+  delete f;
+}
+
+TEST(Forms, ControlsPaintBackToFrontIntoTheRaster) {
+  TTestForm f(nullptr);
+  f.AfterConstruction();
+  TBitmap& r = f.Raster();
+  ASSERT_EQ(r.Width(), 40);
+  EXPECT_EQ(r.PixelColor(1, 1), clSilver);       // graphic control over the form
+  EXPECT_EQ(r.PixelColor(11, 11), clRed);        // container above graphic siblings
+  EXPECT_EQ(r.PixelColor(13, 13), clBlue);       // child inside its container
+  f.dot->SetVisible(false);
+  EXPECT_EQ(f.Raster().PixelColor(13, 13), clRed);  // hiding repaints what was under it
+}
+
+TEST(Forms, MouseGoesToTheTopmostControlWithEnterLeaveAndClick) {
+  TTestForm f(nullptr);
+  f.AfterConstruction();
+  f.Show();
+  QWidget* w = f.HostWidget();
+  Send(w, QEvent::MouseMove, 1, 1);
+  Send(w, QEvent::MouseMove, 13, 13);
+  Send(w, QEvent::MouseButtonPress, 13, 13);
+  Send(w, QEvent::MouseButtonRelease, 13, 13);
+  Send(w, QEvent::MouseMove, 25, 15);
+  // Pressed on the panel, released outside it: no click.
+  Send(w, QEvent::MouseButtonPress, 25, 15);
+  Send(w, QEvent::MouseButtonRelease, 2, 2);
+  std::vector<std::string> want = {"create", "enter under", "leave under", "enter dot", "click dot", "leave dot",
+                                   "enter panel", "leave panel", "enter under"};
+  EXPECT_EQ(f.log, want);
+  f.Hide();
+}
+
+TEST(Forms, DisabledControlPassesTheMouseToWhatIsBelow) {
+  TTestForm f(nullptr);
+  f.AfterConstruction();
+  f.Show();
+  f.dot->SetEnabled(false);
+  Send(f.HostWidget(), QEvent::MouseButtonPress, 13, 13);
+  Send(f.HostWidget(), QEvent::MouseButtonRelease, 13, 13);
+  EXPECT_NE(std::find(f.log.begin(), f.log.end(), "click panel"), f.log.end());
+  EXPECT_EQ(std::find(f.log.begin(), f.log.end(), "click dot"), f.log.end());
+  f.Hide();
+}
+
+TEST(Forms, BoundsAreTheWindowsPlace) {
+  TTestForm f(nullptr);
+  f.AfterConstruction();
+  f.SetBounds(205, 148, 222, 124);
+  f.Show();
+  QApplication::processEvents();
+  EXPECT_EQ(f.HostWidget()->geometry(), QRect(205, 148, 222, 124));
+  EXPECT_EQ(f.Raster().Height(), 124);
+  f.Hide();
+}
+
+TEST(Forms, ExceptionInAnEventHandlerIsShownAndTheLoopRunsOn) {
+  // The box is modal: close it as soon as it shows.
+  bool shown = false;
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    if (QWidget* box = QApplication::activeModalWidget()) {
+      shown = box->windowTitle() == "Mavisto 1.5";
+      box->close();
+    }
+  });
+  closer.start(5);
+  TTimer t(nullptr);
+  t.SetInterval(1);
+  int calls = 0;
+  t.SetOnTimer([&](TObject*) {
+    if (++calls == 1) throw Exception("Broken on purpose");
+  });
+  for (int i = 0; i < 200 && calls < 3; ++i) {
+    QApplication::processEvents(QEventLoop::AllEvents, 10);
+    QThread::msleep(1);
+  }
+  EXPECT_TRUE(shown);
+  EXPECT_GE(calls, 3);
+}
+
+TEST(ScreenReader, FakeReadsItsBitmapAtAbsoluteCoordinates) {
+  TFakeScreenReader fake;
+  fake.Screen.SetSize(4, 4);
+  fake.Origin = {-2, -2};
+  fake.Screen.SetPixelColor(0, 0, 0x010203);
+  fake.Cursor = {-2, -2};
+  SetScreenReader(&fake);
+  TabfColorPicker sampler(nullptr);
+  EXPECT_EQ(sampler.ReadScreenColor(), 0x010203u);
+  EXPECT_EQ(GetCursorPos(), (TPoint{-2, -2}));
+  SetScreenReader(nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,18 @@
+// Test main for GUI tests: the real class library on Qt's offscreen
+// platform, with a temporary settings folder so no test touches the user's.
+#include <QTemporaryDir>
+#include <QtGlobal>
+
+#include <gtest/gtest.h>
+
+#include "Forms.h"
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("MAVISTO_TEST_REAL_DISPLAY")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QTemporaryDir config;
+  qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+  testing::InitGoogleTest(&argc, argv);
+  TApplication app(argc, argv);
+  app.Title = "Mavisto 1.5";
+  return RUN_ALL_TESTS();
+}
