@@ -4,9 +4,16 @@
 // blue 16..23). FormatColor is the only formatter of colour texts in the
 // program; callers add decorations such as "#" or "rgb(" themselves.
 // No Qt, no state; every function is total over 32-bit values.
+//
+// CMYK and HSB are computed in a fixed floating-point model: each named
+// intermediate is a stored double, and each step producing one is evaluated
+// with a 64-bit significand (round to nearest even) and then rounded to
+// double. The halfway cases of the texts depend on exactly this double
+// rounding, so it must not be replaced by plain double or exact arithmetic.
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <string>
 
 using ColorRef = std::uint32_t;
@@ -29,3 +36,19 @@ ColorRef ScaleColor(ColorRef colour, std::uint8_t percent);
 
 // Per channel (w * a + (255 - w) * b) >> 8.
 ColorRef MixColors(ColorRef a, ColorRef b, std::uint8_t weight);
+
+// The extended steps have two evaluations with bit-identical results: the
+// hardware `long double` where it is the x87 80-bit format, and the integer
+// emulation of ExtendedFloat.h. ColorToCMYK and ColorToHSB choose at compile
+// time; both are public so that tests can hold one against the other.
+// NOTE: the hardware path assumes the x87 precision control is left at its
+// 64-bit default (as Linux and the usual runtimes leave it).
+inline constexpr bool kHasNativeExtended = std::numeric_limits<long double>::digits == 64;
+
+// Hardware path. Where kHasNativeExtended is false these run the emulation.
+void ColorToCMYKNative(ColorRef colour, double& c, double& m, double& y, double& k);
+void ColorToHSBNative(ColorRef colour, double& h, double& s, double& b);
+
+// Emulated path, the same on every platform.
+void ColorToCMYKEmulated(ColorRef colour, double& c, double& m, double& y, double& k);
+void ColorToHSBEmulated(ColorRef colour, double& h, double& s, double& b);
