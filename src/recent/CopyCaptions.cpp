@@ -1,0 +1,89 @@
+#include "CopyCaptions.h"
+
+#include "zox_txfl_utilz.h"
+
+namespace {
+
+std::string Piece(const TZoStringArray& parts, std::size_t i) { return i < parts.size() ? parts[i] : std::string(); }
+
+std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to) {
+  std::string out;
+  std::size_t pos = 0;
+  for (;;) {
+    std::size_t hit = text.find(from, pos);
+    if (hit == std::string_view::npos) break;
+    out.append(text.substr(pos, hit - pos));
+    out.append(to);
+    pos = hit + from.size();
+  }
+  out.append(text.substr(pos));
+  return out;
+}
+
+// T, "(T)", "lower(T)", "UPPER(T)" and the comma pieces.
+std::vector<std::string> Wrapped(std::string_view t, std::string_view lower, std::string_view upper, std::size_t pieces) {
+  std::string s(t);
+  std::vector<std::string> out = {s, "(" + s + ")", std::string(lower) + "(" + s + ")", std::string(upper) + "(" + s + ")"};
+  TZoStringArray parts = SplitToArray(",", t, 0);
+  for (std::size_t i = 0; i < pieces; ++i) out.push_back(Piece(parts, i));
+  return out;
+}
+
+}  // namespace
+
+std::string HexLower(std::string_view text) {
+  std::string out(text);
+  for (char& ch : out)
+    if (ch >= 'A' && ch <= 'F') ch = char(ch - 'A' + 'a');
+  return out;
+}
+
+std::string StripAccelerators(std::string_view caption) {
+  std::string out;
+  for (char ch : caption)
+    if (ch != '&') out.push_back(ch);
+  return out;
+}
+
+std::vector<std::string> ValueMenuCaptions(TValueMenu menu, std::string_view t) {
+  switch (menu) {
+    case TValueMenu::RGB: return Wrapped(t, "rgb", "RGB", 3);
+    case TValueMenu::CMYK: return Wrapped(t, "cmyk", "CMYK", 4);
+    case TValueMenu::HSB: return Wrapped(t, "hsb", "HSB", 3);
+    case TValueMenu::HEX: {
+      std::string digits = Piece(SplitToArray("#", t, 0), 1);
+      return {digits, std::string(t), HexLower(digits), HexLower(t)};
+    }
+    case TValueMenu::Pixel: {
+      std::string p = ReplaceAll(t, " x ", "x");
+      TZoStringArray parts = SplitToArray("x", p, 0);
+      return {p, ReplaceAll(p, "x", ","), Piece(parts, 0), Piece(parts, 1)};
+    }
+  }
+  return {};
+}
+
+std::string ValueMenuHeader(TValueMenu menu) {
+  switch (menu) {
+    case TValueMenu::RGB: return "RGB VALUES";
+    case TValueMenu::HEX: return "HEX VALUES";
+    case TValueMenu::CMYK: return "CMYK VALUES";
+    case TValueMenu::HSB: return "HSB VALUES";
+    case TValueMenu::Pixel: return "PIXEL POSITION";
+  }
+  return {};
+}
+
+TClipCaptions ClipPopupCaptions(ColorRef c) {
+  TClipCaptions out;
+  std::vector<std::string> rgb = Wrapped(FormatColor(c, 0), "rgb", "RGB", 3);
+  std::vector<std::string> cmy = Wrapped(FormatColor(c, 2), "cmyk", "CMYK", 4);
+  std::vector<std::string> hsb = Wrapped(FormatColor(c, 3), "hsb", "HSB", 3);
+  std::copy(rgb.begin(), rgb.end(), out.RGB.begin());
+  std::copy(cmy.begin(), cmy.end(), out.CMY.begin());
+  std::copy(hsb.begin(), hsb.end(), out.HSB.begin());
+  std::string h = "#" + FormatColor(c, 1);
+  std::string digits = Piece(SplitToArray("#", h, 0), 1);
+  out.HEX = {digits, h, HexLower(digits), HexLower(h)};
+  return out;
+}
