@@ -22,7 +22,8 @@ int Shift(std::uint32_t mask) {
 
 class TX11ScreenReader : public TScreenReader {
  public:
-  TX11ScreenReader(xcb_connection_t* c, xcb_screen_t* screen) : conn_(c), root_(screen->root) {
+  TX11ScreenReader(xcb_connection_t* c, xcb_screen_t* screen, bool owned)
+      : conn_(c), owned_(owned), root_(screen->root) {
     rootWidth_ = screen->width_in_pixels;
     rootHeight_ = screen->height_in_pixels;
     // Channel masks of the root visual, so any 24/32-bit layout reads right.
@@ -37,6 +38,10 @@ class TX11ScreenReader : public TScreenReader {
     for (xcb_format_iterator_t f = xcb_setup_pixmap_formats_iterator(setup); f.rem; xcb_format_next(&f))
       if (f.data->depth == screen->root_depth) bpp_ = f.data->bits_per_pixel;
     msbFirst_ = setup->image_byte_order == XCB_IMAGE_ORDER_MSB_FIRST;
+  }
+
+  ~TX11ScreenReader() override {
+    if (owned_) xcb_disconnect(conn_);
   }
 
   TPoint CursorPos() override {
@@ -122,6 +127,7 @@ class TX11ScreenReader : public TScreenReader {
   }
 
   xcb_connection_t* conn_;
+  bool owned_;
   xcb_window_t root_;
   int rootWidth_ = 0, rootHeight_ = 0;
   std::uint32_t red_ = 0xFF0000, green_ = 0xFF00, blue_ = 0xFF;
@@ -136,8 +142,20 @@ std::unique_ptr<TScreenReader> MakeX11ScreenReader() {
   if (!qGuiApp) return nullptr;
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
   if (!x11 || !x11->connection()) return nullptr;
-  xcb_connection_t* c = x11->connection();
-  xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-  if (!screen) return nullptr;
-  return std::make_unique<TX11ScreenReader>(c, screen);
+  // NOTE: a connection of our own: waiting for replies on the toolkit's
+  // connection wakes its event thread for every reply, which costs more CPU
+  // than the requests themselves.
+  int screenNumber = 0;
+  xcb_connection_t* own = xcb_connect(nullptr, &screenNumber);
+  bool owned = own && !xcb_connection_has_error(own);
+  if (!owned && own) xcb_disconnect(own);
+  xcb_connection_t* c = owned ? own : x11->connection();
+  xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
+  for (int i = 0; owned && i < screenNumber && it.rem; ++i) xcb_screen_next(&it);
+  xcb_screen_t* screen = it.data;
+  if (!screen) {
+    if (owned) xcb_disconnect(c);
+    return nullptr;
+  }
+  return std::make_unique<TX11ScreenReader>(c, screen, owned);
 }
