@@ -1,0 +1,384 @@
+"""Title icons, the program mark, desktop icons, padlock, menu images and the hand cursor."""
+
+from raster import Image, art, circle, grow, hexc, intersect, luma, mix, ring, rrect, segment, subtract
+from style import ACCENT, KEY
+
+
+def keyed_on(icon, ground, threshold=0.04):
+    """Flattens an icon with alpha onto the skin pixels it will lie on; the
+    untouched pixels become key, so the control keys them out again."""
+    out = Image(icon.w, icon.h, KEY)
+    for y in range(icon.h):
+        for x in range(icon.w):
+            r, g, b, a = icon.get(x, y)
+            if a < threshold:
+                continue
+            base = ground.rgb(x, y)
+            out.set(x, y, mix(base, (r, g, b), a))
+    return out
+
+
+def greyed(icon, lift=0.45):
+    """The inactive look: no hue, lower contrast, lighter."""
+    out = icon.copy()
+    for y in range(icon.h):
+        for x in range(icon.w):
+            r, g, b, a = icon.get(x, y)
+            v = luma((r, g, b))
+            v = v + (205 - v) * lift
+            out.set(x, y, (v, v, v), a)
+    return out
+
+
+LENS_COLOURS_2x2 = [hexc("E5484D"), hexc("F2A93B"), hexc("2F7FE0"), hexc("2FA46A")]
+GRAPHITE = hexc("3B4046")
+
+
+def lens_mark(size):
+    """The program's mark: a magnifier whose glass shows enlarged colour
+    pixels, with a ring around the centre pixel like the pick marker. Drawn
+    on a 64-unit grid; 16 pixels get their own, simpler drawing."""
+    img = Image(size, size, (0, 0, 0), 0.0)
+    if size <= 16:
+        # Centred on a pixel corner, so the four colours meet on pixel edges.
+        cx, cy, r = 7.0, 7.0, 5.6
+        glass = circle(cx, cy, r - 0.9)
+
+        def quadrant(x, y):
+            return LENS_COLOURS_2x2[(0 if x < cx else 1) + (0 if y < cy else 2)]
+        img.paint(glass, quadrant)
+        img.paint(segment(cx + 3.9, cy + 3.9, 14.3, 14.3, 2.6), GRAPHITE)
+        img.paint(ring(cx, cy, r - 0.6, 1.3), GRAPHITE)
+        return img
+
+    u = size / 64.0
+    cx, cy, r_out = 26.0 * u, 26.0 * u, 19.0 * u
+    ring_w = 4.6 * u
+    glass_r = r_out - ring_w + 0.4 * u
+    glass = circle(cx, cy, glass_r)
+    # Nine enlarged pixels, warm to cool, with hairline gaps.
+    cells = [["EF5350", "F5923E", "F7C948"],
+             ["D64C9B", "F1A47A", "6CC56F"],
+             ["7E57C2", "3D8BEA", "2DB3A8"]]
+    cell = 10.0 * u
+    gap = max(0.8, 1.0 * u)
+    x0, y0 = cx - 1.5 * cell, cy - 1.5 * cell
+    img.paint(glass, hexc("F4F4F4"))
+    for j in range(3):
+        for i in range(3):
+            box = rrect(x0 + i * cell + gap / 2, y0 + j * cell + gap / 2,
+                        x0 + (i + 1) * cell - gap / 2, y0 + (j + 1) * cell - gap / 2)
+            img.paint(intersect(glass, box), hexc(cells[j][i]))
+    # The marker around the centre pixel: a light frame with a dark edge.
+    mk = rrect(cx - 0.5 * cell - 1.2 * u, cy - 0.5 * cell - 1.2 * u,
+               cx + 0.5 * cell + 1.2 * u, cy + 0.5 * cell + 1.2 * u, 1.0 * u)
+    img.paint(subtract(mk, grow(mk, -max(1.0, 1.6 * u))), hexc("FFFFFF"))
+    # A soft glint on the glass, upper left.
+    img.paint(intersect(glass, ring(cx, cy, glass_r - 3.2 * u, 2.0 * u),
+                        lambda x, y: (x - cx) + (y - cy) + 9 * u), hexc("FFFFFF"), 0.45)
+    # Handle: graphite with a lighter ridge, and the collar that joins the ring.
+    hx0, hy0 = cx + (r_out - 1.0 * u) * 0.7071, cy + (r_out - 1.0 * u) * 0.7071
+    img.paint(segment(hx0, hy0, 55.5 * u, 55.5 * u, 9.0 * u), GRAPHITE)
+    img.paint(segment(hx0 + 3.0 * u, hy0 + 3.0 * u, 54.0 * u, 54.0 * u, 2.2 * u), hexc("6A717A"))
+    img.paint(ring(cx, cy, r_out - ring_w / 2, ring_w), GRAPHITE)
+    img.paint(ring(cx, cy, r_out - ring_w / 2 - 0.9 * u, 1.1 * u), hexc("5C636B"))
+    return img
+
+
+def app_icon(size):
+    """Desktop icon: the mark on a light rounded tile (16 pixels: the mark alone)."""
+    if size <= 16:
+        return lens_mark(16)
+    u = size / 64.0
+    img = Image(size, size, (0, 0, 0), 0.0)
+    tile = rrect(3 * u, 3 * u, 61 * u, 61 * u, 13 * u)
+    edge = max(1.0, 1.2 * u)
+    img.paint(tile, hexc("9FA3A8"))
+    img.paint(rrect(3 * u + edge, 3 * u + edge, 61 * u - edge, 61 * u - edge, 13 * u - edge),
+              lambda x, y: mix(hexc("FFFFFF"), hexc("E4E6E9"), y / float(size)))
+    mark = lens_mark(size)
+    img.paste(shrink_to(mark, size, 0.86, size * 0.07, size * 0.07), 0, 0)
+    return img
+
+
+def shrink_to(img, size, scale, dx, dy):
+    """Resamples a picture by an area filter (box over 4 x 4 samples)."""
+    out = Image(size, size, (0, 0, 0), 0.0)
+    n = 4
+    for y in range(size):
+        for x in range(size):
+            acc = [0.0, 0.0, 0.0, 0.0]
+            for j in range(n):
+                for i in range(n):
+                    sx = (x + (i + 0.5) / n - dx) / scale
+                    sy = (y + (j + 0.5) / n - dy) / scale
+                    ix, iy = int(sx), int(sy)
+                    if 0 <= ix < img.w and 0 <= iy < img.h and sx >= 0 and sy >= 0:
+                        r, g, b, a = img.get(ix, iy)
+                        acc[0] += r * a
+                        acc[1] += g * a
+                        acc[2] += b * a
+                        acc[3] += a
+            if acc[3] > 0:
+                out.set(x, y, (acc[0] / acc[3], acc[1] / acc[3], acc[2] / acc[3]), acc[3] / (n * n))
+    return out
+
+
+def palette_mark():
+    """Recent picks: nine little clips, each with the darker rim the palette gives its clips."""
+    img = Image(16, 16, (0, 0, 0), 0.0)
+    colours = ["E5484D", "F2A93B", "F2D23B", "2FA46A", "2DB3A8", "2F7FE0", "7E57C2", "D64C9B", "8A8A8A"]
+    for k, hx in enumerate(colours):
+        c = hexc(hx)
+        x0, y0 = 1 + (k % 3) * 5, 1 + (k // 3) * 5
+        img.fill_rect(x0, y0, x0 + 4, y0 + 4, tuple(v * 0.7 for v in c))
+        img.fill_rect(x0 + 1, y0 + 1, x0 + 3, y0 + 3, c)
+    return img
+
+
+NOTE = [
+    "................",
+    ".ggggggggg..ooo.",
+    ".gwwwwwwwg.orrro",
+    ".gwllllwwg.orrro",
+    ".gwwwwwwwg.offfo",
+    ".gwllllllg.oyyYo",
+    ".gwwwwwwwg.oyyYo",
+    ".gwllllllg.oyyYo",
+    ".gwwwwwwwg.oyyYo",
+    ".gwlllllwg.oyyYo",
+    ".gwwwwwwwg.oyyYo",
+    ".gwllllwwg.oeeeo",
+    ".gwwwwwwwg..oeo.",
+    ".gwwwwwwwg...k..",
+    ".ggggggggg......",
+    "................",
+]
+
+
+def note_mark():
+    """Add description: a lined sheet and a pencil."""
+    img = Image(16, 16, (0, 0, 0), 0.0)
+    art(img, 0, 0, NOTE, {"g": hexc("8A8A8A"), "w": hexc("FCFCFC"), "l": hexc("B9B9B9"),
+                          "o": hexc("4A4A4A"), "r": hexc("E5484D"), "f": hexc("A6A6A6"),
+                          "y": hexc("F5BC45"), "Y": hexc("D9951F"), "e": hexc("EACFA2"),
+                          "k": hexc("3C3C3C")})
+    return img
+
+
+def info_mark():
+    img = Image(16, 16, (0, 0, 0), 0.0)
+    img.paint(circle(8, 8, 7.0), hexc("1E6FBF"))
+    img.paint(circle(8, 8, 6.0), lambda x, y: mix(hexc("4A92DB"), hexc("0E62B6"), y / 16.0))
+    img.fill_rect(7, 7, 9, 12, hexc("FFFFFF"))
+    img.fill_rect(6, 7, 7, 8, hexc("FFFFFF"))
+    img.fill_rect(6, 11, 10, 12, hexc("FFFFFF"))
+    img.paint(circle(8, 4.6, 1.15), hexc("FFFFFF"))
+    return img
+
+
+PADLOCK = [
+    "...#####...",
+    "..#ooooo#..",
+    "..#o###o#..",
+    "..#o#.#o#..",
+    ".#########.",
+    ".#hhhhhhh#.",
+    ".#lll#lll#.",
+    ".#mmm#mmm#.",
+    ".#mmmmmmm#.",
+    ".#nnnnnnn#.",
+    ".#########.",
+]
+PADLOCK_LEGEND = {
+    "#": hexc("353535"), "o": hexc("E8E8E8"),
+    "h": hexc("FFFFFF"), "l": hexc("F1F1F1"), "m": hexc("E2E2E2"), "n": hexc("CFCFCF"),
+    "d": hexc("4A4A4A"),
+}
+
+
+def padlock():
+    """Shown on the swatch, whose colour can be anything: a dark outline
+    with a light body reads on every colour. Crisp pixels only, because the
+    ground beneath is unknown."""
+    img = Image(11, 11, KEY)
+    art(img, 0, 0, PADLOCK, PADLOCK_LEGEND)
+    return img
+
+
+# Menu images: 16 x 16 on key, crisp, no pure white (an image list may mask white).
+M = {
+    "k": hexc("4A4A4A"), "g": hexc("8C8C8C"), "l": hexc("C8C8C8"), "w": hexc("FBFBFB"),
+    "p": hexc("E9E9E9"), "b": ACCENT, "c": hexc("6FA5DE"), "r": hexc("D9463F"), "R": hexc("A8312B"),
+    "o": hexc("F2A93B"), "G": hexc("2FA46A"), "B": hexc("2F7FE0"), "y": hexc("F2D23B"),
+    "e": hexc("F0A7A4"), "s": hexc("B8B8B8"),
+}
+MENU_ART = {
+    "0_copy": [
+        "................",
+        ".gggggggg.......",
+        ".gwwwwwwg.......",
+        ".gwllllwg.......",
+        ".gwwwwwwg.......",
+        ".gwlllkkkkkkkk..",
+        ".gwwwwkwwwwwwk..",
+        ".gwlllkwccccwk..",
+        ".gwwwwkwwwwwwk..",
+        ".gwlllkwccccwk..",
+        ".gwwwwkwwwwwwk..",
+        ".gggggkwcccwwk..",
+        "......kwwwwwwk..",
+        "......kwccccwk..",
+        "......kkkkkkkk..",
+        "................",
+    ],
+    "1_pick": [
+        "................",
+        "...........kkk..",
+        "..........kgggk.",
+        "..........kgggk.",
+        "........k.kgggk.",
+        ".........kkkkk..",
+        "........kwkkk...",
+        ".......kwcck.k..",
+        "......kwcck.....",
+        ".....kwcck......",
+        "....kwcck.......",
+        "...kwcck........",
+        "...kcck.........",
+        "..kkkk..........",
+        "..kk............",
+        "................",
+    ],
+    "2_erase": [
+        "................",
+        "................",
+        "........kkk.....",
+        ".......keeek....",
+        "......keeeeek...",
+        ".....keeeeeeek..",
+        "....kwkeeeeeek..",
+        "...kwwwkeeeek...",
+        "..kwwwwwkeek....",
+        "..kwwwwwwkk.....",
+        "...kwwwwwk......",
+        "....kwwwk.......",
+        ".....kkk........",
+        "..........gggg..",
+        "................",
+        "................",
+    ],
+    "3_delete": [
+        "................",
+        "......kkkk......",
+        "..kkkkkkkkkkkk..",
+        "..kllllllllllk..",
+        "..kkkkkkkkkkkk..",
+        "...kwwwwwwwwk...",
+        "...kwgwgwgwpk...",
+        "...kwgwgwgwpk...",
+        "...kwgwgwgwpk...",
+        "...kwgwgwgwpk...",
+        "...kwgwgwgwpk...",
+        "...kwgwgwgwpk...",
+        "...kwwwwwwwpk...",
+        "....kkkkkkkk....",
+        "................",
+        "................",
+    ],
+    "4_save_qcs": [
+        "................",
+        "..kkkkkkkk......",
+        "..kwwwwwwkk.....",
+        "..kwwwwwwkpk....",
+        "..kwwwwwwkkkk...",
+        "..kwwwwwwwwwk...",
+        "..kwrrrrrrrwk...",
+        "..kwrrrrrrrwk...",
+        "..kwooooooowk...",
+        "..kwGGGGGGGwk...",
+        "..kwGGGGGGGwk...",
+        "..kwBBBBBBBwk...",
+        "..kwBBBBBBBwk...",
+        "..kwwwwwwwwwk...",
+        "..kkkkkkkkkkk...",
+        "................",
+    ],
+    "5_save_html": [
+        "................",
+        "..kkkkkkkk......",
+        "..kwwwwwwkk.....",
+        "..kwllllwkpk....",
+        "..kwwwwwwkkkk...",
+        "..kwlllllllwk...",
+        "..kwwwwwwwwwk...",
+        "..kwlllllbbbb...",
+        "..kwwwwbbcbcbb..",
+        "..kwllbcbcbcbcb.",
+        "..kwwwbbbbbbbbb.",
+        "..kwllbcbcbcbcb.",
+        "..kwwwbbbbbbbbb.",
+        "..kkkkbcbcbcbcb.",
+        ".......bbcbcbb..",
+        "........bbbb....",
+    ],
+    "6_save_text": [
+        "................",
+        "..kkkkkkkk......",
+        "..kwwwwwwkk.....",
+        "..kwwwwwwkpk....",
+        "..kwllllwkkkk...",
+        "..kwwwwwwwwwk...",
+        "..kwllllllllk...",
+        "..kwwwwwwwwwk...",
+        "..kwlllllllwk...",
+        "..kwwwwwwwwwk...",
+        "..kwllllllllk...",
+        "..kwwwwwwwwwk...",
+        "..kwllllwwwwk...",
+        "..kwwwwwwwwwk...",
+        "..kkkkkkkkkkk...",
+        "................",
+    ],
+}
+
+
+def menu_image(name):
+    img = Image(16, 16, KEY)
+    art(img, 0, 0, MENU_ART[name], M)
+    return img
+
+
+HAND = [
+    ".....kk...........",
+    "....kwwk..........",
+    "....kwwk..........",
+    "....kwwk..........",
+    "....kwwk..........",
+    "....kwwkkk........",
+    "....kwwkwwkkk.....",
+    "....kwwkwwkwwkk...",
+    "....kwwkwwkwwkkk..",
+    ".kk.kwwkwwkwwkwwk.",
+    "kwwkkwwwwwwwwwwwk.",
+    "kwwwkwwwwwwwwwwwk.",
+    ".kwwwwwwwwwwwwwwk.",
+    "..kwwwwwwwwwwwwwk.",
+    "..kwwwwwwwwwwwwwk.",
+    "...kwwwwwwwwwwwk..",
+    "...kwwwwwwwwwwwk..",
+    "....kwwwwwwwwwk...",
+    "....kwwwwwwwwwk...",
+    "....kkkkkkkkkkk...",
+]
+HAND_HOT = (5, 0)
+
+
+def hand_cursor():
+    """32 x 32 with alpha: a pointing hand, hot spot at the fingertip."""
+    img = Image(32, 32, (0, 0, 0), 0.0)
+    shadow = Image(32, 32, (0, 0, 0), 0.0)
+    art(shadow, 1, 1, HAND, {"k": ((0, 0, 0), 0.28), "w": ((0, 0, 0), 0.28)})
+    img.paste(shadow, 0, 0)
+    art(img, 0, 0, HAND, {"k": hexc("111111"), "w": hexc("FFFFFF")})
+    return img
