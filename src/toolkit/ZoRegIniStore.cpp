@@ -1,0 +1,7 @@
+// TZoRegIniFile: the store at the named location.
+#include "ZoCommon.h"
+
+std::unique_ptr<TCustomIniFile> TZoRegIniFile::CreateIniFile() const {
+  if (pathType_ == ptRegistry && regKey_ == hkeyCurrentUser) return std::make_unique<TRegIniFile>(path_);
+  return nullptr;
+}

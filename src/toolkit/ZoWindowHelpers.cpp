@@ -1,0 +1,111 @@
+// Window helpers: parent background, rotated font, invalidation.
+#include "Forms.h"
+#include "TypInfo.h"
+#include "ZoCommon.h"
+
+namespace {
+
+// Everything a paint may change on a canvas, put back when it ends (also
+// when the parent's painting throws).
+class TCanvasState {
+ public:
+  explicit TCanvasState(TCanvas& c) : c_(c), origin_(c.Origin()), clip_(c.RasterClip()), pen_(c.Pen), brush_(c.Brush) {
+    font_.Assign(c.Font);
+  }
+  ~TCanvasState() {
+    c_.SetOrigin(origin_);
+    c_.SetClipRect(clip_);
+    c_.Pen = pen_;
+    c_.Brush = brush_;
+    c_.Font.Assign(font_);
+  }
+  TCanvasState(const TCanvasState&) = delete;
+  TCanvasState& operator=(const TCanvasState&) = delete;
+
+ private:
+  TCanvas& c_;
+  TPoint origin_;
+  TRect clip_;
+  TPen pen_;
+  TBrush brush_;
+  TFont font_;
+};
+
+// What the parent paints on a paint message: its own surface, then its
+// graphic children in order (windowed children paint themselves).
+void PaintParentSurface(TWinControl* parent, TControl* except, TCanvas& canvas) {
+  const TPoint origin = canvas.Origin();
+  const TRect clip = canvas.RasterClip();
+  parent->Paint(canvas);
+  for (TControl* c : parent->PaintOrder()) {
+    if (c == except || c->IsContainer() || !c->Visible() || c->Width() <= 0 || c->Height() <= 0) continue;
+    TRect area = c->BoundsRect().Offset(origin.X, origin.Y).Intersect(clip);
+    if (area.IsEmpty()) continue;
+    canvas.SetOrigin({origin.X + c->Left(), origin.Y + c->Top()});
+    canvas.SetClipRect(area);
+    canvas.Pen = TPen();
+    canvas.Brush = TBrush();
+    canvas.Font.Assign(c->Font());
+    c->Paint(canvas);
+  }
+  canvas.SetOrigin(origin);
+  canvas.SetClipRect(clip);
+}
+
+}  // namespace
+
+void PaintParentBackground(TControl* control, TCanvas& canvas, bool invalidateParent) {
+  TWinControl* parent = control ? control->Parent() : nullptr;
+  if (!parent) return;
+  const bool designing = control->ComponentState() & csDesigning;
+  {
+    TCanvasState saved(canvas);
+    const TPoint origin{canvas.Origin().X - control->Left(), canvas.Origin().Y - control->Top()};
+    canvas.SetOrigin(origin);
+    canvas.SetClipRect(canvas.RasterClip().Intersect(parent->ClientRect().Offset(origin.X, origin.Y)));
+    if (designing) {
+      // A designer must survive a parent that cannot paint.
+      try {
+        PaintParentSurface(parent, control, canvas);
+      } catch (const std::exception&) {
+      }
+    } else {
+      PaintParentSurface(parent, control, canvas);
+    }
+  }
+  if (invalidateParent && !designing && !dynamic_cast<TCustomControl*>(parent) && !dynamic_cast<TForm*>(parent))
+    parent->Invalidate();
+}
+
+std::unique_ptr<TFont> CreateRotatedFont(const TFont& font, int angle) {
+  auto rotated = std::make_unique<TFont>();
+  rotated->Name = font.Name;
+  rotated->Height = font.Height;
+  rotated->Color = font.Color;
+  rotated->Style = font.Style & (fsBold | fsItalic | fsUnderline | fsStrikeOut);
+  rotated->Escapement = angle * 10;  // tenths of a degree
+  rotated->Quality = fqDefault;
+  return rotated;
+}
+
+void InvalidateTransparentChildren(TWinControl* container) {
+  if (!container) return;
+  for (int i = 0; i < container->ControlCount(); ++i) {
+    TControl* c = container->Controls(i);
+    if (GetOrdProp(c, "Transparent").value_or(0) != 0) c->Invalidate();
+  }
+}
+
+void RefreshWindowFrame(TControl* window, const TRect& rect) {
+  if (!window || !window->Showing()) return;
+  TForm* form = window->ParentForm();
+  if (!form) return;
+  // The visible part: the control clipped by every ancestor's client area.
+  TRect visible = window->ClientRect();
+  for (const TControl* c = window; c->Parent(); c = c->Parent()) {
+    visible = visible.Offset(c->Left(), c->Top()).Intersect(c->Parent()->ClientRect());
+    if (visible.IsEmpty()) return;
+  }
+  window->Invalidate();
+  window->InvalidateRect(rect);
+}
