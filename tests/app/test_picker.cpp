@@ -114,6 +114,8 @@ TEST_F(PickerTest, AKeyPicksTheColourUnderThePointerNowAndTheNextReleases) {
 }
 
 TEST_F(PickerTest, TickDoesNothingWhileAnotherWindowIsActive) {
+  picker->pickert->SetEnabled(false);  // only the tick called below runs
+  picker->lbRGB->SetCaption("untouched");
   TForm other(nullptr);
   other.AfterConstruction();
   other.SetBounds(600, 600, 50, 50);
@@ -121,8 +123,9 @@ TEST_F(PickerTest, TickDoesNothingWhileAnotherWindowIsActive) {
   other.SetFocus();
   for (int i = 0; i < 20 && picker->Active(); ++i) QApplication::processEvents();
   ASSERT_FALSE(picker->Active());
+  fake.Reads = 0;
   picker->pickertTimer(picker->pickert);
-  EXPECT_EQ(picker->lbRGB->Caption(), "255,255,255");  // still the placeholder
+  EXPECT_EQ(picker->lbRGB->Caption(), "untouched");
   EXPECT_EQ(fake.Reads, 0);
 }
 

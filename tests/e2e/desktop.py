@@ -145,7 +145,15 @@ class Desktop:
         with open(path, "w") as f:
             f.write(f"#define tile_width {width}\n#define tile_height {width}\n")
             f.write("static char tile_bits[] = {\n  " + ", ".join(f"0x{v:02X}" for v in data) + " };\n")
-        self.run(["xsetroot", "-bitmap", path, "-fg", colour_a, "-bg", colour_b])
+        # jwm may still paint the root as it settles: set until it shows.
+        for _ in range(20):
+            self.run(["xsetroot", "-bitmap", path, "-fg", colour_a, "-bg", colour_b])
+            shot = os.path.join(self.tmp, "root.png")
+            self.run(["import", "-window", "root", "-crop", "16x1+0+0", shot])
+            if self.pixel(shot, 0, 0) == colour_a.upper() and self.pixel(shot, cell, 0) == colour_b.upper():
+                return
+            time.sleep(0.2)
+        raise RuntimeError("root pattern did not take")
 
     def screenshot(self, label):
         self.shots += 1

@@ -1,6 +1,7 @@
 // The display adapter reads known pixels of a real X server (see under_x.py).
 #include <QCursor>
 #include <QGuiApplication>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,11 @@ TEST(X11Reader, ReadsTheRootPixelsAndThePointer) {
   EXPECT_EQ(reader->PixelAt({-1, 0}), 0u);  // outside every screen
 
   QCursor::setPos(300, 200);
-  QGuiApplication::processEvents();
+  // The warp goes through the toolkit's own connection: wait until it lands.
+  for (int i = 0; i < 200 && !(reader->CursorPos() == TPoint{300, 200}); ++i) {
+    QGuiApplication::processEvents();
+    QThread::msleep(5);
+  }
   EXPECT_EQ(reader->CursorPos(), (TPoint{300, 200}));
   EXPECT_EQ(ScreenReader().PixelAt(ScreenReader().CursorPos()), kB);  // 300 mod 16 = 12
 }
