@@ -1,0 +1,5 @@
+#include "ProgramLock.h"
+
+#include "NamedLock.h"
+
+void CreateProgramLock() { HoldNamedLockUntilExit(kProgramLockName); }

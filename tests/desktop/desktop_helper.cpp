@@ -1,0 +1,106 @@
+// A tiny program with the picker's desktop components, driven by the
+// process tests: the single-instance guard, the window state store under
+// the picker's key and the program lock.
+//
+// stdout, one line each: "created" (the form's OnCreate ran), "shown L T W H"
+// (the form is up), "other N|p0|p1|..." (a later start handed over),
+// "minimized MS" (the application minimised MS ms after showing).
+// stdin: "move X Y", "quit".
+#include <QElapsedTimer>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <cstdio>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include <unistd.h>
+
+#include "Forms.h"
+#include "ProgramLock.h"
+#include "ZoCCompRunOnce.h"
+#include "ZoCCompWdwState.h"
+
+namespace {
+
+void Say(const std::string& line) {
+  std::cout << line << std::endl;
+}
+
+class Thelperform : public TForm {
+ public:
+  explicit Thelperform(TComponent* owner) : TForm(owner) {
+    BeginLoading();
+    SetName("pickerform");
+    SetBounds(205, 148, 222, 124);
+    deformreg = new TZoCCompRegWdwState(this);
+    deformreg->SetName("deformreg");
+    deformreg->Options = woIgnoreSize;
+    deformreg->SetSubKey("Software\\Korvane\\Freeware\\Mavisto 1.5\\Main Window");
+    OnlyOnce = new TZoRunOnce(this);
+    OnlyOnce->SetName("OnlyOnce");
+    OnlyOnce->OnOtherInstance = [](TObject*, std::uint32_t count, const std::vector<std::string>& params) {
+      std::string line = "other " + std::to_string(count);
+      for (const std::string& p : params) line += "|" + p;
+      Say(line);
+    };
+    OnCreate = [this](TObject*) {
+      Say("created");
+      deformreg->ApplyStoredPlacement();
+    };
+    OnDestroy = [this](TObject*) { deformreg->RecordPlacement(); };
+  }
+  TZoCCompRegWdwState* deformreg;
+  TZoRunOnce* OnlyOnce;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CreateProgramLock();
+  TApplication app(argc, argv);
+  app.Title = "Mavisto 1.5";
+  Thelperform* form = app.CreateForm<Thelperform>();
+
+  QElapsedTimer sinceShown;
+  QTimer::singleShot(0, [&] {
+    sinceShown.start();
+    std::ostringstream s;
+    s << "shown " << form->Left() << " " << form->Top() << " " << form->Width() << " " << form->Height();
+    Say(s.str());
+  });
+  QTimer watchMinimized;
+  QObject::connect(&watchMinimized, &QTimer::timeout, [&] {
+    if (!Application->Minimized()) return;
+    Say("minimized " + std::to_string(sinceShown.elapsed()));
+    watchMinimized.stop();
+  });
+  watchMinimized.start(5);
+
+  QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+  std::string pending;
+  QObject::connect(&input, &QSocketNotifier::activated, [&] {
+    char buf[256];
+    ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
+    if (n <= 0) {
+      input.setEnabled(false);
+      Application->Terminate();
+      return;
+    }
+    pending.append(buf, std::size_t(n));
+    std::size_t eol;
+    while ((eol = pending.find('\n')) != std::string::npos) {
+      std::istringstream in(pending.substr(0, eol));
+      pending.erase(0, eol + 1);
+      std::string cmd;
+      int x = 0, y = 0;
+      in >> cmd >> x >> y;
+      if (cmd == "quit") Application->Terminate();
+      if (cmd == "move") form->SetBounds(x, y, form->Width(), form->Height());
+    }
+  });
+
+  app.Run();
+  return 0;
+}

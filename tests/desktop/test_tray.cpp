@@ -1,0 +1,400 @@
+// The tray icon component against a recording tray, and the desktop's own
+// tray where there is none (offscreen) or a real one (under X with a tray).
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSystemTrayIcon>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include "Forms.h"
+#include "ScreenReader.h"
+#include "ZoTray.h"
+
+namespace {
+
+// Records what the component asks of the tray; the test plays the desktop.
+struct FakeTray : TTrayIconService {
+  bool accept = true;
+  bool balloons = true;
+  bool added = false;
+  int adds = 0, removes = 0, hides = 0;
+  int* removesSeen = nullptr;  // outlives the fake, which the component owns
+  bool iconIsApp = true;
+  ColorRef iconPixel = 0;
+  std::string toolTip;
+  struct Balloon {
+    std::string title, text;
+    int kind, ms;
+  };
+  std::vector<Balloon> shown;
+
+  bool Add() override {
+    ++adds;
+    added = accept;
+    return accept;
+  }
+  void Remove() override {
+    ++removes;
+    if (removesSeen) ++*removesSeen;
+    added = false;
+  }
+  bool Added() const override { return added; }
+  void SetIcon(const TBitmap* image) override {
+    iconIsApp = image == nullptr;
+    if (image) iconPixel = image->PixelColor(0, 0);
+  }
+  void SetToolTip(const std::string& text) override { toolTip = text; }
+  bool SupportsBalloons() const override { return balloons; }
+  bool ShowBalloon(const std::string& title, const std::string& text, int kind, int ms) override {
+    if (!added) return false;
+    shown.push_back({title, text, kind, ms});
+    return true;
+  }
+  void HideBalloon() override { ++hides; }
+};
+
+void Pump(int ms) {
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+template <class Pred>
+bool PumpUntil(Pred pred, int ms = 3000) {
+  QElapsedTimer t;
+  t.start();
+  while (!pred() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  return pred();
+}
+
+class MainForm : public TForm {
+ public:
+  explicit MainForm(TComponent* owner) : TForm(owner) {
+    BeginLoading();
+    SetName("pickerform");
+    SetBounds(205, 148, 222, 124);
+  }
+};
+
+// A form that is the application's main form, with a tray icon built the
+// way the form data builds it (set while loading, then Loaded).
+class TrayIcon : public testing::Test {
+ protected:
+  void SetUp() override {
+    form_ = new MainForm(Application);
+    Application->SetMainForm(form_);
+    auto fake = std::make_unique<FakeTray>();
+    tray_ = fake.get();
+    trayutil = new TZoTrayIcon(form_, std::move(fake));
+    trayutil->SetName("trayutil");
+  }
+  void TearDown() override {
+    // The tests' handlers count into locals that are gone by now.
+    if (trayutil) {
+      for (TNotifyEvent* e : {&trayutil->OnBalloonHintHide, &trayutil->OnBalloonHintClose, &trayutil->OnBalloonHintClick,
+                              &trayutil->OnMinimizeApp, &trayutil->OnRestoreApp, &trayutil->OnLButtonDown,
+                              &trayutil->OnLButtonUp, &trayutil->OnLButtonDblClick, &trayutil->OnRButtonDown,
+                              &trayutil->OnRButtonUp, &trayutil->OnRButtonDblClick, &trayutil->OnEndSession})
+        *e = nullptr;
+      trayutil->OnQueryEndSession = nullptr;
+    }
+    Application->Restore();
+    delete form_;
+    Application->SetMainForm(nullptr);
+  }
+  // Ends the form's loading (the tray's Loaded) and shows the form.
+  void Load(bool enabled = true) {
+    trayutil->SetEnabled(enabled);
+    form_->AfterConstruction();
+    form_->Show();
+  }
+  QWidget* Window() const { return form_->HostWidget(); }
+
+  MainForm* form_ = nullptr;
+  FakeTray* tray_ = nullptr;
+  TZoTrayIcon* trayutil = nullptr;
+};
+
+TEST_F(TrayIcon, GoesIntoTheTrayWhenLoadedEnabledOnly) {
+  Load(false);
+  EXPECT_EQ(tray_->adds, 0);
+  trayutil->SetEnabled(true);
+  EXPECT_TRUE(tray_->added);
+  trayutil->SetEnabled(false);
+  EXPECT_FALSE(tray_->added);
+}
+
+TEST_F(TrayIcon, RefusedAddTurnsEnabledOffAndMinimiseOnlyMinimises) {
+  tray_->accept = false;
+  Load(false);
+  trayutil->SetEnabled(true);
+  EXPECT_FALSE(trayutil->Enabled());
+  int minimized = 0;
+  trayutil->OnMinimizeApp = [&](TObject*) { ++minimized; };
+  trayutil->HideToTray();
+  EXPECT_TRUE(Application->Minimized());
+  EXPECT_EQ(minimized, 1);
+  // The window stays on the taskbar: the user can still bring it back.
+  EXPECT_TRUE(Window()->isVisible());
+}
+
+TEST_F(TrayIcon, HideToTrayTakesTheWindowOffTheTaskbarAndRestoreBringsItBack) {
+  Load(true);
+  int minimized = 0, restored = 0;
+  trayutil->OnMinimizeApp = [&](TObject* s) {
+    EXPECT_EQ(s, trayutil);
+    ++minimized;
+  };
+  trayutil->OnRestoreApp = [&](TObject*) { ++restored; };
+  trayutil->HideToTray();
+  EXPECT_TRUE(Application->Minimized());
+  EXPECT_FALSE(Window()->isVisible());
+  EXPECT_EQ(minimized, 1);  // once, though the application's own notice comes too
+
+  trayutil->RestoreFromTray();
+  EXPECT_FALSE(Application->Minimized());
+  EXPECT_TRUE(Window()->isVisible());
+  EXPECT_FALSE(Window()->isMinimized());
+  EXPECT_EQ(restored, 1);
+
+  // Minimising the application by other means also goes to the tray.
+  Application->Minimize();
+  EXPECT_EQ(minimized, 2);
+  EXPECT_FALSE(Window()->isVisible());
+}
+
+TEST_F(TrayIcon, GesturesFollowTheButtonSequence) {
+  Load(true);
+  std::string seen;
+  trayutil->OnLButtonDown = [&](TObject*) { seen += "Ld "; };
+  trayutil->OnLButtonUp = [&](TObject*) { seen += "Lu "; };
+  trayutil->OnLButtonDblClick = [&](TObject*) { seen += "L2 "; };
+  trayutil->OnRButtonDown = [&](TObject*) { seen += "Rd "; };
+  trayutil->OnRButtonUp = [&](TObject*) { seen += "Ru "; };
+  trayutil->OnRButtonDblClick = [&](TObject*) { seen += "R2 "; };
+  tray_->OnClick(tcLeftClick);
+  tray_->OnClick(tcLeftDoubleClick);
+  tray_->OnClick(tcRightClick);
+  tray_->OnClick(tcMiddleClick);
+  EXPECT_EQ(seen, "Ld Lu L2 Lu Rd Ru ");
+}
+
+TEST_F(TrayIcon, LeftClickRestoresWhenRestoreOnIsLeftClick) {
+  trayutil->RestoreOn = ticLeftClick;
+  Load(true);
+  int restored = 0;
+  trayutil->OnRestoreApp = [&](TObject*) { ++restored; };
+  trayutil->HideToTray();
+  tray_->OnClick(tcLeftClick);
+  EXPECT_EQ(restored, 1);
+  EXPECT_TRUE(Window()->isVisible());
+  tray_->OnClick(tcLeftDoubleClick);  // the second click of a double click
+  EXPECT_EQ(restored, 1);
+}
+
+struct FakeMenu : TComponent {
+  using TComponent::TComponent;
+  std::function<void(int, int)> onPopup;
+  int popups = 0;
+  void Popup(int x, int y) {
+    ++popups;
+    if (onPopup) onPopup(x, y);
+  }
+};
+
+TEST_F(TrayIcon, PopupMenuOnRightReleaseAtThePointerAndNoRestoreMeanwhile) {
+  auto* menu = new FakeMenu(form_);
+  trayutil->SetPopupMenu(menu);
+  trayutil->RestoreOn = ticRightClick;
+  Load(true);
+  TFakeScreenReader pointer;
+  pointer.Cursor = {640, 1000};
+  SetScreenReader(&pointer);
+  int restored = 0;
+  trayutil->OnRestoreApp = [&](TObject*) { ++restored; };
+  TPoint at;
+  menu->onPopup = [&](int x, int y) {
+    at = {x, y};
+    trayutil->RestoreFromTray();  // a restore while the menu is open is ignored
+  };
+  tray_->OnClick(tcRightClick);
+  SetScreenReader(nullptr);
+  EXPECT_EQ(menu->popups, 1);
+  EXPECT_EQ(at, (TPoint{640, 1000}));
+  EXPECT_EQ(restored, 1);  // the right press restored, the menu's try did not
+
+  delete menu;
+  EXPECT_EQ(trayutil->PopupMenu(), nullptr);
+  tray_->OnClick(tcRightClick);  // no menu any more: nothing breaks
+}
+
+TEST_F(TrayIcon, HintIsCutToTheTooltipLimit) {
+  Load(true);
+  std::string hint(200, 'h');
+  trayutil->SetHint(hint);
+  EXPECT_EQ(trayutil->Hint(), hint);
+  EXPECT_EQ(tray_->toolTip, std::string(127, 'h'));
+  trayutil->SetHint("");
+  EXPECT_EQ(tray_->toolTip, "");
+}
+
+TEST(TrayIconLimits, WithoutBalloonsTheTooltipHolds63AndNoBalloonShows) {
+  auto form = std::make_unique<MainForm>(nullptr);
+  auto fake = std::make_unique<FakeTray>();
+  FakeTray* tray = fake.get();
+  tray->balloons = false;
+  auto* trayutil = new TZoTrayIcon(form.get(), std::move(fake));
+  form->AfterConstruction();
+  trayutil->SetHint(std::string(200, 'h'));
+  EXPECT_EQ(tray->toolTip, std::string(63, 'h'));
+  trayutil->ShowBalloonHint("Mavisto", "text", 1, 10);
+  EXPECT_TRUE(tray->shown.empty());
+}
+
+TEST_F(TrayIcon, IconIndexShowsThatImageOrTheApplicationIcon) {
+  auto* list = new TZoIconList(form_);
+  const ColorRef colours[3] = {clRed, clGreen, clBlue};
+  for (ColorRef c : colours) {
+    TBitmap b(16, 16);
+    b.Canvas().Brush.Color = c;
+    b.Canvas().FillRect(Bounds(0, 0, 16, 16));
+    list->Add(b);
+  }
+  trayutil->SetIcons(list);
+  Load(true);
+  EXPECT_EQ(tray_->iconPixel, clRed);
+  EXPECT_FALSE(tray_->iconIsApp);
+  trayutil->SetIconIndex(2);
+  EXPECT_EQ(tray_->iconPixel, clBlue);
+  for (int beyond : {3, 5, -1}) {
+    trayutil->SetIconIndex(beyond);
+    EXPECT_TRUE(tray_->iconIsApp) << beyond;
+  }
+
+  // Animation: 0, 1, 2, 0, ...
+  trayutil->SetIconIndex(0);
+  std::vector<int> steps;
+  for (int i = 0; i < 4; ++i) {
+    trayutil->AnimateStep();
+    steps.push_back(trayutil->IconIndex());
+  }
+  EXPECT_EQ(steps, (std::vector<int>{1, 2, 0, 1}));
+  trayutil->SetInterval(10);
+  trayutil->SetAnimate(true);
+  EXPECT_TRUE(trayutil->GetAnimate());
+  EXPECT_TRUE(PumpUntil([&] { return trayutil->IconIndex() != 1; }));
+  trayutil->SetAnimate(false);
+
+  // A change of the list shows the current image again; a freed list leaves the application icon.
+  trayutil->SetIconIndex(1);
+  list->Delete(0);
+  EXPECT_EQ(tray_->iconPixel, clBlue);
+  delete list;
+  EXPECT_EQ(trayutil->Icons(), nullptr);
+  EXPECT_TRUE(tray_->iconIsApp);
+}
+
+TEST_F(TrayIcon, BalloonCarriesItsTextsKindAndTimeOut) {
+  Load(true);
+  std::string events;
+  trayutil->OnBalloonHintClick = [&](TObject*) { events += "click "; };
+  trayutil->OnBalloonHintClose = [&](TObject*) { events += "close "; };
+  trayutil->OnBalloonHintHide = [&](TObject*) { events += "hide "; };
+  trayutil->ShowBalloonHint("Mavisto", "Your Mavisto is here.\rClick the icon to open the Picker.", 1, 10);
+  ASSERT_EQ(tray_->shown.size(), 1u);
+  EXPECT_EQ(tray_->shown[0].title, "Mavisto");
+  EXPECT_EQ(tray_->shown[0].text, "Your Mavisto is here.\rClick the icon to open the Picker.");
+  EXPECT_EQ(tray_->shown[0].kind, 1);
+  EXPECT_EQ(tray_->shown[0].ms, 10000);
+  tray_->OnBalloonClick();
+  EXPECT_EQ(events, "click ");
+
+  trayutil->ShowBalloonHint(std::string(100, 't'), std::string(300, 'x'), 7, 1);
+  EXPECT_EQ(tray_->shown.back().title, std::string(63, 't'));
+  EXPECT_EQ(tray_->shown.back().text, std::string(255, 'x'));
+  EXPECT_EQ(tray_->shown.back().kind, 0);
+  trayutil->ShowBalloonHint("second", "replaces the first", 2, 1);
+  EXPECT_EQ(events, "click hide ");
+  EXPECT_TRUE(PumpUntil([&] { return events == "click hide close "; }, 3000)) << events;
+}
+
+TEST_F(TrayIcon, BalloonWithoutTheIconInTheTrayHasNoEffect) {
+  Load(false);
+  int events = 0;
+  trayutil->OnBalloonHintClose = [&](TObject*) { ++events; };
+  trayutil->OnBalloonHintHide = [&](TObject*) { ++events; };
+  trayutil->ShowBalloonHint("Mavisto", "text", 1, 1);
+  EXPECT_TRUE(tray_->shown.empty());
+  Pump(1200);
+  EXPECT_EQ(events, 0);
+}
+
+TEST_F(TrayIcon, EndOfSession) {
+  Load(true);
+  bool allow = false;
+  tray_->OnQueryEndSession(allow);
+  EXPECT_TRUE(allow);  // no handler: allowed
+  trayutil->OnQueryEndSession = [](TObject*, bool& a) { a = false; };
+  tray_->OnQueryEndSession(allow);
+  EXPECT_FALSE(allow);
+  int ended = 0;
+  trayutil->OnEndSession = [&](TObject*) { ++ended; };
+  tray_->OnEndSession(false);  // cancelled: the icon stays
+  EXPECT_TRUE(tray_->added);
+  tray_->OnEndSession(true);
+  EXPECT_FALSE(tray_->added);
+  EXPECT_EQ(ended, 2);
+}
+
+TEST_F(TrayIcon, ReturningTrayGetsAnEnabledIconBack) {
+  Load(true);
+  tray_->added = false;  // the panel went away with our icon
+  tray_->OnTrayReturned();
+  EXPECT_TRUE(tray_->added);
+  EXPECT_EQ(tray_->adds, 2);
+  trayutil->SetEnabled(false);
+  tray_->OnTrayReturned();
+  EXPECT_FALSE(tray_->added);
+  EXPECT_EQ(tray_->adds, 2);
+}
+
+TEST_F(TrayIcon, FreedIconLeavesTheTrayAndTheApplicationAlone) {
+  Load(true);
+  int removes = 0;
+  tray_->removesSeen = &removes;
+  delete trayutil;
+  trayutil = nullptr;
+  EXPECT_EQ(removes, 1);
+  EXPECT_FALSE(Application->OnMinimize);
+  EXPECT_FALSE(Application->OnRestore);
+}
+
+// The desktop's own tray service. The offscreen platform has no tray, which
+// is the refusal case; under X with a tray the icon really goes in.
+TEST(DesktopTray, WithoutATrayTheIconIsRefused) {
+  if (QSystemTrayIcon::isSystemTrayAvailable()) GTEST_SKIP() << "this desktop has a tray";
+  auto form = std::make_unique<MainForm>(nullptr);
+  auto* trayutil = new TZoTrayIcon(form.get());
+  form->AfterConstruction();
+  EXPECT_FALSE(trayutil->Enabled());
+}
+
+TEST(DesktopTray, IconGoesIntoARealTray) {
+  if (!QSystemTrayIcon::isSystemTrayAvailable()) GTEST_SKIP() << "no tray on this desktop";
+  auto service = CreateTrayIconService();
+  TBitmap red(16, 16);
+  red.Canvas().Brush.Color = clRed;
+  red.Canvas().FillRect(Bounds(0, 0, 16, 16));
+  service->SetIcon(&red);
+  service->SetToolTip("Mavisto Color Picker");
+  EXPECT_TRUE(service->Add());
+  EXPECT_TRUE(service->Added());
+  EXPECT_TRUE(service->ShowBalloon("Mavisto", "Your Mavisto is here.\rClick the icon to open the Picker.", 1, 2000));
+  Pump(300);
+  service->HideBalloon();
+  service->Remove();
+  EXPECT_FALSE(service->Added());
+}
+
+}  // namespace
