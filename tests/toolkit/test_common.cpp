@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -397,6 +399,35 @@ TEST(RegIniFile, DefaultsAndModified) {
   reg.ClearModified();
   reg.SetRegAccess(RegAccessBit(keyRead) | RegAccessBit(keyWrite));
   EXPECT_TRUE(reg.Modified());
+}
+
+TEST(RegIniFile, OpensTheCurrentUsersStoreOnly) {
+  // The per-user store lives under XDG_CONFIG_HOME: point it at a fresh folder.
+  char folder[] = "/tmp/zoregini-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const char* old = std::getenv("XDG_CONFIG_HOME");
+  const std::string saved = old ? old : "";
+  setenv("XDG_CONFIG_HOME", folder, 1);
+  TZoRegIniFile reg(nullptr);
+  reg.SetPath("Software\\Korvane\\Test");
+  EXPECT_EQ(reg.CreateIniFile(), nullptr);  // ptIniFile: no INI-file store on this platform
+  reg.SetPathType(ptRegistry);
+  {
+    auto store = reg.CreateIniFile();
+    ASSERT_NE(store, nullptr);
+    store->WriteInteger("Main", "Left", 7);
+    store->UpdateFile();
+  }
+  auto again = reg.CreateIniFile();
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->ReadInteger("Main", "Left", 0), 7);
+  reg.SetRegKey(hkeyLocalMachine);
+  EXPECT_EQ(reg.CreateIniFile(), nullptr);  // only the current user's store exists
+  if (old)
+    setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+  else
+    unsetenv("XDG_CONFIG_HOME");
+  std::filesystem::remove_all(folder);
 }
 
 // ---------------------------------------------------------------- frame controller
