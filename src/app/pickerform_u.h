@@ -1,57 +1,153 @@
 // pickerform_u: the picker window, the program's main window.
 //
 // While Live, the sampler's 20 ms tick reads the pixel under the pointer and
-// shows it in the swatch and the value labels; any key freezes the colour
-// (Frozen) and hands it to the palette; the next key releases.
+// shows it in the swatch and the value labels (and, with the magnifier
+// shown, an enlarged copy of the area around the pointer); any key freezes
+// the colour (Frozen) and hands it to the palette; the next key releases.
 //
-//   state   Tracking  sampler   padlock  hint shown
-//   Live    true      enabled   hidden   "press any key / to pick a color"
-//   Frozen  false     disabled  shown    "to release / press any key"
+//   state   Tracking  sampler   padlock  hint shown    value labels
+//   Live    true      enabled   hidden   lbpickhint   no tooltips, no menus
+//   Frozen  false     disabled  shown    lbpickhint2  tooltips, copy menus, hover highlight
 //
-// The tick acts only while this window is the active window.
+// The tick acts only while this window is the active window. Its magnifier
+// step processes pending messages, so a key press or another tick can run
+// inside a tick; the rest of the interrupted tick still runs afterwards.
+//
+// Sizes: compact 222 x 124 (values only), full 222 x 255 (with magnifier).
+// Nothing of the window's state is stored but its position.
 #pragma once
 
+#include <array>
 #include <functional>
 
 #include "ExtCtrls.h"
+#include "ExtPictures.h"
 #include "Forms.h"
+#include "ImgList.h"
+#include "Menus.h"
+#include "PngButton.h"
 #include "ScreenReader.h"
-#include "StandInControls.h"
+#include "ZoAATCtrls.h"
+#include "ZoCCompRunOnce.h"
+#include "ZoCCompWdwState.h"
+#include "ZoForms.h"
+#include "ZoIconList.h"
+#include "ZoMyMenu.h"
+#include "ZoPanel.h"
+#include "ZoTray.h"
+
+class Trecentform;
+class Tinfoform;
+
+// Cursor number of the hand cursor in the screen's cursor table.
+constexpr TCursor crZoHand = 5;
 
 class Tpickerform : public TForm {
  public:
   explicit Tpickerform(TComponent* owner);
 
-  // State of the window (not stored between runs).
+  // Window state (not stored between runs).
   bool Tracking = true;
+  int ZoomDivisor = 26;
+  bool MagnifierHidden = true;
   bool OnTop = false;
+  bool RecentPlaced = false;
 
-  TPlainLabel* lbrgbcap;
-  TPlainLabel* lbhexcap;
-  TPlainLabel* lbcmycap;
-  TPlainLabel* lbhsbcap;
-  TPlainLabel* lbpixelcap;
-  TPlainLabel* lbRGB;
-  TPlainLabel* lbHEX;
-  TPlainLabel* lbCMY;
-  TPlainLabel* lbHSB;
-  TPlainLabel* lbPxl;
-  TPlainSwatch* pnborbascl;
-  TPlainSwatch* pncolor;
-  TPlainPadlock* pgembok;
-  TPlainLabel* lbpickhint;
-  TPlainLabel* lbpickhint2;
-  TPlainButton* btsisclose;
+  // The other windows, set once they exist (they are created after this one).
+  Trecentform* RecentForm = nullptr;
+  Tinfoform* InfoForm = nullptr;
+
+  // Controls, as the window's design names them.
+  TZoFormShape* FrmShpLo;
+  TZoFormShape* FrmShpHi;
+  TImage* ficoc;
+  TImage* ficog;
+  TPNGButton* btsisontop1;
+  TPNGButton* btsisontop2;
+  TPNGButton* btsistray;
+  TPNGButton* btsismin;
+  TPNGButton* btsisclose;
+  TZoAATLabel* lbrgbcap;
+  TZoAATLabel* lbhexcap;
+  TZoAATLabel* lbcmycap;
+  TZoAATLabel* lbhsbcap;
+  TZoAATLabel* lbpixelcap;
+  TZoAATLabel* lbRGB;
+  TZoAATLabel* lbHEX;
+  TZoAATLabel* lbCMY;
+  TZoAATLabel* lbHSB;
+  TZoAATLabel* lbPxl;
+  TZoPanel* pnborbascl;
+  TZoPanel* pncolor;
+  TImage* pgembok;
+  TZoAATFadeText* lbpickhint;
+  TZoAATFadeText* lbpickhint2;
+  TPNGButton* btopmag1;
+  TPNGButton* btopmag2;
+  TPNGButton* btoprec1;
+  TPNGButton* btoprec2;
+  TPNGButton* btopabout;
+  TZoPanel* ZoPanel1;
+  TZoPanel* pnmag;
+  TImage* MagWin;
+  TShape* pickblock;
+  std::array<TZoAATLabel*, 7> btZoom{};  // bt10 .. bt40
+  TZoTrayIcon* trayutil;
+  TZoIconList* trayiml;
   TabfColorPicker* pickert;
+  TTimer* timeforak;
+  TImageList* menimal;
+  TPopupMenu* valmenurgb;
+  TPopupMenu* valmenuhex;
+  TPopupMenu* valmenucmy;
+  TPopupMenu* valmenuhsb;
+  TPopupMenu* valmenupxl;
+  TZoMyMenu* mymensty;
+  TZoCCompRegWdwState* deformreg;
+  TZoRunOnce* OnlyOnce;
 
-  // Where picks go (the palette window).
-  std::function<void(ColorRef)> AddRecentPick;
+  // Where picks go when no palette window is attached (tests).
+  std::function<void(ColorRef)> OnPick;
 
-  void pickertTimer(TObject* sender);
+  // Handlers and operations.
+  void FormCreate(TObject* sender);
+  void FormDestroy(TObject* sender);
+  void FormDeactivate(TObject* sender);
   void FormKeyDown(TObject* sender, unsigned short& key, TShiftState shift);
+  void pickertTimer(TObject* sender);
+  void timeforakTimer(TObject* sender);
+  void SetLabelStyle(TZoAATLabel* label, int style);
+  void ResetValueLabels();
   void SetValueHints(bool show);
+  void ToggleOnTop();
+  void KeepOnTop();
+  void ToggleMagnifier();
+  void SetZoom(int z);
+  void MagnifierStep();
+  void SetRecentFrmPos();
+  void ToggleRecentPicks();
+  void MinimizeToTray();
+  void OnlyOnceOtherInstance(TObject* sender, std::uint32_t paramCount, const std::vector<std::string>& paramStr);
+  // Opens the copy menu of a value label (nothing while Live).
+  void ValueLabelClick(TZoAATLabel* label);
+  // Rebuilds image 7 of menimal: the swatch icon of a colour.
+  void BuildSwatchIcon(ColorRef colour);
+  // Where a value menu pops up; tests replace it to inspect the menu.
+  std::function<void(TPopupMenu* menu, int x, int y)> PopupHook;
+
+  // The five value labels in their order.
+  std::array<TZoAATLabel*, 5> ValueLabels() const { return {lbRGB, lbHEX, lbCMY, lbHSB, lbPxl}; }
 
  private:
-  void FormCreate(TObject* sender);
-  TPlainLabel* MakeLabel(const char* name, int left, int top, int width, const std::string& caption, TColor colour);
+  void CreateChrome();
+  void CreateValues();
+  void CreateMagnifier();
+  void CreateMenus();
+  void CreateServices();
+  TPNGButton* MakeButton(const char* name, const char* picture, int left, int top, int width, int height,
+                         const char* hint);
+  TZoAATLabel* MakeLabel(TWinControl* parent, const char* name, int left, int top, int width, int height,
+                         const std::string& caption, TColor colour, int shadowAlpha, int blur);
+  TPopupMenu* MakeValueMenu(const char* name, const char* header, const std::vector<const char*>& entries);
+  TMenuItem* MenuHeader(TPopupMenu* menu) const;
 };

@@ -1,0 +1,282 @@
+// The picker window's behaviour: start-up, the tick, pick and release, the
+// magnifier, the window chrome and the copy menus.
+#include <cmath>
+
+#include "Clipbrd.h"
+#include "CopyCaptions.h"
+#include "pickerform_u.h"
+#include "zox_wrn_utilz.h"
+#include "Artwork.h"
+
+#if __has_include("recentform_u.h")
+#include "infoform_u.h"
+#include "recentform_u.h"
+#define MAVISTO_HAS_RECENT 1
+#endif
+
+namespace {
+
+// Marker size per zoom level: about one enlarged pixel plus one on each side.
+struct TZoomMarker {
+  int level, width, height;
+};
+constexpr TZoomMarker kMarkers[] = {{10, 7, 7},   {15, 9, 9},   {20, 12, 12}, {25, 14, 14},
+                                    {30, 17, 17}, {35, 20, 21}, {40, 23, 21}};
+
+int RoundHalfEvenD(double v) { return int(std::nearbyint(v)); }  // default rounding mode: ties to even
+
+}  // namespace
+
+// ---------------------------------------------------------------- start-up
+
+void Tpickerform::FormCreate(TObject*) {
+  RecentPlaced = false;
+  if (Screen->SetCustomCursor(crZoHand, ":/cursors/hand.png", Artwork::HandHotX, Artwork::HandHotY)) {
+    for (TZoAATLabel* l : ValueLabels()) l->SetCursor(crZoHand);
+    for (TZoAATLabel* l : btZoom) l->SetCursor(crZoHand);
+  }
+  deformreg->ApplyStoredPlacement();
+  Application->SetHintColor(0x99F8FF);
+  Application->HintPause = 200;
+  SetHeight(124);
+  MagnifierHidden = true;
+  OnTop = false;
+  Tracking = true;
+  SetZoom(25);
+  pickert->SetEnabled(true);
+  SetValueHints(false);
+}
+
+void Tpickerform::FormDestroy(TObject*) { deformreg->RecordPlacement(); }
+
+void Tpickerform::FormDeactivate(TObject*) { KeepOnTop(); }
+
+// ---------------------------------------------------------------- label styles
+
+void Tpickerform::SetLabelStyle(TZoAATLabel* label, int style) {
+  TColor font, shadow;
+  switch (style) {
+    case 0: font = 0x999999; shadow = 0xC0C0C0; break;
+    case 1: font = 0x535353; shadow = 0xC0C0C0; break;
+    case 2: font = 0xBA6108; shadow = 0xC37322; break;
+    default: return;
+  }
+  if (label->Font().Color != font) {
+    label->Font().Color = font;
+    label->Font().Changed();
+  }
+  label->Effect().FontEffect().Shadow().SetColor(shadow);
+}
+
+void Tpickerform::ResetValueLabels() {
+  for (TZoAATLabel* l : ValueLabels()) SetLabelStyle(l, 1);
+}
+
+void Tpickerform::SetValueHints(bool show) {
+  for (TZoAATLabel* l : ValueLabels()) l->SetShowHint(show);
+}
+
+// ---------------------------------------------------------------- the tick
+
+void Tpickerform::pickertTimer(TObject*) {
+  if (!Active()) return;
+  if (btopmag2->Visible() && !Application->Minimized() && WindowState() != wsMinimized) MagnifierStep();
+  TPoint p = GetCursorPos();
+  // Every value reads the screen afresh, as the sampler promises.
+  pncolor->SetColor(pickert->ReadScreenColor());
+  lbRGB->SetCaption(FormatColor(pickert->ReadScreenColor(), 0));
+  lbCMY->SetCaption(FormatColor(pickert->ReadScreenColor(), 2));
+  lbHEX->SetCaption("#" + FormatColor(pickert->ReadScreenColor(), 1));
+  lbHSB->SetCaption(FormatColor(pickert->ReadScreenColor(), 3));
+  lbPxl->SetCaption(std::to_string(p.X) + " x " + std::to_string(p.Y));
+}
+
+void Tpickerform::FormKeyDown(TObject*, unsigned short&, TShiftState) {
+  if (Tracking) {
+    lbpickhint->SetActive(false);
+    lbpickhint->SetVisible(false);
+    ColorRef colour = pickert->ReadScreenColor();
+    Tracking = false;
+    pickert->SetEnabled(false);
+    pgembok->SetVisible(true);
+    SetValueHints(true);
+#ifdef MAVISTO_HAS_RECENT
+    if (RecentForm) RecentForm->AddRecentPick(colour);
+#endif
+    if (OnPick) OnPick(colour);
+    lbpickhint2->SetVisible(true);
+    lbpickhint2->SetActive(true);
+  } else {
+    lbpickhint2->SetActive(false);
+    lbpickhint2->SetVisible(false);
+    Tracking = true;
+    pickert->SetEnabled(true);
+    pgembok->SetVisible(false);
+    SetValueHints(false);
+    lbpickhint->SetVisible(true);
+    lbpickhint->SetActive(true);
+  }
+}
+
+// ---------------------------------------------------------------- magnifier
+
+void Tpickerform::ToggleMagnifier() {
+  if (MagnifierHidden) {
+    FrmShpLo->SetVisible(false);
+    SetHeight(255);
+    FrmShpHi->SetVisible(true);
+    MagnifierHidden = false;
+    btopmag2->SetVisible(true);
+    btopmag1->SetVisible(false);
+  } else {
+    FrmShpHi->SetVisible(false);
+    SetHeight(124);
+    FrmShpLo->SetVisible(true);
+    MagnifierHidden = true;
+    btopmag2->SetVisible(false);
+    btopmag1->SetVisible(true);
+  }
+}
+
+void Tpickerform::SetZoom(int z) {
+  ZoomDivisor = z + 1;
+  for (const TZoomMarker& m : kMarkers) {
+    if (m.level != z) continue;
+    pickblock->SetWidth(m.width);
+    pickblock->SetHeight(m.height);
+    for (int i = 0; i < 7; ++i) SetLabelStyle(btZoom[std::size_t(i)], kMarkers[i].level == z ? 2 : 0);
+    return;
+  }
+}
+
+void Tpickerform::MagnifierStep() {
+  TRect window = Bounds(Left(), Top(), Width(), Height());
+  TPoint q = GetCursorPos();
+  if (!window.Contains(q)) {
+    int dx = RoundHalfEvenD(double(MagWin->Width()) / ZoomDivisor);
+    int dy = RoundHalfEvenD(double(MagWin->Height()) / ZoomDivisor);
+    TBitmap captured;
+    if (ScreenReader().CopyArea({q.X - dx, q.Y - dy, q.X + dx, q.Y + dy}, captured)) {
+      // The enlargement lands 19 picture rows up: its top rows are never in view.
+      TRect dest = MagWin->BoundsRect();
+      MagWin->Canvas().StretchDraw(dest, captured);
+      MagWin->Invalidate();
+    }
+  }
+  Application->ProcessMessages();
+}
+
+// ---------------------------------------------------------------- chrome
+
+void Tpickerform::ToggleOnTop() {
+  if (!OnTop) {
+    ApplyTopmost(true);
+    btsisontop2->SetVisible(true);
+    btsisontop1->SetVisible(false);
+    OnTop = true;
+  } else {
+    ApplyTopmost(false);
+    btsisontop2->SetVisible(false);
+    btsisontop1->SetVisible(true);
+    OnTop = false;
+  }
+}
+
+void Tpickerform::KeepOnTop() {
+  if (OnTop) ApplyTopmost(true);
+}
+
+void Tpickerform::timeforakTimer(TObject*) {
+  bool active = Active();
+  ficog->SetVisible(!active);
+  ficoc->SetVisible(active);
+#ifdef MAVISTO_HAS_RECENT
+  if (RecentForm) {
+    bool recentActive = RecentForm->Active();
+    RecentForm->ficog->SetVisible(!recentActive);
+    RecentForm->ficoc->SetVisible(recentActive);
+  }
+#endif
+}
+
+void Tpickerform::MinimizeToTray() {
+  trayutil->SetEnabled(true);
+  trayutil->HideToTray();
+}
+
+void Tpickerform::OnlyOnceOtherInstance(TObject*, std::uint32_t, const std::vector<std::string>&) {
+  if (trayutil->Enabled())
+    trayutil->ShowBalloonHint("Mavisto", "The Mavisto is already running.\rClick the icon to open the Picker.", 1, 10);
+}
+
+void Tpickerform::SetRecentFrmPos() {
+#ifdef MAVISTO_HAS_RECENT
+  if (!RecentForm) return;
+  int w = Screen->Width();
+  if (Left() > w - (2 * Width() + 5))
+    RecentForm->SetLeft(Left() - 5 - RecentForm->Width());
+  else
+    RecentForm->SetLeft(Left() + Width() + 5);
+  RecentForm->SetTop(Top());
+  RecentForm->deformreg->RecordPlacement();
+  RecentForm->deformreg->ApplyStoredPlacement();
+#endif
+}
+
+void Tpickerform::ToggleRecentPicks() {
+#ifdef MAVISTO_HAS_RECENT
+  if (!RecentForm) return;
+  if (RecentForm->Visible()) {
+    RecentForm->Close();
+    btoprec2->SetVisible(false);
+    btoprec1->SetVisible(true);
+  } else {
+    if (!RecentPlaced) SetRecentFrmPos();
+    RecentPlaced = true;
+    RecentForm->Show();
+    btoprec2->SetVisible(true);
+    btoprec1->SetVisible(false);
+  }
+#endif
+}
+
+// ---------------------------------------------------------------- copy menus
+
+void Tpickerform::BuildSwatchIcon(ColorRef colour) {
+  TBitmap icon(16, 16);
+  TCanvas& c = icon.Canvas();
+  c.Brush.Color = clFuchsia;
+  c.FillRect({0, 0, 16, 16});
+  c.Brush.Color = ScaleColor(colour, 70);
+  c.FillRect({4, 4, 12, 12});
+  c.Brush.Color = colour;
+  c.FillRect({5, 5, 11, 11});
+  if (menimal->Count() == 8) menimal->Delete(7);
+  menimal->Add(icon, clWhite);
+}
+
+void Tpickerform::ValueLabelClick(TZoAATLabel* label) {
+  if (Tracking) return;
+  TPopupMenu* menu = nullptr;
+  TValueMenu kind = TValueMenu::RGB;
+  if (label == lbRGB) menu = valmenurgb, kind = TValueMenu::RGB;
+  if (label == lbHEX) menu = valmenuhex, kind = TValueMenu::HEX;
+  if (label == lbCMY) menu = valmenucmy, kind = TValueMenu::CMYK;
+  if (label == lbHSB) menu = valmenuhsb, kind = TValueMenu::HSB;
+  if (label == lbPxl) menu = valmenupxl, kind = TValueMenu::Pixel;
+  if (!menu) return;
+  BuildSwatchIcon(ColorToRGB(pncolor->Color()));
+  MenuHeader(menu)->SetImageIndex(7);
+  std::vector<std::string> captions = ValueMenuCaptions(kind, label->Caption());
+  std::size_t next = 0;
+  for (int i = 2; i < menu->Items()->Count(); ++i) {
+    TMenuItem* item = menu->Items()->Items(i);
+    if (item->IsLine()) continue;
+    if (next < captions.size()) item->SetCaption(captions[next++]);
+  }
+  TPoint p = GetCursorPos();
+  if (PopupHook)
+    PopupHook(menu, p.X, p.Y);
+  else
+    menu->Popup(p.X, p.Y);
+}
