@@ -22,7 +22,7 @@ class PickerTest : public ::testing::Test {
     SetScreenReader(&fake);
     picker = new Tpickerform(Application);
     picker->AfterConstruction();
-    picker->AddRecentPick = [this](ColorRef c) { picks.push_back(c); };
+    picker->OnPick = [this](ColorRef c) { picks.push_back(c); };
     picker->Show();
     picker->SetFocus();
     for (int i = 0; i < 20 && !picker->Active(); ++i) QApplication::processEvents();

@@ -1,5 +1,6 @@
 // Test main for GUI tests: the real class library on Qt's offscreen
 // platform, with a temporary settings folder so no test touches the user's.
+#include <QFile>
 #include <QTemporaryDir>
 #include <QtGlobal>
 
@@ -11,6 +12,11 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("MAVISTO_TEST_REAL_DISPLAY")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QTemporaryDir config;
   qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+  // A runtime folder of its own: test processes running side by side must
+  // not find each other as "the running copy".
+  QTemporaryDir runtime;
+  QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
   testing::InitGoogleTest(&argc, argv);
   TApplication app(argc, argv);
   app.Title = "Mavisto 1.5";
