@@ -149,7 +149,7 @@ class Desktop:
         for _ in range(20):
             self.run(["xsetroot", "-bitmap", path, "-fg", colour_a, "-bg", colour_b])
             shot = os.path.join(self.tmp, "root.png")
-            self.run(["import", "-window", "root", "-crop", "16x1+0+0", shot])
+            self.run(["import", "-window", "root", "-crop", f"{2 * cell}x1+0+0", shot])
             if self.pixel(shot, 0, 0) == colour_a.upper() and self.pixel(shot, cell, 0) == colour_b.upper():
                 return
             time.sleep(0.2)

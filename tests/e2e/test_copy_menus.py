@@ -1,0 +1,54 @@
+"""Journey: over a known colour the five values read right; frozen, each
+value label's menu leaves exactly its text on the clipboard."""
+import os
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(__file__))
+from picker import A, B, Desktop, Picker, column_of  # noqa: E402
+
+EXPECTED = {  # the pattern colour #AA3311: texts of every entry, in menu order
+    "rgb": ["170,51,17", "(170,51,17)", "rgb(170,51,17)", "RGB(170,51,17)", "170", "51", "17"],
+    "hex": ["AA3311", "#AA3311", "aa3311", "#aa3311"],
+    "cmyk": ["0,70,90,33", "(0,70,90,33)", "cmyk(0,70,90,33)", "CMYK(0,70,90,33)", "0", "70", "90", "33"],
+    "hsb": ["13,90,67", "(13,90,67)", "hsb(13,90,67)", "HSB(13,90,67)", "13", "90", "67"],
+}
+
+
+def main():
+    with Desktop("copy_menus") as d:
+        d.root_pattern(A, B)
+        p = Picker(d, sys.argv[1])
+        p.activate()
+        x, y = column_of(A), 640
+        d.move_pointer(x, y)
+        assert p.wait_swatch(A)
+        d.key("space")  # pick
+        time.sleep(0.3)
+        d.screenshot("frozen")
+        for label, texts in EXPECTED.items():
+            for i, want in enumerate(texts):
+                got = p.choose(label, i)
+                assert got == want, f"{label} entry {i}: {got!r} != {want!r}"
+        pixel = [f"{x}x{y}", f"{x},{y}", str(x), str(y)]
+        for i, want in enumerate(pixel):
+            got = p.choose("pixel", i)
+            assert got == want, f"pixel entry {i}: {got!r} != {want!r}"
+        p.click((68, 42))
+        time.sleep(0.4)
+        d.screenshot("rgb-menu")
+        d.key("Escape")
+        # Live: a click opens nothing and the clipboard stays.
+        d.key("space")
+        time.sleep(0.3)
+        p.set_clipboard("unchanged")
+        p.click((68, 42))
+        d.key("Down")
+        d.key("Return")
+        time.sleep(0.3)
+        assert p.clipboard() == "unchanged", "a live label opened a menu"
+    print("copy menus journey passed")
+
+
+if __name__ == "__main__":
+    main()
