@@ -459,15 +459,13 @@ void TForm::SetFormStyle(TFormStyle s) {
 
 void TForm::ApplyTopmost(bool topmost) {
   if (!host_) return;
-  // NOTE: changing the widget's flags would unmap the window; the window
-  // handle's flag updates the desktop's "above" state in place.
-  host_->setAttribute(Qt::WA_ShowWithoutActivating, true);
-  if (QWindow* w = host_->windowHandle()) {
-    w->setFlag(Qt::WindowStaysOnTopHint, topmost);
-  } else {
-    host_->setWindowFlag(Qt::WindowStaysOnTopHint, topmost);
-  }
-  host_->setAttribute(Qt::WA_ShowWithoutActivating, false);
+  // NOTE: QWidget::setWindowFlag on a shown window unmaps it, and a widget
+  // whose flags differ from its window's is given a new native window at the
+  // next show. Keep both in step without telling the widget to rebuild.
+  Qt::WindowFlags flags = host_->windowFlags();
+  flags.setFlag(Qt::WindowStaysOnTopHint, topmost);
+  host_->overrideWindowFlags(flags);
+  if (QWindow* w = host_->windowHandle()) w->setFlags(flags);
   if (topmost && host_->isVisible()) host_->raise();
 }
 
