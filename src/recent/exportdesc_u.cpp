@@ -1,0 +1,96 @@
+#include "exportdesc_u.h"
+
+#include <exception>
+
+#include "RecentFormParts.h"
+#include "recentform_u.h"
+
+namespace {
+
+std::string Res(const char* name) { return std::string(":/dialogs/") + name; }
+
+}  // namespace
+
+Texpdescform::Texpdescform(TComponent* owner) : TForm(owner) {
+  BeginLoading();
+  SetName("expdescform");
+  SetCaption("Add Description");
+  SetColor(clWhite);
+  Font().Name = "Arial";
+  Font().Height = -11;
+  SetBounds(0, 0, 222, 256);
+
+  FrmShpHi = MakeSkin(this, Res("desc_skin.png"));
+  // The skin owns the form's show event and passes it on as its own.
+  FrmShpHi->OnFormShow = [this](TObject* s) { FormShow(s); };
+  ficoc = MakeTitleIcon(this, "ficoc", Res("desc_title.png"));
+
+  lbcommand = MakeSkinLabel(this, "lbcommand", 10, 34, "Add description for the color scheme :");
+  lbcommand->SetAutoSize(false);
+  lbcommand->SetBounds(10, 34, 166, 13);
+
+  csdesc = new TZoMemo(this);
+  csdesc->SetName("csdesc");
+  csdesc->SetParent(this);
+  csdesc->SetBounds(10, 51, 201, 175);
+  csdesc->Font().Name = "Arial";
+  csdesc->Font().Height = -11;
+  csdesc->Font().Color = clWindowText;
+  csdesc->Font().Changed();
+  csdesc->SetMaxLength(500);
+  csdesc->SetScrollBars(ssVertical);
+  csdesc->SetFrameColor(0xC5C5C5);
+  csdesc->SetFrameHotColor(0xC5C5C5);
+  csdesc->SetFrameVisible(true);
+  csdesc->SetFramingPreference(fpCustomFraming);
+
+  btOk = MakeImageButton(this, "btOk", Res("desc_btn_save"), 143, 229, 41, 20, "Save");
+  btOk->OnClick = [this](TObject* s) { btopaboutClick(s); };
+  btCancel = MakeImageButton(this, "btCancel", Res("desc_btn_cancel"), 36, 229, 41, 20, "Cancel");
+  btCancel->OnClick = [this](TObject* s) { btCancelClick(s); };
+  btsisclose = MakeImageButton(this, "btsisclose", Res("desc_btn_close"), 192, 8, 21, 13, "Cancel");
+  btsisclose->OnClick = [this](TObject* s) { btsiscloseClick(s); };
+
+  OnClose = [this](TObject* s, TCloseAction& a) { FormClose(s, a); };
+  // The memo is the only control that takes the keyboard; it gets it back
+  // whenever the dialog becomes active (it cannot before the window shows).
+  OnActivate = [this](TObject*) { csdesc->SetFocus(); };
+}
+
+void Texpdescform::FormShow(TObject*) {
+  csdesc->Tag = 0;
+  csdesc->SetFocus();
+  csdesc->SelectAll();
+}
+
+void Texpdescform::btopaboutClick(TObject*) {
+  csdesc->Tag = 1;
+  Close();
+}
+
+void Texpdescform::btCancelClick(TObject*) {
+  csdesc->Tag = 0;
+  csdesc->Clear();
+  Close();
+}
+
+void Texpdescform::btsiscloseClick(TObject*) {
+  csdesc->Tag = 0;
+  Close();
+}
+
+void Texpdescform::FormClose(TObject*, TCloseAction&) {
+  if (csdesc->Tag != 1 || !RecentForm) return;
+  // NOTE: the writer's error is shown here rather than left to unwind
+  // through the window system's event dispatch; the dialog still closes.
+  try {
+    switch (Tag) {
+      case ekQcsFile: RecentForm->GaeQCS2(); break;
+      case ekHtmlPage: RecentForm->GaeHTM(); break;
+      case ekTextFile: RecentForm->GaeTXT(); break;
+      default: break;
+    }
+  } catch (const std::exception& e) {
+    if (Application) Application->ShowException(e);
+  }
+}

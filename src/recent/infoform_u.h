@@ -1,0 +1,48 @@
+// infoform_u: the Info dialog: the program's name and slogan, the maker's
+// notice line and web link, and a note on QCS files. Shown modally by the
+// picker window's Info button; the close button hides it.
+//
+// Every showing centres the dialog over CenterOver (the application's main
+// window when none is set): left = over.Left + (over.Width - 222) div 2,
+// top likewise with the heights. Without either it keeps its place.
+//
+// The link label lblnk shows the maker's host (MakerSite.h), fades to red
+// and underlined while the pointer is over it (200 ms) and opens the
+// maker's address with a trailing slash when clicked. Client area 222 x 256
+// pixels. CenterOver is borrowed.
+#pragma once
+
+#include "ExtPictures.h"
+#include "Forms.h"
+#include "PngButton.h"
+#include "ZoAATCtrls.h"
+#include "ZoForms.h"
+
+class Tinfoform : public TForm {
+ public:
+  explicit Tinfoform(TComponent* owner);
+
+  TZoFormShape* FrmShpHi;
+  TPNGButton* btsisclose;
+  TImage* ficoc;
+  TImage* ibog;
+  TZoAATLabel* lbcmycap;
+  TZoAATLabel* lbslog;
+  TZoAATLabel* lbcopy;
+  TZoAATLabel* ZoAATLabel1;
+  TZoAATLabel* lbwe;
+  TBevel* Bevel1;
+  TZoAATLabel* atpcs;
+  TZoAATLabel* lbdet;
+  TZoAATLabel* lbnio;
+  TZoAATLabel* lbnert;
+  TZoAATLinkLabel* lblnk;
+
+  // The window to centre over; nullptr: the application's main window.
+  TForm* CenterOver = nullptr;
+
+  void btsiscloseClick(TObject* sender);
+
+ protected:
+  void DoShow() override;
+};

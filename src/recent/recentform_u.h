@@ -1,0 +1,175 @@
+// recentform_u: the recent picks window, a palette of up to 36 picked
+// colours ("clips", 6 by 6) kept for this run only, with a copy menu per
+// clip, clearing, and the three exports.
+//
+// Palette: RecentColors, oldest first; slot i shows entry i, slots fill from
+// 0 without gaps, duplicates allowed. The 37th pick drops the oldest. The
+// hint "Color n" belongs to slot n - 1, not to its colour.
+//
+//   slot state                 Enabled  Transparent  Color  FlatColor                            BorderOuter
+//   empty                      false    true         white  $C5C5C5                              fsFlat
+//   filled with c              true     false        c      MixColors($C5C5C5, ScaleColor(c,70), 60)  fsFlat
+//   filled, under the pointer  true     false        c      as filled                            fsFlatRounded
+//
+// Clip i sits in the frame panel phhdrclips at x = 5, 37, 69, 101, 133, 164
+// (column i mod 6) and y = 4, 36, 67, 98, 130, 162 (row i div 6), 28 x 28
+// pixels. The window's client area is 222 x 256 pixels.
+//
+// Hover (KlipSelekted, on entering the frame or a clip; entering a clip
+// first tells the frame): a clip entered is the only rounded one; entering
+// the frame, a gap or an empty slot (which the pointer reaches through the
+// frame) leaves none rounded; leaving any other way changes nothing.
+//
+// Menus. The clip popup and the save popup take their images from the
+// image list Menimal(): the picker window's `menimal` once it is set with
+// SetMenimal, until then a list of the window's own with the seven design
+// images (0 copy, 3 delete, 4..6 the save kinds). Image 7 is the swatch
+// icon of the last clicked clip, rebuilt at every clip popup. Popups open
+// at the pointer (PopupHook, when set, is called instead: tests).
+//
+// Saving: BeginSave(kind) places the description dialog 15 pixels right of
+// and below this window, sets SavDlg up for the kind and shows the dialog
+// modally; its Save starts GaeQCS2, GaeHTM or GaeTXT. Each writer hides the
+// dialog, runs SavDlg, and writes only when a name is chosen, through
+// WriteFileSafely (a failed write keeps the earlier file). Writers raise
+// EInOutError (SafeFileWriter.h); the dialog hands it to the application's
+// exception box.
+//
+// Closing (the close button or the desktop's close) records the window's
+// place through deformreg and then raises AfterClose, where the picker
+// window swaps its Show/Hide Recent Picks buttons. The picker's 200 ms
+// timer shows ficoc while this window is active and ficog otherwise.
+//
+// Ownership: the window owns its controls, menus, dialog and state store.
+// DescForm and a list given to SetMenimal are borrowed (a freed list is
+// forgotten).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "Dialogs.h"
+#include "ExtPictures.h"
+#include "Forms.h"
+#include "ImgList.h"
+#include "Menus.h"
+#include "PngButton.h"
+#include "ZoAATCtrls.h"
+#include "ZoCCompWdwState.h"
+#include "ZoForms.h"
+#include "ZoPanel.h"
+#include "zox_wrn_utilz.h"
+
+class Texpdescform;
+
+// What a save writes: 0 QCS colour scheme, 1 HTML page, 2 text file.
+using ExportKind = int;
+constexpr ExportKind ekQcsFile = 0;
+constexpr ExportKind ekHtmlPage = 1;
+constexpr ExportKind ekTextFile = 2;
+
+constexpr int kRecentSlots = 36;
+
+class Trecentform : public TForm {
+ public:
+  explicit Trecentform(TComponent* owner);
+  ~Trecentform() override;
+
+  // ---- controls, as the window's design names them
+  TZoFormShape* FrmShpHi;
+  TPNGButton* btsisclose;
+  TImage* ficoc;
+  TImage* ficog;
+  TZoPanel* phhdrclips;
+  std::array<TZoPanel*, kRecentSlots> ClipPanels{};  // clip0 .. clip35
+  TPNGButton* btclear;
+  TZoAATLabel* lbpicked;
+  TPNGButton* btsave;
+  TSaveDialog* SavDlg;
+  TZoCCompRegWdwState* deformreg;
+
+  // The clip popup: header, the four value submenus, the delete item.
+  TPopupMenu* popclip;
+  TMenuItem* CClName;
+  TMenuItem* RGBValues1;
+  TMenuItem* HEXValues1;
+  TMenuItem* CMYKValues1;
+  TMenuItem* HSBValues1;
+  std::array<TMenuItem*, 7> RGBItems{};  // RGB0..RGB3, RGBr, RGBg, RGBb
+  std::array<TMenuItem*, 4> HEXItems{};  // HEX0..HEX3
+  std::array<TMenuItem*, 8> CMYItems{};  // CMY0..CMY3, CMYc, CMYm, CMYy, CMYk
+  std::array<TMenuItem*, 7> HSBItems{};  // HSB0..HSB3, HSBh, HSBs, HSBb
+  TMenuItem* deletepop;
+  // The save popup.
+  TPopupMenu* popsave;
+  TMenuItem* SaveasQCSColorScheme1;
+  TMenuItem* SaveasHTML1;
+  TMenuItem* SaveasTextFile1;
+
+  // ---- the palette
+  const std::vector<ColorRef>& RecentColors() const { return recentColors_; }
+  int RecentCount() const { return int(recentColors_.size()); }
+  // Stores a new pick in the first free slot, or drops the oldest when all
+  // 36 are taken; no duplicate check.
+  void AddRecentPick(ColorRef colour);
+  // Empties the palette (no question asked; btclearClick asks).
+  void ClearRecents();
+  // Status text ("", "1 color", "n colors") and the clear and save buttons.
+  void UpdateStatusC();
+
+  // ---- saving
+  // The description dialog, set by whoever creates it (after this window).
+  Texpdescform* DescForm = nullptr;
+  void BeginSave(ExportKind kind);
+  // The writers: hide DescForm, run SavDlg, write. Raise EInOutError.
+  void GaeQCS2();
+  void GaeHTM();
+  void GaeTXT();
+
+  // ---- links to the picker window
+  // The image list of the popups; see the top of this file.
+  TImageList* Menimal();
+  void SetMenimal(TImageList* list);
+  // Raised at the end of every close of this window.
+  std::function<void()> AfterClose;
+  // Called instead of popping a menu up at screen pixel (x, y).
+  std::function<void(TPopupMenu* menu, int x, int y)> PopupHook;
+
+  // ---- handlers, as the window's design binds them
+  void FormCreate(TObject* sender);
+  void FormClose(TObject* sender, TCloseAction& action);
+  void phhdrclipsMouseEnter(TObject* sender);
+  void KlipSelekted(TObject* sender);
+  void TheClipClick(TObject* sender);
+  void PopenuCopyClick(TObject* sender);
+  void DeleteKlip(TObject* sender);
+  void btclearClick(TObject* sender);
+  void btsaveClick(TObject* sender);
+  void btsiscloseClick(TObject* sender);
+  void SaveasQCSColorScheme1Click(TObject* sender);
+  void SaveasHTML1Click(TObject* sender);
+  void SaveasTextFile1Click(TObject* sender);
+
+  // The 16 x 16 swatch icon of a colour: fuchsia ground, an 8 x 8 square at
+  // (4, 4) in ScaleColor(c, 70) and a 6 x 6 square at (5, 5) in c.
+  static void BuildSwatchIcon(TBitmap& icon, ColorRef colour);
+
+ protected:
+  void Notification(TComponent* component, bool removing) override;
+
+ private:
+  void CreateClips();
+  void CreateClipPopup();
+  void CreateSavePopup();
+  // Shows entry i of the palette in its clip, or the empty slot.
+  void ShowSlot(int i);
+  void PopupAtPointer(TPopupMenu* menu);
+  // The description as the writers take it: the memo's 8-bit text.
+  std::string Description() const;
+
+  std::vector<ColorRef> recentColors_;
+  TImageList* menimal_ = nullptr;     // borrowed, or ownMenimal_
+  TImageList* ownMenimal_ = nullptr;  // owned, made on first need
+};
