@@ -302,26 +302,63 @@ void TCanvas::Draw(int x, int y, const TBitmap& bmp) {
   ColorRef key = 0;
   if (keyed)
     key = bmp.TransparentColor == clNone ? bmp.PixelColor(0, bmp.Height() - 1) : ColorToRGB(bmp.TransparentColor);
-  for (int sy = 0; sy < bmp.Height(); ++sy) {
-    int ry = origin_.Y + y + sy;
-    if (ry < clip_.Top || ry >= clip_.Bottom) continue;
-    for (int sx = 0; sx < bmp.Width(); ++sx) {
-      ColorRef c = bmp.PixelColor(sx, sy);
-      if (keyed && c == key) continue;
-      PutPixel(origin_.X + x + sx, ry, c, pmCopy);
+  TRect dest = Bounds(origin_.X + x, origin_.Y + y, bmp.Width(), bmp.Height()).Intersect(clip_);
+  if (dest.IsEmpty()) return;
+  TRaster24View ras = Raster24();
+  if (ras.bits && bmp.PixelFormat() == pf24bit) {
+    // Row access: skins and pictures are drawn on every repaint.
+    const std::uint8_t kb = std::uint8_t(GetBValue(key)), kg = std::uint8_t(GetGValue(key)), kr = std::uint8_t(GetRValue(key));
+    int sx0 = dest.Left - (origin_.X + x);
+    for (int ry = dest.Top; ry < dest.Bottom; ++ry) {
+      const std::uint8_t* s = bmp.ScanLine(ry - (origin_.Y + y)) + 3 * sx0;
+      std::uint8_t* d = ras.Pixel(dest.Left, ry);
+      if (!keyed) {
+        std::memcpy(d, s, std::size_t(dest.Width()) * 3);
+        continue;
+      }
+      for (int i = 0; i < dest.Width(); ++i, s += 3, d += 3)
+        if (s[0] != kb || s[1] != kg || s[2] != kr) {
+          d[0] = s[0];
+          d[1] = s[1];
+          d[2] = s[2];
+        }
     }
+    return;
   }
+  for (int ry = dest.Top; ry < dest.Bottom; ++ry)
+    for (int rx = dest.Left; rx < dest.Right; ++rx) {
+      ColorRef c = bmp.PixelColor(rx - (origin_.X + x), ry - (origin_.Y + y));
+      if (keyed && c == key) continue;
+      PutPixel(rx, ry, c, pmCopy);
+    }
 }
 
-void TCanvas::StretchDraw(const TRect& dest, const TBitmap& bmp) {
-  if (bmp.Empty() || dest.IsEmpty()) return;
-  int w = dest.Width(), h = dest.Height();
-  for (int dy = 0; dy < h; ++dy) {
-    int sy = int(std::int64_t(dy) * bmp.Height() / h);
-    for (int dx = 0; dx < w; ++dx) {
-      int sx = int(std::int64_t(dx) * bmp.Width() / w);
-      PutPixel(origin_.X + dest.Left + dx, origin_.Y + dest.Top + dy, bmp.PixelColor(sx, sy), pmCopy);
+void TCanvas::StretchDraw(const TRect& destRect, const TBitmap& bmp) {
+  if (bmp.Empty() || destRect.IsEmpty()) return;
+  int w = destRect.Width(), h = destRect.Height();
+  TRect full = destRect.Offset(origin_.X, origin_.Y);
+  TRect dest = full.Intersect(clip_);
+  if (dest.IsEmpty()) return;
+  // Nearest neighbour: destination column dx takes source column dx * sw / w.
+  std::vector<int> srcX(std::size_t(dest.Width()));
+  for (int rx = dest.Left; rx < dest.Right; ++rx)
+    srcX[std::size_t(rx - dest.Left)] = int(std::int64_t(rx - full.Left) * bmp.Width() / w);
+  TRaster24View ras = Raster24();
+  for (int ry = dest.Top; ry < dest.Bottom; ++ry) {
+    int sy = int(std::int64_t(ry - full.Top) * bmp.Height() / h);
+    if (ras.bits && bmp.PixelFormat() == pf24bit) {
+      const std::uint8_t* srow = bmp.ScanLine(sy);
+      std::uint8_t* d = ras.Pixel(dest.Left, ry);
+      for (int sx : srcX) {
+        const std::uint8_t* s = srow + 3 * sx;
+        d[0] = s[0];
+        d[1] = s[1];
+        d[2] = s[2];
+        d += 3;
+      }
+      continue;
     }
+    for (int i = 0; i < dest.Width(); ++i) PutPixel(dest.Left + i, ry, bmp.PixelColor(srcX[std::size_t(i)], sy), pmCopy);
   }
 }
 
@@ -354,12 +391,12 @@ QImage WrapTarget(TCanvas& c, TBitmap* bitmap, TRaster24View foreign) {
 }  // namespace
 
 TSize MeasureText(const TFont& font, const std::string& text) {
-  QFontMetrics fm(ToQFont(font));
+  const QFontMetrics& fm = ResolvedFont(font).metrics;
   return {fm.horizontalAdvance(QString::fromLatin1(text.data(), int(text.size()))), fm.ascent() + fm.descent()};
 }
 
 void FontMetrics(const TFont& font, int& ascent, int& descent) {
-  QFontMetrics fm(ToQFont(font));
+  const QFontMetrics& fm = ResolvedFont(font).metrics;
   ascent = fm.ascent();
   descent = fm.descent();
 }
@@ -374,18 +411,19 @@ void TCanvas::TextOut(int x, int y, const std::string& text) {
   if (img.isNull()) return;
   QPainter p(&img);
   p.setClipRect(clip_.Left, clip_.Top, clip_.Width(), clip_.Height());
-  QFont qf = ToQFont(Font);
-  p.setFont(qf);
+  const TResolvedFont& rf = ResolvedFont(Font);
+  p.setFont(rf.font);
   p.setPen(ToQColor(Font.Color));
-  QFontMetrics fm(qf);
+  const QFontMetrics& fm = rf.metrics;
   p.translate(origin_.X + x, origin_.Y + y);
   if (Font.Escapement != 0) p.rotate(-Font.Escapement / 10.0);
   p.drawText(0, fm.ascent(), QString::fromLatin1(text.data(), int(text.size())));
 }
 
 int TCanvas::DrawText(const std::string& text, TRect& r, unsigned flags) {
-  QFont qf = ToQFont(Font);
-  QFontMetrics fm(qf);
+  const TResolvedFont& rf = ResolvedFont(Font);
+  const QFont& qf = rf.font;
+  const QFontMetrics& fm = rf.metrics;
   int qflags = 0;
   qflags |= (flags & DT_CENTER) ? Qt::AlignHCenter : (flags & DT_RIGHT) ? Qt::AlignRight : Qt::AlignLeft;
   if (flags & DT_SINGLELINE)

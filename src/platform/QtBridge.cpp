@@ -2,6 +2,9 @@
 
 #include <QFontMetrics>
 
+#include <memory>
+#include <vector>
+
 QFont ToQFont(const TFont& font) {
   QFont f(QString::fromStdString(font.Name));
   int h = font.PixelHeight();
@@ -23,6 +26,28 @@ QFont ToQFont(const TFont& font) {
   QFont::StyleStrategy strategy = font.Quality == fqNonAntialiased ? QFont::NoAntialias : QFont::PreferAntialias;
   f.setStyleStrategy(QFont::StyleStrategy(strategy | QFont::NoSubpixelAntialias));
   return f;
+}
+
+const TResolvedFont& ResolvedFont(const TFont& font) {
+  struct Entry {
+    TFont key;
+    std::unique_ptr<TResolvedFont> value;
+  };
+  static std::vector<Entry> cache;  // most recent first; the UI thread only
+  for (std::size_t i = 0; i < cache.size(); ++i) {
+    const TFont& k = cache[i].key;
+    if (k.Name == font.Name && k.Height == font.Height && k.Style == font.Style && k.Quality == font.Quality) {
+      if (i != 0) std::swap(cache[0], cache[i]);
+      return *cache[0].value;
+    }
+  }
+  constexpr std::size_t kKept = 24;
+  if (cache.size() == kKept) cache.pop_back();
+  QFont q = ToQFont(font);
+  Entry e{font, std::make_unique<TResolvedFont>(TResolvedFont{q, QFontMetrics(q)})};
+  e.key.OnChange = nullptr;
+  cache.insert(cache.begin(), std::move(e));
+  return *cache[0].value;
 }
 
 std::string ToLatin1(const QString& s) {

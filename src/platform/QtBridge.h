@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QFontMetrics>
 #include <QPoint>
 #include <QRect>
 #include <QString>
@@ -11,6 +12,14 @@
 #include "Graphics.h"
 
 QFont ToQFont(const TFont& font);
+
+// The resolved font and its metrics for a TFont, kept for reuse: resolving a
+// font is far dearer than drawing a short text with it.
+struct TResolvedFont {
+  QFont font;
+  QFontMetrics metrics;
+};
+const TResolvedFont& ResolvedFont(const TFont& font);
 inline QColor ToQColor(TColor c) {
   ColorRef rgb = ColorToRGB(c);
   return QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
