@@ -25,9 +25,9 @@ Texpdescform::Texpdescform(TComponent* owner) : TForm(owner) {
   FrmShpHi->OnFormShow = [this](TObject* s) { FormShow(s); };
   ficoc = MakeTitleIcon(this, "ficoc", Res("desc_title.png"));
 
+  // Sized to its text: the designed 166 x 13 cuts the last two characters
+  // off with this font engine's Arial metrics.
   lbcommand = MakeSkinLabel(this, "lbcommand", 10, 34, "Add description for the color scheme :");
-  lbcommand->SetAutoSize(false);
-  lbcommand->SetBounds(10, 34, 166, 13);
 
   csdesc = new TZoMemo(this);
   csdesc->SetName("csdesc");

@@ -96,6 +96,7 @@ void Trecentform::CreateClips() {
   phhdrclips->SetBorderColor(clSilver);
   phhdrclips->SetColor(0xF7F7F7);
   phhdrclips->SetVisualStyle(vsGradient);
+  phhdrclips->SetGradientColorStyle(gcsCustom);  // the design's gradient colours, not the desktop scheme's
   phhdrclips->SetGradientColorStart(0xF7F7F7);
   phhdrclips->SetGradientColorStop(0xEBEBEB);
   phhdrclips->OnMouseEnter = [this](TObject* s) { phhdrclipsMouseEnter(s); };

@@ -70,6 +70,22 @@ TEST_F(RecentPalette, StartsEmptyWithEverySlotAtItsPlaceAndHint) {
   EXPECT_TRUE(Screen->HasCursor(5));
 }
 
+TEST_F(RecentPalette, FrameShowsItsDesignedGreyGradientNotTheDesktopScheme) {
+  // Down the column of gaps between the first two columns: $F7F7F7 at the
+  // top running to $EBEBEB at the bottom, grey throughout.
+  const TPoint origin = recent->phhdrclips->ClientToForm({0, 0});
+  TBitmap& r = recent->Raster();
+  const ColorRef top = r.PixelColor(origin.X + 35, origin.Y + 2);
+  const ColorRef bottom = r.PixelColor(origin.X + 35, origin.Y + 192);
+  for (ColorRef c : {top, bottom}) {
+    EXPECT_EQ(GetRValue(c), GetGValue(c));
+    EXPECT_EQ(GetGValue(c), GetBValue(c));
+  }
+  EXPECT_GE(GetRValue(top), 0xF5);
+  EXPECT_LE(GetRValue(bottom), 0xED);
+  EXPECT_GE(GetRValue(bottom), 0xEB);
+}
+
 TEST_F(RecentPalette, APickFillsTheFirstFreeSlotAndShowsThere) {
   recent->AddRecentPick(RGB(255, 0, 0));
   TZoPanel* c = Clip(0);

@@ -109,6 +109,7 @@ class RecentSave : public RecentWindows {
 // ---------------------------------------------------------------- the description dialog
 
 struct KindCase {
+  const char* name;
   ExportKind kind;
   const char* title;
   const char* filter;
@@ -159,17 +160,21 @@ TEST_P(SaveKinds, SaveWritesWhatTheBuilderMakesOfPaletteAndTypedDescription) {
 INSTANTIATE_TEST_SUITE_P(
     RecentSave, SaveKinds,
     ::testing::Values(
-        KindCase{ekQcsFile, "Save Recent Picks as QCS...", "QCS Color Scheme (*.qcs)|*.qcs", "*.qcs", "Spring.qcs"},
-        KindCase{ekHtmlPage, "Save Recent Picks as Web Page...",
+        KindCase{"Qcs", ekQcsFile, "Save Recent Picks as QCS...", "QCS Color Scheme (*.qcs)|*.qcs", "*.qcs", "Spring.qcs"},
+        KindCase{"Html", ekHtmlPage, "Save Recent Picks as Web Page...",
                  "HTML Web Page (*.html)|*.html|HTM Web Page (*.htm)|*.htm", "*.html", "Spring.html"},
-        KindCase{ekTextFile, "Save Recent Picks as Text File...", "Text File (*.txt)|*.txt", "*.txt", "Spring.txt"}));
+        KindCase{"Text", ekTextFile, "Save Recent Picks as Text File...", "Text File (*.txt)|*.txt", "*.txt", "Spring.txt"}),
+    [](const ::testing::TestParamInfo<KindCase>& info) { return std::string(info.param.name); });
 
 TEST_F(RecentSave, DialogIsLaidOutAsDesigned) {
   EXPECT_EQ(desc->Caption(), "Add Description");
   EXPECT_EQ(desc->ClientWidth(), 222);
   EXPECT_EQ(desc->ClientHeight(), 256);
   EXPECT_EQ(desc->lbcommand->Caption(), "Add description for the color scheme :");
-  EXPECT_EQ(desc->lbcommand->BoundsRect(), Bounds(10, 34, 166, 13));
+  EXPECT_EQ(desc->lbcommand->Left(), 10);
+  EXPECT_EQ(desc->lbcommand->Top(), 34);
+  EXPECT_TRUE(desc->lbcommand->AutoSize());  // the whole caption shows, at least the designed 166 pixels
+  EXPECT_GE(desc->lbcommand->Width(), 166);
   EXPECT_EQ(desc->csdesc->BoundsRect(), Bounds(10, 51, 201, 175));
   EXPECT_EQ(desc->csdesc->MaxLength(), 500);
   EXPECT_EQ(desc->csdesc->ScrollBars(), ssVertical);
