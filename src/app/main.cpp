@@ -2,13 +2,20 @@
 // (it becomes the main window), then the message loop.
 #include "Forms.h"
 #include "ProgramLock.h"
+#include "exportdesc_u.h"
+#include "infoform_u.h"
 #include "pickerform_u.h"
+#include "recentform_u.h"
 
 int main(int argc, char** argv) {
   CreateProgramLock();
   TApplication app(argc, argv);
   app.Title = "Mavisto 1.5";
-  app.CreateForm<Tpickerform>();
+  auto* picker = app.CreateForm<Tpickerform>();
+  auto* recent = app.CreateForm<Trecentform>();
+  auto* info = app.CreateForm<Tinfoform>();
+  auto* desc = app.CreateForm<Texpdescform>();
+  picker->AttachWindows(recent, info, desc);
   app.Run();
   return 0;
 }

@@ -135,6 +135,7 @@ void Tpickerform::CreateChrome() {
     SetFocus();  // the next key press still picks
   };
   btoprec2->OnClick = [this](TObject*) { ToggleRecentPicks(); };
+  btopabout->OnClick = [this](TObject*) { btopaboutClick(); };
 }
 
 void Tpickerform::CreateValues() {

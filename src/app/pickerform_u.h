@@ -38,6 +38,7 @@
 
 class Trecentform;
 class Tinfoform;
+class Texpdescform;
 
 // Cursor number of the hand cursor in the screen's cursor table.
 constexpr TCursor crZoHand = 5;
@@ -127,6 +128,9 @@ class Tpickerform : public TForm {
   void SetRecentFrmPos();
   void ToggleRecentPicks();
   void MinimizeToTray();
+  void btopaboutClick();
+  // Links the windows created after this one (palette, Info, description).
+  void AttachWindows(Trecentform* recent, Tinfoform* info, Texpdescform* desc);
   void OnlyOnceOtherInstance(TObject* sender, std::uint32_t paramCount, const std::vector<std::string>& paramStr);
   // Opens the copy menu of a value label (nothing while Live).
   void ValueLabelClick(TZoAATLabel* label);

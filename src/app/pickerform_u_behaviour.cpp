@@ -8,11 +8,9 @@
 #include "zox_wrn_utilz.h"
 #include "Artwork.h"
 
-#if __has_include("recentform_u.h")
+#include "exportdesc_u.h"
 #include "infoform_u.h"
 #include "recentform_u.h"
-#define MAVISTO_HAS_RECENT 1
-#endif
 
 namespace {
 
@@ -100,9 +98,7 @@ void Tpickerform::FormKeyDown(TObject*, unsigned short&, TShiftState) {
     pickert->SetEnabled(false);
     pgembok->SetVisible(true);
     SetValueHints(true);
-#ifdef MAVISTO_HAS_RECENT
     if (RecentForm) RecentForm->AddRecentPick(colour);
-#endif
     if (OnPick) OnPick(colour);
     lbpickhint2->SetVisible(true);
     lbpickhint2->SetActive(true);
@@ -190,13 +186,11 @@ void Tpickerform::timeforakTimer(TObject*) {
   bool active = Active();
   ficog->SetVisible(!active);
   ficoc->SetVisible(active);
-#ifdef MAVISTO_HAS_RECENT
   if (RecentForm) {
     bool recentActive = RecentForm->Active();
     RecentForm->ficog->SetVisible(!recentActive);
     RecentForm->ficoc->SetVisible(recentActive);
   }
-#endif
 }
 
 void Tpickerform::MinimizeToTray() {
@@ -210,7 +204,6 @@ void Tpickerform::OnlyOnceOtherInstance(TObject*, std::uint32_t, const std::vect
 }
 
 void Tpickerform::SetRecentFrmPos() {
-#ifdef MAVISTO_HAS_RECENT
   if (!RecentForm) return;
   int w = Screen->Width();
   if (Left() > w - (2 * Width() + 5))
@@ -220,11 +213,9 @@ void Tpickerform::SetRecentFrmPos() {
   RecentForm->SetTop(Top());
   RecentForm->deformreg->RecordPlacement();
   RecentForm->deformreg->ApplyStoredPlacement();
-#endif
 }
 
 void Tpickerform::ToggleRecentPicks() {
-#ifdef MAVISTO_HAS_RECENT
   if (!RecentForm) return;
   if (RecentForm->Visible()) {
     RecentForm->Close();
@@ -237,7 +228,26 @@ void Tpickerform::ToggleRecentPicks() {
     btoprec2->SetVisible(true);
     btoprec1->SetVisible(false);
   }
-#endif
+}
+
+void Tpickerform::AttachWindows(Trecentform* recent, Tinfoform* info, Texpdescform* desc) {
+  RecentForm = recent;
+  InfoForm = info;
+  if (recent) {
+    recent->SetMenimal(menimal);
+    recent->DescForm = desc;
+    // Closing the palette window itself swaps this window's buttons back.
+    recent->AfterClose = [this] {
+      btoprec2->SetVisible(false);
+      btoprec1->SetVisible(true);
+    };
+  }
+  if (desc) desc->RecentForm = recent;
+  if (info) info->CenterOver = this;
+}
+
+void Tpickerform::btopaboutClick() {
+  if (InfoForm) InfoForm->ShowModal();
 }
 
 // ---------------------------------------------------------------- copy menus
