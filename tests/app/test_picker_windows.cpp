@@ -1,0 +1,130 @@
+// The picker window with the palette, Info and description windows.
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTimer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include "exportdesc_u.h"
+#include "infoform_u.h"
+#include "pickerform_u.h"
+#include "recentform_u.h"
+
+namespace {
+
+class PickerWindows : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fake.Screen.SetSize(1280, 1024);
+    fake.Screen.SetPixelColor(100, 100, RGB(12, 34, 56));
+    fake.Cursor = {100, 100};
+    SetScreenReader(&fake);
+    picker = new Tpickerform(Application);
+    picker->AfterConstruction();
+    recent = new Trecentform(Application);
+    recent->AfterConstruction();
+    info = new Tinfoform(Application);
+    info->AfterConstruction();
+    desc = new Texpdescform(Application);
+    desc->AfterConstruction();
+    picker->AttachWindows(recent, info, desc);
+    picker->pickert->SetEnabled(false);
+    picker->Show();
+    picker->SetFocus();
+    for (int i = 0; i < 50 && !picker->Active(); ++i) QApplication::processEvents();
+  }
+  void TearDown() override {
+    delete desc;
+    delete info;
+    delete recent;
+    delete picker;
+    SetScreenReader(nullptr);
+  }
+  void Key() {
+    QKeyEvent e(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
+    QApplication::sendEvent(picker->HostWidget(), &e);
+  }
+  TFakeScreenReader fake;
+  Tpickerform* picker = nullptr;
+  Trecentform* recent = nullptr;
+  Tinfoform* info = nullptr;
+  Texpdescform* desc = nullptr;
+};
+
+TEST_F(PickerWindows, EveryPickLandsInThePalette) {
+  Key();
+  Key();  // release adds nothing
+  Key();
+  ASSERT_EQ(recent->RecentCount(), 2);
+  EXPECT_EQ(recent->RecentColors()[0], RGB(12, 34, 56));
+  EXPECT_FALSE(recent->Visible());  // picks land while the window is hidden
+}
+
+TEST_F(PickerWindows, PaletteOpensBesideThePickerOnlyTheFirstTime) {
+  int w = Screen->Width();
+  struct Case {
+    int pickerLeft, wantLeft;
+  } cases[] = {{w - (2 * 222 + 5) + 1, w - (2 * 222 + 5) + 1 - 5 - 222},  // too little room: left of it
+               {w - (2 * 222 + 5), w - (2 * 222 + 5) + 222 + 5}};         // room enough: right of it
+  for (const Case& c : cases) {
+    picker->RecentPlaced = false;
+    picker->SetLeft(c.pickerLeft);
+    picker->ToggleRecentPicks();
+    ASSERT_TRUE(recent->Visible());
+    EXPECT_EQ(recent->Left(), c.wantLeft);
+    EXPECT_EQ(recent->Top(), picker->Top());
+    EXPECT_TRUE(picker->btoprec2->Visible());
+    EXPECT_FALSE(picker->btoprec1->Visible());
+    picker->ToggleRecentPicks();
+    EXPECT_FALSE(recent->Visible());
+    EXPECT_TRUE(picker->btoprec1->Visible());
+  }
+  // Moved by the user, it reopens where it was left.
+  picker->ToggleRecentPicks();
+  recent->SetBounds(50, 60, recent->Width(), recent->Height());
+  picker->ToggleRecentPicks();
+  picker->ToggleRecentPicks();
+  EXPECT_EQ(recent->Left(), 50);
+  EXPECT_EQ(recent->Top(), 60);
+}
+
+TEST_F(PickerWindows, ShowRecentPicksKeepsTheKeyboardOnThePicker) {
+  picker->btoprec1->Click();
+  for (int i = 0; i < 50 && !picker->Active(); ++i) QApplication::processEvents();
+  EXPECT_TRUE(recent->Visible());
+  EXPECT_TRUE(picker->Active());
+  // Closing the palette window itself swaps the picker's buttons back.
+  recent->Close();
+  EXPECT_TRUE(picker->btoprec1->Visible());
+  EXPECT_FALSE(picker->btoprec2->Visible());
+}
+
+TEST_F(PickerWindows, TitleIconsFollowActivationInBothWindows) {
+  picker->ToggleRecentPicks();
+  recent->SetFocus();
+  for (int i = 0; i < 50 && !recent->Active(); ++i) QApplication::processEvents();
+  picker->timeforakTimer(nullptr);
+  EXPECT_TRUE(picker->ficog->Visible());
+  EXPECT_FALSE(picker->ficoc->Visible());
+  EXPECT_TRUE(recent->ficoc->Visible());
+  EXPECT_FALSE(recent->ficog->Visible());
+}
+
+TEST_F(PickerWindows, InfoOpensModallyCentredOverThePicker) {
+  bool seen = false;
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    if (info->Visible()) {
+      seen = true;
+      EXPECT_EQ(info->Left() + info->Width() / 2, picker->Left() + picker->Width() / 2);
+      info->btsisclose->Click();
+    }
+  });
+  closer.start(10);
+  picker->btopabout->Click();
+  EXPECT_TRUE(seen);
+  EXPECT_FALSE(info->Visible());
+}
+
+}  // namespace
