@@ -17,7 +17,9 @@
 // Nothing of the window's state is stored but its position.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <vector>
 #include <functional>
 
 #include "ExtCtrls.h"
@@ -143,6 +145,23 @@ class Tpickerform : public TForm {
   std::array<TZoAATLabel*, 5> ValueLabels() const { return {lbRGB, lbHEX, lbCMY, lbHSB, lbPxl}; }
 
  private:
+  // What the magnifier shows now: an unchanged capture is not drawn again.
+  struct TShownCapture {
+    std::vector<std::uint8_t> bytes;
+    int width = -1, height = -1, divisor = 0;
+    bool SameAs(const TBitmap& b, int d) const {
+      return d == divisor && b.Width() == width && b.Height() == height && b.Stride() * b.Height() == int(bytes.size()) &&
+             std::equal(bytes.begin(), bytes.end(), b.Bits());
+    }
+    void Remember(const TBitmap& b, int d) {
+      bytes.assign(b.Bits(), b.Bits() + std::size_t(b.Stride()) * b.Height());
+      width = b.Width();
+      height = b.Height();
+      divisor = d;
+    }
+  };
+  TBitmap magnifierCapture_;
+  TShownCapture magnifierShown_;
   void CreateChrome();
   void CreateValues();
   void CreateMagnifier();

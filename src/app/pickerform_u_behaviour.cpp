@@ -151,12 +151,14 @@ void Tpickerform::MagnifierStep() {
   if (!window.Contains(q)) {
     int dx = RoundHalfEvenD(double(MagWin->Width()) / ZoomDivisor);
     int dy = RoundHalfEvenD(double(MagWin->Height()) / ZoomDivisor);
-    TBitmap captured;
-    if (ScreenReader().CopyArea({q.X - dx, q.Y - dy, q.X + dx, q.Y + dy}, captured)) {
+    TBitmap& captured = magnifierCapture_;
+    if (ScreenReader().CopyArea({q.X - dx, q.Y - dy, q.X + dx, q.Y + dy}, captured) &&
+        !magnifierShown_.SameAs(captured, ZoomDivisor)) {
       // The enlargement lands 19 picture rows up: its top rows are never in view.
       TRect dest = MagWin->BoundsRect();
       MagWin->Canvas().StretchDraw(dest, captured);
       MagWin->Invalidate();
+      magnifierShown_.Remember(captured, ZoomDivisor);
     }
   }
   Application->ProcessMessages();

@@ -149,7 +149,7 @@ class FormHost : public QWidget {
     if (r.Empty()) return;
     QImage img(r.Bits(), r.Width(), r.Height(), r.Stride(), QImage::Format_BGR888);
     QPainter p(this);
-    p.drawImage(e->rect(), img, e->rect());
+    for (const QRect& rect : e->region()) p.drawImage(rect, img, rect);
   }
 
   void moveEvent(QMoveEvent*) override { Sync(); }
@@ -512,35 +512,52 @@ void TForm::Paint(TCanvas& canvas) {
   canvas.FillRect(ClientRect());
 }
 
-// The pending region, kept on the raster's side.
 namespace {
-std::map<const TForm*, TRect>& Dirty() {
-  static std::map<const TForm*, TRect> d;
-  return d;
-}
+long long AreaOf(const TRect& r) { return r.IsEmpty() ? 0 : (long long)r.Width() * r.Height(); }
 }  // namespace
 
 void TForm::InvalidateFormRect(const TRect& r) {
   TRect area = r.Intersect(ClientRect());
   if (area.IsEmpty()) return;
-  TRect& d = Dirty()[this];
-  d = d.Union(area);
+  // The pending region is a few rectangles, so a change at the top and one
+  // at the bottom of the window do not repaint everything in between.
+  constexpr std::size_t kMostRects = 6;
+  for (;;) {
+    bool merged = false;
+    for (std::size_t i = 0; i < dirty_.size(); ++i) {
+      TRect u = dirty_[i].Union(area);
+      if (AreaOf(u) <= (AreaOf(dirty_[i]) + AreaOf(area)) * 5 / 4) {
+        area = u;
+        dirty_.erase(dirty_.begin() + std::ptrdiff_t(i));
+        merged = true;
+        break;
+      }
+    }
+    if (!merged) break;
+  }
+  dirty_.push_back(area);
+  if (dirty_.size() > kMostRects) {
+    TRect all;
+    for (const TRect& d : dirty_) all = all.Union(d);
+    dirty_.assign(1, all);
+  }
   if (host_) host_->update(ToQRect(area));
 }
 
 void TForm::UpdateNow() {
   if (raster_.Width() != Width() || raster_.Height() != Height()) {
     raster_.SetSize(Width(), Height());
-    Dirty()[this] = ClientRect();
+    dirty_.assign(1, ClientRect());
   }
-  auto it = Dirty().find(this);
-  if (it == Dirty().end() || it->second.IsEmpty() || raster_.Empty()) return;
-  TRect area = it->second;
-  it->second = TRect{};
-  TCanvas canvas(raster_.View24(), {0, 0}, area);
-  canvas.Font.Assign(Font());
-  PaintTree(canvas);
-  if (host_) host_->update(ToQRect(area));
+  if (dirty_.empty() || raster_.Empty()) return;
+  std::vector<TRect> areas;
+  areas.swap(dirty_);
+  for (const TRect& area : areas) {
+    TCanvas canvas(raster_.View24(), {0, 0}, area);
+    canvas.Font.Assign(Font());
+    PaintTree(canvas);
+    if (host_) host_->update(ToQRect(area));
+  }
 }
 
 TBitmap& TForm::Raster() {

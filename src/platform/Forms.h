@@ -112,6 +112,7 @@ class TForm : public TWinControl {
   void HostKey(unsigned short key, TShiftState shift, bool down);
   FormHost* host_ = nullptr;
   TBitmap raster_;
+  std::vector<TRect> dirty_;  // pending repaint, in client coordinates
   TFormStyle formStyle_ = fsNormal;
   int modalLevel_ = 0;
   bool destroyed_ = false;
