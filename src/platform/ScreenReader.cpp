@@ -5,10 +5,10 @@
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
-#include <QTimer>
 
 #include <cstring>
 
+#include "ExtCtrls.h"
 #include "X11Screen.h"
 
 namespace {
@@ -93,40 +93,22 @@ bool TFakeScreenReader::CopyArea(const TRect& src, TBitmap& dst) {
 
 // ---------------------------------------------------------------- sampler
 
-struct TabfColorPicker::Impl {
-  QTimer timer;
-};
-
-TabfColorPicker::TabfColorPicker(TComponent* owner) : TComponent(owner), impl_(std::make_unique<Impl>()) {
-  impl_->timer.setTimerType(Qt::PreciseTimer);
-  QObject::connect(&impl_->timer, &QTimer::timeout, [this] {
-    if (enabled_ && OnTimer) OnTimer(this);
+// The sampler is a timer underneath; only its colour reads the screen.
+TabfColorPicker::TabfColorPicker(TComponent* owner) : TComponent(owner), timer_(std::make_unique<TTimer>(nullptr)) {
+  timer_->SetEnabled(false);
+  timer_->SetInterval(20);
+  timer_->SetOnTimer([this](TObject*) {
+    if (OnTimer) OnTimer(this);
   });
 }
 
-TabfColorPicker::~TabfColorPicker() { impl_->timer.stop(); }
+TabfColorPicker::~TabfColorPicker() = default;
 
-void TabfColorPicker::UpdateTimer() {
-  if (Loading()) return;
-  if (enabled_ && interval_ > 0)
-    impl_->timer.start(interval_);
-  else
-    impl_->timer.stop();
-}
-
-void TabfColorPicker::SetEnabled(bool v) {
-  if (v == enabled_) return;
-  enabled_ = v;
-  UpdateTimer();
-}
-
-void TabfColorPicker::SetInterval(int ms) {
-  if (ms == interval_) return;
-  interval_ = ms;
-  UpdateTimer();
-}
-
-void TabfColorPicker::Loaded() { UpdateTimer(); }
+void TabfColorPicker::SetEnabled(bool v) { timer_->SetEnabled(v && !Loading()); enabled_ = v; }
+bool TabfColorPicker::Enabled() const { return enabled_; }
+void TabfColorPicker::SetInterval(int ms) { timer_->SetInterval(ms); }
+int TabfColorPicker::Interval() const { return timer_->Interval(); }
+void TabfColorPicker::Loaded() { timer_->SetEnabled(enabled_); }
 
 ColorRef TabfColorPicker::ReadScreenColor() const {
   TScreenReader& r = ScreenReader();

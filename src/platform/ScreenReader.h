@@ -9,6 +9,8 @@
 // back to the toolkit's screen grab elsewhere. Tests install a fake.
 #pragma once
 
+#include <memory>
+
 #include "Classes.h"
 #include "Graphics.h"
 
@@ -46,13 +48,15 @@ class TFakeScreenReader : public TScreenReader {
 
 // The screen colour sampler: a timer whose colour reads the pixel under the
 // pointer at each read. OnTimer is raised every Interval ms while Enabled.
+class TTimer;
+
 class TabfColorPicker : public TComponent {
  public:
   explicit TabfColorPicker(TComponent* owner);
   ~TabfColorPicker() override;
-  bool Enabled() const { return enabled_; }
+  bool Enabled() const;
   void SetEnabled(bool v);
-  int Interval() const { return interval_; }
+  int Interval() const;
   void SetInterval(int ms);
   TNotifyEvent OnTimer;
   // Reads the screen pixel under the pointer now.
@@ -62,9 +66,6 @@ class TabfColorPicker : public TComponent {
   void Loaded() override;
 
  private:
-  void UpdateTimer();
-  struct Impl;
-  std::unique_ptr<Impl> impl_;
+  std::unique_ptr<TTimer> timer_;
   bool enabled_ = false;
-  int interval_ = 20;
 };

@@ -1,5 +1,7 @@
 #include "StdCtrls.h"
 
+#include "InputBridge.h"
+
 #include <QApplication>
 #include <QCursor>
 #include <QDropEvent>
@@ -78,44 +80,6 @@ qsizetype UnitsFor(const QString& s, int codePoints) {
   return i;
 }
 
-TShiftState ShiftOf(Qt::KeyboardModifiers m, Qt::MouseButtons b = Qt::NoButton) {
-  TShiftState s = 0;
-  if (m & Qt::ShiftModifier) s |= ssShift;
-  if (m & Qt::AltModifier) s |= ssAlt;
-  if (m & Qt::ControlModifier) s |= ssCtrl;
-  if (b & Qt::LeftButton) s |= ssLeft;
-  if (b & Qt::RightButton) s |= ssRight;
-  if (b & Qt::MiddleButton) s |= ssMiddle;
-  return s;
-}
-
-TMouseButton ButtonOf(Qt::MouseButton b) {
-  if (b == Qt::RightButton) return mbRight;
-  if (b == Qt::MiddleButton) return mbMiddle;
-  return mbLeft;
-}
-
-// Virtual key codes of the classic desktop for the keys a text box sees.
-unsigned short VirtualKeyOf(const QKeyEvent* e) {
-  int k = e->key();
-  if ((k >= Qt::Key_A && k <= Qt::Key_Z) || (k >= Qt::Key_0 && k <= Qt::Key_9)) return (unsigned short)k;
-  if (k >= Qt::Key_F1 && k <= Qt::Key_F24) return (unsigned short)(0x70 + (k - Qt::Key_F1));
-  struct Pair {
-    int qt;
-    unsigned short vk;
-  };
-  static constexpr Pair kKeys[] = {
-      {Qt::Key_Backspace, VK_BACK}, {Qt::Key_Tab, VK_TAB},      {Qt::Key_Backtab, VK_TAB}, {Qt::Key_Return, VK_RETURN},
-      {Qt::Key_Enter, VK_RETURN},   {Qt::Key_Shift, 0x10},      {Qt::Key_Control, 0x11},   {Qt::Key_Alt, 0x12},
-      {Qt::Key_Escape, VK_ESCAPE},  {Qt::Key_Space, 0x20},      {Qt::Key_PageUp, 0x21},    {Qt::Key_PageDown, 0x22},
-      {Qt::Key_End, 0x23},          {Qt::Key_Home, 0x24},       {Qt::Key_Left, 0x25},      {Qt::Key_Up, 0x26},
-      {Qt::Key_Right, 0x27},        {Qt::Key_Down, 0x28},       {Qt::Key_Insert, 0x2D},    {Qt::Key_Delete, 0x2E},
-  };
-  for (const Pair& p : kKeys)
-    if (p.qt == k) return p.vk;
-  if (!e->text().isEmpty()) return (unsigned short)(e->text().at(0).toUpper().unicode() & 0xFF);
-  return (unsigned short)(e->nativeVirtualKey() & 0xFFFF);
-}
 
 // The character a key types in the 8-bit world, 0 for none.
 char CharOf(const QKeyEvent* e) {
@@ -186,7 +150,7 @@ class MemoEditor : public QPlainTextEdit {
 
   void keyPressEvent(QKeyEvent* e) override {
     if (!Live()) return QPlainTextEdit::keyPressEvent(e);
-    unsigned short key = VirtualKeyOf(e);
+    unsigned short key = VirtualKey(e);
     memo_->KeyDown(key, ShiftOf(e->modifiers()));
     if (!Live()) return;
     if (key == 0) return e->accept();
@@ -222,7 +186,7 @@ class MemoEditor : public QPlainTextEdit {
 
   void keyReleaseEvent(QKeyEvent* e) override {
     if (Live()) {
-      unsigned short key = VirtualKeyOf(e);
+      unsigned short key = VirtualKey(e);
       memo_->KeyUp(key, ShiftOf(e->modifiers()));
       if (key == 0) return e->accept();
     }
