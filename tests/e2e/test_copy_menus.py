@@ -34,6 +34,15 @@ def main():
         for i, want in enumerate(pixel):
             got = p.choose("pixel", i)
             assert got == want, f"pixel entry {i}: {got!r} != {want!r}"
+        # A second known colour: release, move, pick again.
+        d.key("space")
+        d.move_pointer(column_of(B), 700)
+        assert p.wait_swatch(B)
+        d.key("space")
+        time.sleep(0.3)
+        for label, want in (("rgb", "51,102,170"), ("hex", "#3366AA"), ("cmyk", "70,40,0,33"), ("hsb", "214,70,67")):
+            got = p.choose(label, 1 if label == "hex" else 0)
+            assert got == want, f"second colour {label}: {got!r} != {want!r}"
         p.click((68, 42))
         time.sleep(0.4)
         d.screenshot("rgb-menu")
