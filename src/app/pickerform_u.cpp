@@ -359,7 +359,12 @@ void Tpickerform::CreateServices() {
   trayiml = new TZoIconList(this);
   trayiml->SetName("trayiml");
   TBitmap trayIcon;
-  if (trayIcon.LoadFromFile(":/icons/tray16.png")) trayiml->Add(trayIcon);
+  if (trayIcon.LoadFromFile(":/icons/tray16.png")) {
+    // Its clear ground comes out white (no pure white in the picture): keyed out.
+    trayIcon.Transparent = true;
+    trayIcon.TransparentColor = clWhite;
+    trayiml->Add(trayIcon);
+  }
   trayutil = new TZoTrayIcon(this);
   trayutil->SetName("trayutil");
   trayutil->SetEnabled(false);
