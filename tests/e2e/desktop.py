@@ -28,6 +28,7 @@ class Desktop:
         self.width, self.height = width, height
         self.tmp = tempfile.mkdtemp(prefix="mavisto-e2e-")
         self.outdir = outdir or os.path.join(os.getcwd(), "e2e-out", name)
+        shutil.rmtree(self.outdir, ignore_errors=True)  # this run's screenshots only
         os.makedirs(self.outdir, exist_ok=True)
         self.procs = []
         self.shots = 0
