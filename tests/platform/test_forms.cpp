@@ -13,31 +13,22 @@
 
 namespace {
 
-class TBox : public TWinControl {
+// A control that fills itself with its colour and logs its mouse events.
+template <class Base>
+class TProbe : public Base {
  public:
-  using TWinControl::TWinControl;
+  using Base::Base;
   std::vector<std::string>* log = nullptr;
   void Paint(TCanvas& c) override {
-    c.Brush.Color = Color();
-    c.FillRect(ClientRect());
+    c.Brush.Color = this->Color();
+    c.FillRect(this->ClientRect());
   }
-  void MouseEnter() override { log->push_back("enter " + Name()); }
-  void MouseLeave() override { log->push_back("leave " + Name()); }
-  void Click() override { log->push_back("click " + Name()); }
+  void MouseEnter() override { log->push_back("enter " + this->Name()); }
+  void MouseLeave() override { log->push_back("leave " + this->Name()); }
+  void Click() override { log->push_back("click " + this->Name()); }
 };
-
-class TDot : public TGraphicControl {
- public:
-  using TGraphicControl::TGraphicControl;
-  std::vector<std::string>* log = nullptr;
-  void Paint(TCanvas& c) override {
-    c.Brush.Color = Color();
-    c.FillRect(ClientRect());
-  }
-  void MouseEnter() override { log->push_back("enter " + Name()); }
-  void MouseLeave() override { log->push_back("leave " + Name()); }
-  void Click() override { log->push_back("click " + Name()); }
-};
+using TBox = TProbe<TWinControl>;
+using TDot = TProbe<TGraphicControl>;
 
 class TTestForm : public TForm {
  public:
