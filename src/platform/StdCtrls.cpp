@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <QTimer>
 #include <QWheelEvent>
 
@@ -340,7 +341,9 @@ MemoEditor* TCustomMemo::Editor() const { return static_cast<MemoEditor*>(ChildW
 
 std::string TCustomMemo::Text() const {
   MemoEditor* e = Editor();
-  return e ? EightBit(e->toPlainText()) : std::string();
+  // NOTE: toPlainText turns each no-break space into a plain one; the raw
+  // text keeps 0xA0 as typed (its paragraph separators become CR LF here).
+  return e ? EightBit(e->document()->toRawText()) : std::string();
 }
 
 void TCustomMemo::SetText(const std::string& text) {
