@@ -20,7 +20,7 @@ import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "tests", "e2e"))
-from picker import BUTTON, TITLE, Desktop, Picker  # noqa: E402
+from picker import BUTTON, Desktop, Picker  # noqa: E402
 
 
 def memory_kib(pid):
