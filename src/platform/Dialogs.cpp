@@ -2,6 +2,9 @@
 
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
+#include <QFileInfo>
+#include <QDir>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStringList>
@@ -161,6 +164,38 @@ std::string TSaveDialog::CompleteName(const std::string& name, int index) const 
   return name + "." + ext;
 }
 
+namespace {
+
+// NOTE: Qt's own file dialog reads double quotes in the typed name as a list
+// of several files ('say "hi" #1' would save "hi"). A save takes one name,
+// quotes and all, so such a name is taken here as typed.
+class TOneNameSaveDialog : public QFileDialog {
+ public:
+  using QFileDialog::QFileDialog;
+  QString chosen;
+
+  void accept() override {
+    auto* edit = findChild<QLineEdit*>("fileNameEdit");
+    QString typed = edit ? edit->text() : QString();
+    if (!typed.contains('"')) {
+      QFileDialog::accept();
+      return;
+    }
+    QString path = QDir(directory()).absoluteFilePath(typed);
+    QFileInfo info(path);
+    if (info.isDir()) return;
+    if (info.suffix().isEmpty() && !defaultSuffix().isEmpty()) path += "." + defaultSuffix();
+    if (QFileInfo::exists(path) && !testOption(QFileDialog::DontConfirmOverwrite) &&
+        QMessageBox::warning(this, windowTitle(), tr("%1 already exists.\nDo you want to replace it?").arg(QFileInfo(path).fileName()),
+                             QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+      return;
+    chosen = path;
+    QDialog::accept();
+  }
+};
+
+}  // namespace
+
 bool TSaveDialog::Execute() {
   std::vector<TFilterPair> pairs = ParseFilter(Filter);
   int index = pairs.empty() ? 1 : std::clamp(FilterIndex, 1, int(pairs.size()));
@@ -172,7 +207,7 @@ bool TSaveDialog::Execute() {
     return true;
   }
 
-  QFileDialog dlg(DialogParent(), Latin1(Title.empty() ? std::string("Save As") : Title));
+  TOneNameSaveDialog dlg(DialogParent(), Latin1(Title.empty() ? std::string("Save As") : Title));
   dlg.setAcceptMode(QFileDialog::AcceptSave);
   dlg.setFileMode(QFileDialog::AnyFile);
   QStringList filters;
@@ -191,7 +226,7 @@ bool TSaveDialog::Execute() {
   dlg.setOption(QFileDialog::DontConfirmOverwrite, !(Options & ofOverwritePrompt));
   dlg.setSizeGripEnabled(Options & ofEnableSizing);
   if (dlg.exec() != QDialog::Accepted) return false;
-  QStringList chosen = dlg.selectedFiles();
+  QStringList chosen = dlg.chosen.isEmpty() ? dlg.selectedFiles() : QStringList{dlg.chosen};
   if (chosen.isEmpty()) return false;
   FileName = QFile::encodeName(chosen.first()).toStdString();
   int picked = int(filters.indexOf(dlg.selectedNameFilter())) + 1;

@@ -185,6 +185,15 @@ TEST_F(RealSaveDialog, TypedNameUnderTheSecondFilterGetsItsExtension) {
   EXPECT_EQ(dialog.FilterIndex, 2);
 }
 
+TEST_F(RealSaveDialog, ANameWithDoubleQuotesIsOneNameNotAList) {
+  ModalAnswerer<QFileDialog> answer([](QFileDialog* d) {
+    d->findChild<QLineEdit*>("fileNameEdit")->setText("say \"hi\" #1");
+    PressSave(d);
+  });
+  ASSERT_TRUE(dialog.Execute());
+  EXPECT_EQ(QFileInfo(QFile::decodeName(dialog.FileName.c_str())).fileName(), "say \"hi\" #1.html");
+}
+
 TEST_F(RealSaveDialog, ChoosingAnExistingFileAsksBeforeOverwritingAndCancelKeepsTheName) {
   QFile existing(QDir(dir.path()).filePath("old.html"));
   ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
