@@ -200,6 +200,33 @@ class TCanvas {
   void PutPixel(int rx, int ry, ColorRef c, TPenMode mode);
 };
 
+// Everything a paint may change on a canvas (origin, clip, pen, brush, font),
+// put back when the object goes out of scope, also when the paint throws.
+class TCanvasState {
+ public:
+  explicit TCanvasState(TCanvas& canvas)
+      : canvas_(canvas), origin_(canvas.Origin()), clip_(canvas.RasterClip()), pen_(canvas.Pen), brush_(canvas.Brush) {
+    font_.Assign(canvas.Font);
+  }
+  ~TCanvasState() {
+    canvas_.SetOrigin(origin_);
+    canvas_.SetClipRect(clip_);
+    canvas_.Pen = pen_;
+    canvas_.Brush = brush_;
+    canvas_.Font.Assign(font_);
+  }
+  TCanvasState(const TCanvasState&) = delete;
+  TCanvasState& operator=(const TCanvasState&) = delete;
+
+ private:
+  TCanvas& canvas_;
+  TPoint origin_;
+  TRect clip_;
+  TPen pen_;
+  TBrush brush_;
+  TFont font_;
+};
+
 // Font metrics without a canvas: advance width and cell height of a text.
 TSize MeasureText(const TFont& font, const std::string& text);
 // Ascent, descent in pixels of a font.

@@ -8,32 +8,6 @@
 
 namespace {
 
-// What a saved device context holds on this canvas: origin, clip and tools.
-class TCanvasState {
- public:
-  explicit TCanvasState(TCanvas& canvas)
-      : canvas_(canvas), origin_(canvas.Origin()), clip_(canvas.RasterClip()), pen_(canvas.Pen), brush_(canvas.Brush) {
-    font_.Assign(canvas.Font);
-  }
-  ~TCanvasState() {
-    canvas_.SetOrigin(origin_);
-    canvas_.SetClipRect(clip_);
-    canvas_.Pen = pen_;
-    canvas_.Brush = brush_;
-    canvas_.Font.Assign(font_);
-  }
-  TCanvasState(const TCanvasState&) = delete;
-  TCanvasState& operator=(const TCanvasState&) = delete;
-
- private:
-  TCanvas& canvas_;
-  TPoint origin_;
-  TRect clip_;
-  TPen pen_;
-  TBrush brush_;
-  TFont font_;
-};
-
 // A control paints as the form would paint it: fresh tools, its own font.
 void PaintAsInTree(TControl& control, TCanvas& canvas) {
   canvas.Pen = TPen();

@@ -5,32 +5,6 @@
 
 namespace {
 
-// Everything a paint may change on a canvas, put back when it ends (also
-// when the parent's painting throws).
-class TCanvasState {
- public:
-  explicit TCanvasState(TCanvas& c) : c_(c), origin_(c.Origin()), clip_(c.RasterClip()), pen_(c.Pen), brush_(c.Brush) {
-    font_.Assign(c.Font);
-  }
-  ~TCanvasState() {
-    c_.SetOrigin(origin_);
-    c_.SetClipRect(clip_);
-    c_.Pen = pen_;
-    c_.Brush = brush_;
-    c_.Font.Assign(font_);
-  }
-  TCanvasState(const TCanvasState&) = delete;
-  TCanvasState& operator=(const TCanvasState&) = delete;
-
- private:
-  TCanvas& c_;
-  TPoint origin_;
-  TRect clip_;
-  TPen pen_;
-  TBrush brush_;
-  TFont font_;
-};
-
 // What the parent paints on a paint message: its own surface, then its
 // graphic children in order (windowed children paint themselves).
 void PaintParentSurface(TWinControl* parent, TControl* except, TCanvas& canvas) {
