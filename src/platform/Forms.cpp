@@ -17,6 +17,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <cassert>
 #include <map>
 
 #include "InputBridge.h"
@@ -263,7 +264,10 @@ TForm::TForm(TComponent* owner) : TWinControl(owner) {
   if (Screen) Screen->forms_.push_back(this);
 }
 
-TForm::~TForm() {
+void TForm::BeforeDestruction() {
+  TWinControl::BeforeDestruction();
+  if (destroyEventRaised_) return;
+  destroyEventRaised_ = true;
   if (OnDestroy) {
     try {
       OnDestroy(this);
@@ -271,6 +275,12 @@ TForm::~TForm() {
       if (Application) Application->ShowException(e);
     }
   }
+}
+
+TForm::~TForm() {
+  // Raising OnDestroy here would hand handlers a form whose derived part is
+  // already destroyed.
+  assert((destroyEventRaised_ || !OnDestroy) && "a form with OnDestroy must be freed with delete");
   SetDestroying();
   if (Screen) Screen->forms_.erase(std::remove(Screen->forms_.begin(), Screen->forms_.end(), this), Screen->forms_.end());
   if (Application && Application->MainForm() == this) Application->SetMainForm(nullptr);

@@ -10,6 +10,9 @@
 // ends loading (Loaded() on every component) and then runs OnCreate.
 // Application->CreateForm<T>() does both.
 //
+// Freeing a form: `delete` raises OnDestroy from BeforeDestruction(), while
+// the derived form is still whole, then destroys it (see Classes.h).
+//
 // Non-main forms are owned by the main window on the desktop: they have no
 // taskbar entry of their own and are hidden while the application is
 // minimised.
@@ -104,6 +107,7 @@ class TForm : public TWinControl {
  protected:
   virtual void DoShow();
   virtual void DoHide();
+  void BeforeDestruction() override;
 
  private:
   friend class FormHost;
@@ -115,7 +119,7 @@ class TForm : public TWinControl {
   std::vector<TRect> dirty_;  // pending repaint, in client coordinates
   TFormStyle formStyle_ = fsNormal;
   int modalLevel_ = 0;
-  bool destroyed_ = false;
+  bool destroyEventRaised_ = false;
 };
 
 class TScreen {
