@@ -1,4 +1,5 @@
-// Types: the basic value types of the class library.
+// Types: the plain value types under the class library and the raster
+// kernels: colours, points, sizes and rectangles. No Qt.
 //
 // TColor is 0x00BBGGRR for explicit colours (the same layout as ColorRef);
 // 0xFF0000nn names system colour nn, resolved by ColorToRGB before any pixel
@@ -8,9 +9,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <functional>
-#include <stdexcept>
-#include <string>
 
 using ColorRef = std::uint32_t;
 using TColor = std::uint32_t;
@@ -117,18 +115,3 @@ struct TRect {
 
 inline TRect Rect(int l, int t, int r, int b) { return {l, t, r, b}; }
 inline TRect Bounds(int l, int t, int w, int h) { return {l, t, l + w, t + h}; }
-
-// The class library's base exception: a message text, nothing more.
-class Exception : public std::runtime_error {
- public:
-  explicit Exception(const std::string& message) : std::runtime_error(message) {}
-};
-
-class TObject;
-using TNotifyEvent = std::function<void(TObject* sender)>;
-
-// Root of every class that is handed to events as their sender.
-class TObject {
- public:
-  virtual ~TObject() = default;
-};

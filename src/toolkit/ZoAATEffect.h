@@ -23,7 +23,7 @@
 #include "platform/classlib/Classes.h"
 #include "platform/classlib/Graphics.h"
 #include "platform/classlib/IniFiles.h"
-#include "raster/Types.h"
+#include "platform/classlib/Types.h"
 #include "toolkit/kernels/ZoAATTypes.h"
 
 class TNotifyClass : public TPersistent {

@@ -42,7 +42,7 @@
 #include "platform/classlib/Classes.h"
 #include "platform/classlib/Graphics.h"
 #include "raster/RasterView.h"
-#include "raster/Types.h"
+#include "platform/classlib/Types.h"
 #include "toolkit/ZoAATEffect.h"
 #include "toolkit/kernels/ZoAATKernels.h"
 #include "toolkit/kernels/ZoAATTypes.h"

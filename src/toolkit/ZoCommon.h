@@ -42,7 +42,7 @@
 #include "platform/classlib/Graphics.h"
 #include "platform/classlib/IniFiles.h"
 #include "platform/classlib/SysUtils.h"
-#include "raster/Types.h"
+#include "platform/classlib/Types.h"
 #include "toolkit/kernels/ZoCommonTypes.h"
 
 // ---------------------------------------------------------------- colour arithmetic

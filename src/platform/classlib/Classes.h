@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "raster/Types.h"
+#include "platform/classlib/Types.h"
 
 enum TComponentStateFlag { csLoading = 1, csDestroying = 2, csDesigning = 4 };
 

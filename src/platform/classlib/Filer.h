@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "raster/Types.h"
+#include "platform/classlib/Types.h"
 
 class EReadError : public Exception {
  public:

@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "raster/RasterView.h"
-#include "raster/Types.h"
+#include "platform/classlib/Types.h"
 
 enum TFontStyle { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
 using TFontStyles = int;  // set of TFontStyle bits

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "raster/Types.h"
+#include "platform/classlib/Types.h"
 
 class ERegistryException : public Exception {
  public:

@@ -5,7 +5,7 @@
 // is the run-time library's own.
 #pragma once
 
-#include "raster/Types.h"
+#include "platform/classlib/Types.h"
 
 class ERangeError : public Exception {
  public:

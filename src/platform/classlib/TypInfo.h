@@ -13,7 +13,7 @@
 #include <optional>
 #include <string_view>
 
-#include "raster/Types.h"
+#include "platform/classlib/Types.h"
 
 class IPublishedProperties {
  public:

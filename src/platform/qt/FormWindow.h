@@ -17,7 +17,7 @@
 #include <memory>
 #include <vector>
 
-#include "raster/Types.h"
+#include "platform/classlib/Types.h"
 
 class TForm;
 
