@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
-#include "platform/qt/FormWindow.h"
+#include "platform/classlib/FormWindow.h"
 #include "platform/classlib/IniFiles.h"
 
 namespace {

@@ -41,7 +41,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/qt/NativeChild.h"
+#include "platform/classlib/NativeChild.h"
 
 enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 enum TBorderStyle { bsNone, bsSingle };

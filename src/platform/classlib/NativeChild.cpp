@@ -1,4 +1,4 @@
-#include "platform/qt/NativeChild.h"
+#include "platform/classlib/NativeChild.h"
 
 #include <QEnterEvent>
 #include <QEvent>

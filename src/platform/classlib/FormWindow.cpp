@@ -1,4 +1,4 @@
-#include "platform/qt/FormWindow.h"
+#include "platform/classlib/FormWindow.h"
 
 #include <QEvent>
 #include <QGuiApplication>
