@@ -4,27 +4,31 @@
 #   bash tools/mavisto.sh test   install what is missing, then three builds and their tests:
 #                                build/          RelWithDebInfo: every test, every journey
 #                                build-release/  Release, what `run` builds: unit and window
-#                                                tests, two journeys, the install
+#                                                tests, two journeys, the install, the package
 #                                build-asan/     AddressSanitizer + UndefinedBehaviorSanitizer:
 #                                                unit and window tests; any report fails
 #   bash tools/mavisto.sh bench  install what is missing, build Release, run the benchmarks
-# MAVISTO_BUILD_DIR moves build/ (the other two sit beside it); MAVISTO_JOBS
-# caps the parallel jobs (default: every core).
+#   bash tools/mavisto.sh package  build the Debian package (Release) into out/, check it, run lintian
+#   bash tools/mavisto.sh screenshots  remake the README's screenshots in docs/ (Release build, Xvfb)
+# MAVISTO_BUILD_DIR, MAVISTO_RELEASE_DIR and MAVISTO_ASAN_DIR move the three
+# folders; MAVISTO_JOBS caps the parallel jobs (default: every core).
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
 mode=${1:-run}
 build=${MAVISTO_BUILD_DIR:-$here/build}
-release=$build-release
-asan=$build-asan
+release=${MAVISTO_RELEASE_DIR:-$here/build-release}
+asan=${MAVISTO_ASAN_DIR:-$here/build-asan}
 jobs=${MAVISTO_JOBS:-$(nproc)}
 
 packages=(build-essential cmake ninja-build pkg-config git
   qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev libxcb1-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2 fontconfig
-  xvfb xauth jwm xdotool xclip x11-utils x11-xserver-utils imagemagick python3)
+  xvfb xauth jwm xdotool xclip x11-utils x11-xserver-utils imagemagick python3
+  dpkg-dev file binutils appstream desktop-file-utils librsvg2-bin man-db)
 [ "$mode" = bench ] && packages+=(gpick procps)
+[ "$mode" = package ] && packages+=(lintian)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -46,28 +50,33 @@ build_in() {
   cmake --build "$dir" --parallel "$jobs"
 }
 
-# The configuration users run: `run`, `bench`, the README's install and the
-# test command's second pass all build exactly this.
-release_config=(-DCMAKE_BUILD_TYPE=Release)
+# The configuration users run: `run`, `bench`, `package`, the README's
+# install and the test command's second pass all build exactly this.
+build_release() { build_in "$release" -DCMAKE_BUILD_TYPE=Release; }
 
 case "$mode" in
   run)
-    build_in "$release" "${release_config[@]}"
+    build_release
     exec "$release/src/app/mavisto"
     ;;
   test)
+    # Every pass runs even when an earlier one failed; any failure fails the
+    # command. A build that fails stops it at once.
+    status=0
     echo "== RelWithDebInfo ($build): every test"
     build_in "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-    (cd "$build" && ctest --output-on-failure --parallel "$jobs" --timeout 600)
+    (cd "$build" && ctest --output-on-failure --parallel "$jobs" --timeout 600) || status=1
 
-    echo "== Release ($release): unit and window tests, two journeys, the install"
-    build_in "$release" "${release_config[@]}"
-    (cd "$release" && ctest --output-on-failure --parallel "$jobs" --timeout 600 -L '^(unit|gui|release)$')
+    echo "== Release ($release): unit and window tests, two journeys, the install, the package"
+    build_release
+    (cd "$release" && ctest --output-on-failure --parallel "$jobs" --timeout 600 -L '^(unit|gui|release|package)$') ||
+      status=1
     staged=$(mktemp -d)
     trap 'rm -rf "$staged"' EXIT
     DESTDIR=$staged cmake --install "$release" >/dev/null
-    for f in bin/mavisto share/applications/mavisto.desktop share/icons/hicolor/256x256/apps/mavisto.png; do
-      [ -e "$staged/usr/local/$f" ] || { echo "install left out $f" >&2; exit 1; }
+    for f in bin/mavisto share/applications/example.mavisto.Mavisto.desktop share/man/man1/mavisto.1.gz \
+      share/icons/hicolor/256x256/apps/mavisto.png; do
+      [ -e "$staged/usr/local/$f" ] || { echo "cmake --install left out $f" >&2; status=1; }
     done
 
     echo "== Sanitizers ($asan): unit and window tests"
@@ -76,15 +85,29 @@ case "$mode" in
       ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1 \
       UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
       LSAN_OPTIONS=suppressions=$here/tools/lsan.supp:print_suppressions=0 \
-      ctest --output-on-failure --parallel "$jobs" --timeout 600 -L '^(unit|gui)$')
+      ctest --output-on-failure --parallel "$jobs" --timeout 600 -L '^(unit|gui)$') || status=1
+    exit $status
+    ;;
+  package)
+    build_release
+    bash "$here/tools/check_package.sh" "$release" "$here/out"
+    deb=$(ls "$here"/out/mavisto_*.deb)
+    # Lintian's remaining notes are explained in the README (Debian package).
+    lintian --fail-on error --pedantic --display-info "$deb"
+    echo "package: $deb"
+    echo "install with: sudo apt install $deb"
+    ;;
+  screenshots)
+    build_release
+    python3 "$here/tools/screenshots.py" "$release/src/app/mavisto" "$here/docs"
     ;;
   bench)
-    build_in "$release" "${release_config[@]}"
+    build_release
     for b in "$release"/bench/*/bench_*; do [ -x "$b" ] && "$b"; done
     [ -x "$here/bench/process/compare.sh" ] && bash "$here/bench/process/compare.sh" "$release/src/app/mavisto"
     ;;
   *)
-    echo "usage: $0 run|test|bench" >&2
+    echo "usage: $0 run|test|bench|package|screenshots" >&2
     exit 2
     ;;
 esac

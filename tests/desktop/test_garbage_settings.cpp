@@ -20,9 +20,9 @@
 #include <optional>
 #include <random>
 
-#include "IniFiles.h"
+#include "platform/classlib/IniFiles.h"
+#include "desktop/ZoCCompWdwState.h"
 #include "NotAFile.h"
-#include "ZoCCompWdwState.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "IniFiles.h"
+#include "platform/classlib/IniFiles.h"
 #include "NotAFile.h"
 
 namespace {

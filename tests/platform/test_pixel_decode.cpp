@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "X11Screen.h"
+#include "platform/os/X11Screen.h"
 
 namespace {
 
