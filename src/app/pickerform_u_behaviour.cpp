@@ -235,6 +235,10 @@ void Tpickerform::ToggleRecentPicks() {
 void Tpickerform::AttachWindows(Trecentform* recent, Tinfoform* info, Texpdescform* desc) {
   RecentForm = recent;
   InfoForm = info;
+  // Each window belongs to the one that opens it.
+  if (recent) recent->SetPopupParent(this);
+  if (info) info->SetPopupParent(this);
+  if (desc) desc->SetPopupParent(recent ? static_cast<TForm*>(recent) : this);
   if (recent) {
     recent->SetMenimal(menimal);
     recent->DescForm = desc;

@@ -16,6 +16,7 @@ Tinfoform::Tinfoform(TComponent* owner) : TForm(owner) {
   BeginLoading();
   SetName("infoform");
   SetCaption("Info");
+  SetWindowKind(wkDialog);
   SetColor(clWhite);
   Font().Name = "Arial";
   Font().Height = -11;

@@ -96,6 +96,11 @@ def show_cells(d, colours):
     raise RuntimeError("root picture did not take")
 
 
+# Windows without a title of their own (menus, hints) carry the application's
+# name, or nothing.
+UNTITLED = ("", "mavisto")
+
+
 def visible(d, title):
     out = d.run(["xdotool", "search", "--onlyvisible", "--name", title], check=False) or ""
     return out.split()
@@ -107,7 +112,7 @@ def hint_boxes(d):
     boxes = []
     for wid in out.split():
         name = (d.run(["xdotool", "getwindowname", wid], check=False) or "").strip()
-        if name in ("", "mavisto"):
+        if name.lower() in UNTITLED:
             box = d.geometry(wid)
             if box[3] <= 40:
                 boxes.append(box)
@@ -120,7 +125,7 @@ def menu_open(d):
     out = d.run(["xdotool", "search", "--onlyvisible", "--class", "mavisto"], check=False) or ""
     for wid in out.split():
         name = (d.run(["xdotool", "getwindowname", wid], check=False) or "").strip()
-        if name in ("", "mavisto"):
+        if name.lower() in UNTITLED:
             _, _, w, h = d.geometry(wid)
             if h > 40:  # tooltips are one line high
                 return True

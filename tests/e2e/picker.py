@@ -8,7 +8,9 @@ import time
 sys.path.insert(0, os.path.dirname(__file__))
 from desktop import Desktop  # noqa: E402,F401
 
-TITLE = "Korvane - Mavisto 1.5"
+# The picker stands for the program on the desktop: its window carries the
+# application title (xdotool takes a regular expression).
+TITLE = "^Mavisto 1\\.5$"
 A, B = "#AA3311", "#3366AA"
 
 # Centres of controls in window coordinates.
@@ -27,11 +29,22 @@ def column_of(colour, x0=608):
     return x0 + 3 if colour == A else x0 + 8 + 3
 
 
+def picker_window(d):
+    """The shown picker window: titled like the program's message boxes, but
+    transient for nothing."""
+    out = d.run(["xdotool", "search", "--onlyvisible", "--name", TITLE], check=False) or ""
+    for wid in out.split():
+        owner = d.run(["xprop", "-id", wid, "WM_TRANSIENT_FOR"], check=False) or ""
+        if "window id" not in owner:
+            return wid
+    return None
+
+
 class Picker:
     def __init__(self, desktop, program, *args):
         self.d = desktop
         self.proc = desktop.start(program, *args)
-        self.wid = desktop.window(TITLE)
+        self.wid = desktop.wait_for(lambda: picker_window(desktop), 10)
         assert self.wid, "the picker window did not appear"
         self.x, self.y, self.w, self.h = desktop.geometry(self.wid)
 

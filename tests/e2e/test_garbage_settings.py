@@ -11,7 +11,7 @@ import time
 sys.path.insert(0, os.path.dirname(__file__))
 from picker import A, B, BUTTON, Desktop, Picker, column_of  # noqa: E402
 
-BOX = "^Mavisto 1\\.5$"  # the exception box carries the application title
+BOX = "^Mavisto 1\\.5$"  # the exception box carries the application title, as the picker does
 GROUP = b"[Mavisto%201.5]\n"
 
 CASES = [
@@ -26,9 +26,10 @@ def store_file(d):
     return os.path.join(d.env["XDG_CONFIG_HOME"], "Korvane", "Freeware.ini")
 
 
-def error_box(d):
-    out = d.run(["xdotool", "search", "--onlyvisible", "--name", BOX], check=False)
-    return out.split()[0] if out else None
+def error_box(d, picker):
+    out = (d.run(["xdotool", "search", "--onlyvisible", "--name", BOX], check=False) or "").split()
+    boxes = [w for w in out if w != picker.wid]
+    return boxes[0] if boxes else None
 
 
 def main():
@@ -40,13 +41,13 @@ def main():
             with open(store_file(d), "wb") as f:
                 f.write(content)
             p = Picker(d, program)
-            box = d.wait_for(lambda: error_box(d), 3 if box_due else 1)
+            box = d.wait_for(lambda: error_box(d, p), 3 if box_due else 1)
             d.screenshot(f"{name}-started")
             if box_due:
                 assert box, f"{name}: no error box"
                 d.activate(box)
                 d.key("Return")
-                assert d.wait_for(lambda: not error_box(d), 3), f"{name}: the error box did not go with Return"
+                assert d.wait_for(lambda: not error_box(d, p), 3), f"{name}: the error box did not go with Return"
             else:
                 assert not box, f"{name}: an error box for a file that only lacks the values"
             assert p.proc.poll() is None, f"{name}: the program ended"

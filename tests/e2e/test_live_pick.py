@@ -6,6 +6,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(__file__))
 from desktop import Desktop  # noqa: E402
+from picker import TITLE  # noqa: E402
 
 PROGRAM = sys.argv[1]
 A, B = "#AA3311", "#3366AA"
@@ -17,7 +18,7 @@ def main():
     with Desktop("live_pick") as d:
         d.root_pattern(A, B)
         d.start(PROGRAM)
-        wid = d.window("Korvane - Mavisto 1.5")
+        wid = d.window(TITLE)
         assert wid, "the picker window did not appear"
         x, y, w, h = d.geometry(wid)
         assert (x, y, w, h) == (205, 148, 222, 124), f"window at {(x, y, w, h)}"
