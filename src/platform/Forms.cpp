@@ -814,6 +814,7 @@ void TApplication::ShowException(const std::string& message) {
   // The classic box ends the sentence with a full stop.
   if (!text.empty() && text.back() > '.') text += '.';
   TForm* owner = Screen ? Screen->DialogOwner() : nullptr;
+  // Owned by the form the user works in: above it, and the focus goes back to it.
   QMessageBox box(QMessageBox::Critical, Latin1(Title), Latin1(text), QMessageBox::Ok,
                   owner ? owner->HostWidget() : nullptr);
   if (owner && owner->Topmost()) box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
