@@ -201,8 +201,14 @@ void Tpickerform::MinimizeToTray() {
 }
 
 void Tpickerform::OnlyOnceOtherInstance(TObject*, std::uint32_t, const std::vector<std::string>&) {
-  if (trayutil->Enabled())
-    trayutil->ShowBalloonHint("Mavisto", "The Mavisto is already running.\rClick the icon to open the Picker.", 1, 10);
+  if (!trayutil->Enabled()) return;
+  // Without a tray to click, the balloon would point at nothing: the hidden
+  // copy comes back instead.
+  if (!trayutil->InTray()) {
+    trayutil->RestoreFromTray();
+    return;
+  }
+  trayutil->ShowBalloonHint("Mavisto", "The Mavisto is already running.\rClick the icon to open the Picker.", 1, 10);
 }
 
 void Tpickerform::SetRecentFrmPos() {

@@ -359,6 +359,35 @@ TEST_F(TrayIcon, ReturningTrayGetsAnEnabledIconBack) {
   EXPECT_EQ(tray_->adds, 2);
 }
 
+// A panel that ends or crashes takes its tray along: an application hidden
+// there comes back, and only then.
+TEST_F(TrayIcon, TrayGoingAwayBringsTheHiddenApplicationBack) {
+  struct Case {
+    const char* name;
+    bool hidden;         // hidden in the tray when it goes
+    bool comesBack;
+  } cases[] = {{"hidden in the tray", true, true}, {"shown with its icon in the tray", false, false}};
+  Load(true);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    tray_->added = true;
+    int restored = 0;
+    trayutil->OnRestoreApp = [&](TObject*) { ++restored; };
+    if (c.hidden) trayutil->HideToTray();
+    ASSERT_EQ(trayutil->HiddenInTray(), c.hidden);
+    ASSERT_EQ(Window()->isVisible(), !c.hidden);
+    tray_->added = false;
+    tray_->OnTrayGone();
+    EXPECT_FALSE(trayutil->InTray());
+    EXPECT_TRUE(Window()->isVisible());
+    EXPECT_FALSE(Window()->isMinimized());
+    EXPECT_FALSE(Application->Minimized());
+    EXPECT_FALSE(trayutil->HiddenInTray());
+    EXPECT_EQ(restored, c.comesBack ? 1 : 0);
+    trayutil->OnRestoreApp = nullptr;
+  }
+}
+
 TEST_F(TrayIcon, FreedIconLeavesTheTrayAndTheApplicationAlone) {
   Load(true);
   int removes = 0;
