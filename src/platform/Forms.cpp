@@ -798,7 +798,9 @@ void TApplication::MainWindowRestored() {
 void TApplication::Restore() {
   if (!mainForm_) return;
   QWidget* w = mainForm_->HostWidget();
-  if (!w->isVisible()) w->show();
+  // NOTE: a hidden window shown while still minimised is mapped as iconic
+  // (_NET_WM_STATE_HIDDEN), which a window manager started later honours:
+  // the state goes first, then the window is mapped.
   w->showNormal();
   MainWindowRestored();
 }
