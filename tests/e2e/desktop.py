@@ -15,11 +15,15 @@ JWM_CONFIG = """<?xml version="1.0"?>
 <JWM>
   <Tray x="0" y="-1" height="28" autohide="off">
     <TaskList maxwidth="200"/>
-    <Dock/>
+    {dock}
   </Tray>
   <FocusModel>click</FocusModel>
+  <Key key="F9">minimize</Key>
 </JWM>
 """
+# The window manager's shortcut that minimises the active window. Without a
+# modifier: a modifier's own press would reach the picker, and any key picks.
+MINIMISE_KEY = "F9"
 
 
 class Desktop:
@@ -57,14 +61,34 @@ class Desktop:
             number += chunk
         os.close(r)
         self.env["DISPLAY"] = ":" + number.decode().strip()
-        config = os.path.join(self.tmp, "jwmrc")
-        with open(config, "w") as f:
-            f.write(JWM_CONFIG)
-        self.procs.append(subprocess.Popen(["jwm", "-f", config], env=self.env,
-                                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
-        self.wait_for(lambda: self.run(["xdotool", "search", "--class", "jwm"], check=False) is not None, 5)
+        self.start_wm()
         time.sleep(0.3)
         return self
+
+    # ------------------------------------------------------------ window manager
+    def start_wm(self, tray=True):
+        """Starts jwm with its taskbar, and with a system tray (its dock) when tray is set."""
+        config = os.path.join(self.tmp, "jwmrc")
+        with open(config, "w") as f:
+            f.write(JWM_CONFIG.format(dock="<Dock/>" if tray else ""))
+        before = self.wm_window()
+        self.wm = subprocess.Popen(["jwm", "-f", config], env=self.env,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.procs.append(self.wm)
+        self.wait_for(lambda: self.wm_window() not in (None, before), 5)
+
+    def stop_wm(self):
+        """Ends the window manager, and its taskbar and tray with it, as a crash does."""
+        self.wm.kill()
+        self.wm.wait(5)
+
+    def wm_window(self):
+        """The running window manager's check window (EWMH), None while none runs."""
+        out = self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False) or ""
+        wid = out.split("#")[-1].strip() if "#" in out else None
+        if not wid or self.run(["xwininfo", "-id", wid], check=False) is None:
+            return None
+        return wid
 
     def __exit__(self, *exc):
         for p in reversed(self.procs):

@@ -10,6 +10,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(__file__))
 from picker import A, B, BUTTON, Desktop, Picker, column_of  # noqa: E402
+import wm  # noqa: E402
 
 BOX = "^Mavisto 1\\.5$"  # the exception box carries the application title, as the picker does
 GROUP = b"[Mavisto%201.5]\n"
@@ -45,6 +46,7 @@ def main():
             d.screenshot(f"{name}-started")
             if box_due:
                 assert box, f"{name}: no error box"
+                assert wm.transient_for(d, box) == wm.norm(p.wid), f"{name}: the error box does not belong to the picker"
                 d.activate(box)
                 d.key("Return")
                 assert d.wait_for(lambda: not error_box(d, p), 3), f"{name}: the error box did not go with Return"
