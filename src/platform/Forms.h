@@ -17,8 +17,9 @@
 // transient for that form's window, so the window manager keeps it above
 // its owner and out of the taskbar, and it asks to be left out of taskbars
 // and pagers as well. WindowKind tells the window manager what the window
-// is: a normal window, a utility window (a palette that stays beside its
-// owner) or a dialog.
+// is: a utility window (a palette that stays beside its owner), a dialog, or
+// a normal window, which a form that belongs to another cannot be: it shows
+// as a utility window.
 //
 // Minimising. Every form goes when the application is minimised, by its own
 // Minimize or by the desktop (the window manager iconifying any of the
