@@ -11,6 +11,7 @@ import subprocess
 import tempfile
 import time
 
+TASKBAR_HEIGHT = 28  # jwm's panel (its Tray) along the bottom: the taskbar, with the system tray in its dock
 JWM_CONFIG = """<?xml version="1.0"?>
 <JWM>
   <Tray x="0" y="-1" height="28" autohide="off">
@@ -75,12 +76,30 @@ class Desktop:
         self.wm = subprocess.Popen(["jwm", "-f", config], env=self.env,
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.procs.append(self.wm)
-        self.wait_for(lambda: self.wm_window() not in (None, before), 5)
+        # Up when its check window is new and its panel shows, with the dock
+        # (the system tray) inside when there is one.
+        up = self.wait_for(lambda: self.wm_window() not in (None, before) and self.panel(with_dock=tray), 20)
+        if not up:
+            raise RuntimeError(f"the window manager did not start: ended {self.wm.poll()}, check window "
+                               f"{self.wm_window()} (was {before}), panel {self.panel(with_dock=False)}, "
+                               f"dock {self.panel(with_dock=True)}")
 
     def stop_wm(self):
         """Ends the window manager, and its taskbar and tray with it, as a crash does."""
         self.wm.kill()
         self.wm.wait(5)
+
+    def panel(self, with_dock):
+        """jwm's panel window (it has no name), if shown: with a child, its dock, when with_dock."""
+        out = self.run(["xwininfo", "-root", "-children"], check=False) or ""
+        place = f"x{TASKBAR_HEIGHT}+0+{self.height - TASKBAR_HEIGHT}"
+        for line in out.splitlines():
+            fields = line.split()
+            if fields and fields[0].startswith("0x") and place in line:
+                children = self.run(["xwininfo", "-id", fields[0], "-children"], check=False) or ""
+                if not with_dock or "1 child" in children or " children:" in children:
+                    return fields[0]
+        return None
 
     def wm_window(self):
         """The running window manager's check window (EWMH), None while none runs."""

@@ -8,10 +8,10 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
+from desktop import TASKBAR_HEIGHT  # noqa: E402,F401
 from palette import Grab  # noqa: E402
 
-TASKBAR_HEIGHT = 28  # the Tray of desktop.JWM_CONFIG, at the bottom
-TASK_WIDTH = 200     # its TaskList's maxwidth: one button per slot
+TASK_WIDTH = 200  # the maxwidth of desktop.JWM_CONFIG's TaskList: one button per slot
 
 
 def norm(wid):
