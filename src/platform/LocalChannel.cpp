@@ -1,11 +1,12 @@
 #include "LocalChannel.h"
 
+#include "RuntimeFolder.h"
+
 #include <QDeadlineTimer>
-#include <QDir>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QPointer>
-#include <QStandardPaths>
 
 #if defined(__linux__)
 #include <sys/socket.h>
@@ -88,13 +89,12 @@ QString Address(const std::string& name) {
 #ifdef _WIN32
   return QString::fromStdString(name);
 #else
-  // The user's runtime folder is private to the user (Qt makes it 0700).
-  QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-  if (dir.isEmpty()) dir = QDir::tempPath();
-  QDir().mkpath(dir);
+  // No folder we can trust: no address, so no channel (and no guard).
+  const std::string dir = PrivateRuntimeFolder();
+  if (dir.empty()) return {};
   QString file = QString::fromStdString(name);
   file.replace('/', '_');
-  return QDir::cleanPath(dir) + '/' + file;
+  return QFile::decodeName(QByteArray::fromStdString(dir)) + '/' + file;
 #endif
 }
 
@@ -170,6 +170,7 @@ TLocalServer::~TLocalServer() { Close(); }
 
 bool TLocalServer::Listen(const std::string& name) {
   QString address = Address(name);
+  if (address.isEmpty()) return false;
   QLocalServer::removeServer(address);
   return impl_->server.listen(address);
 }
@@ -190,7 +191,9 @@ TLocalClient::TLocalClient() : impl_(std::make_unique<Impl>()) {}
 TLocalClient::~TLocalClient() { Disconnect(); }
 
 bool TLocalClient::Connect(const std::string& name, int timeoutMs) {
-  impl_->socket.connectToServer(Address(name));
+  const QString address = Address(name);
+  if (address.isEmpty()) return false;
+  impl_->socket.connectToServer(address);
   if (!impl_->socket.waitForConnected(timeoutMs)) {
     impl_->socket.abort();
     return false;

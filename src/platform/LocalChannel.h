@@ -6,7 +6,8 @@
 // limit ends the connection without being read.
 //
 // Only the user who runs the server can reach it: on Linux the channel is a
-// socket in the user's runtime folder with access for that user only, and
+// socket in the user's private runtime folder (RuntimeFolder.h) with access
+// for that user only, and
 // both ends check that the peer runs under their own user id; on Windows it
 // is a pipe whose access list names that user only.
 //

@@ -10,11 +10,18 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
+#include <map>
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "IniFiles.h"
 #include "LocalChannel.h"
 #include "NamedLock.h"
 #include "ProgramLock.h"
+#include "RuntimeFolder.h"
 #include "ZoCCompRunOnce.h"
 
 namespace {
@@ -87,14 +94,10 @@ TEST(RunOnceNames, UpperCaseFileNameWithoutFolder) {
 
 // ---------------------------------------------------------------- processes
 
-// One run of the helper program with its own settings and runtime folders.
+// One run of the helper program, with the environment given.
 class Helper {
  public:
-  Helper(const QString& runtime, const QString& config, const QStringList& args = {}) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("XDG_RUNTIME_DIR", runtime);
-    env.insert("XDG_CONFIG_HOME", config);
+  explicit Helper(const QProcessEnvironment& env, const QStringList& args = {}) {
     process_.setProcessEnvironment(env);
     process_.setProcessChannelMode(QProcess::SeparateChannels);
     timer_.start();
@@ -142,23 +145,48 @@ class Helper {
   std::vector<std::string> lines_;
 };
 
+// The variables of the environment that decide where the guard lives.
+constexpr const char* kPlaceVariables[] = {"XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "HOME", "TMPDIR"};
+
 class Processes : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(runtime_.isValid() && config_.isValid());
-    // This process looks at the same folders as its helpers.
-    qputenv("XDG_RUNTIME_DIR", runtime_.path().toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", config_.path().toLocal8Bit());
+    for (const char* name : kPlaceVariables)
+      if (qEnvironmentVariableIsSet(name)) saved_[name] = qgetenv(name);
+    env_ = QProcessEnvironment::systemEnvironment();
+    env_.insert("QT_QPA_PLATFORM", "offscreen");
+    env_.insert("XDG_RUNTIME_DIR", runtime_.path());
+    env_.insert("XDG_CONFIG_HOME", config_.path());
+    UseEnvironment();
+  }
+  void TearDown() override {
+    for (const char* name : kPlaceVariables) {
+      auto it = saved_.find(name);
+      if (it == saved_.end())
+        qunsetenv(name);
+      else
+        qputenv(name, it->second);
+    }
+  }
+  // This process looks at the same folders as its helpers.
+  void UseEnvironment() {
+    for (const char* name : kPlaceVariables) {
+      if (env_.contains(name))
+        qputenv(name, env_.value(name).toLocal8Bit());
+      else
+        qunsetenv(name);
+    }
   }
   std::unique_ptr<Helper> StartFirst() {
-    auto h = std::make_unique<Helper>(runtime_.path(), config_.path());
+    auto h = std::make_unique<Helper>(env_);
     EXPECT_NE(h->WaitFor("shown"), "") << h->Output();
     return h;
   }
-  std::unique_ptr<Helper> Start(const QStringList& args = {}) {
-    return std::make_unique<Helper>(runtime_.path(), config_.path(), args);
-  }
+  std::unique_ptr<Helper> Start(const QStringList& args = {}) { return std::make_unique<Helper>(env_, args); }
   QTemporaryDir runtime_, config_;
+  QProcessEnvironment env_;
+  std::map<std::string, QByteArray> saved_;
 };
 
 TEST_F(Processes, SecondStartHandsOverItsArgumentsAndEndsWithoutAWindow) {
@@ -250,6 +278,92 @@ TEST_F(Processes, ProgramLockIsHeldWhileTheProgramRuns) {
   }
   TNamedLock after(kProgramLockName);
   EXPECT_TRUE(after.Held());
+}
+
+// Anyone may make folders in /tmp first, and a session may hand over a
+// runtime folder that is not fit: the guard then lives in a private folder
+// of the user's own cache, and still keeps the program to one copy.
+TEST_F(Processes, GuardHoldsWhereTheRuntimeFolderIsPlantedOrUnfit) {
+  constexpr uid_t kOther = 40002;  // someone else, made up for the test
+  const passwd* me = getpwuid(geteuid());
+  ASSERT_NE(me, nullptr);
+  const QString userName = QString::fromLocal8Bit(me->pw_name);
+  struct Case {
+    const char* what;
+    bool needsRoot;  // a folder of another user
+    std::function<void(QProcessEnvironment&, const QString& base)> make;
+  };
+  auto folder = [](const QString& path, mode_t mode, uid_t owner) {
+    ASSERT_TRUE(QDir().mkpath(path));
+    ASSERT_EQ(chmod(path.toLocal8Bit().constData(), mode), 0);
+    if (owner != geteuid()) {
+      ASSERT_EQ(chown(path.toLocal8Bit().constData(), owner, owner), 0);
+    }
+  };
+  const Case cases[] = {
+      {"no XDG_RUNTIME_DIR, the temporary runtime folder made by another user", true,
+       [&](QProcessEnvironment& env, const QString& base) {
+         env.remove("XDG_RUNTIME_DIR");
+         folder(base + "/tmp", 01777, geteuid());
+         folder(base + "/tmp/runtime-" + userName, 0777, kOther);
+         env.insert("TMPDIR", base + "/tmp");
+       }},
+      {"no XDG_RUNTIME_DIR, the temporary runtime folder open to all", false,
+       [&](QProcessEnvironment& env, const QString& base) {
+         env.remove("XDG_RUNTIME_DIR");
+         folder(base + "/tmp", 01777, geteuid());
+         folder(base + "/tmp/runtime-" + userName, 0777, geteuid());
+         env.insert("TMPDIR", base + "/tmp");
+       }},
+      {"XDG_RUNTIME_DIR of another user", true,
+       [&](QProcessEnvironment& env, const QString& base) {
+         folder(base + "/run", 0700, kOther);
+         env.insert("XDG_RUNTIME_DIR", base + "/run");
+       }},
+      {"XDG_RUNTIME_DIR open to all", false,
+       [&](QProcessEnvironment& env, const QString& base) {
+         folder(base + "/run", 0777, geteuid());
+         env.insert("XDG_RUNTIME_DIR", base + "/run");
+       }},
+      {"XDG_RUNTIME_DIR a symbolic link", false,
+       [&](QProcessEnvironment& env, const QString& base) {
+         folder(base + "/private", 0700, geteuid());
+         ASSERT_TRUE(QFile::link(base + "/private", base + "/run"));
+         env.insert("XDG_RUNTIME_DIR", base + "/run");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.needsRoot && geteuid() != 0) {
+      std::cout << "[ SKIPPED  ] " << c.what << ": making another user's folder needs root\n";
+      continue;
+    }
+    QTemporaryDir base;
+    ASSERT_TRUE(base.isValid());
+    const QString home = base.path() + "/home";
+    ASSERT_TRUE(QDir().mkpath(home));
+    env_.insert("HOME", home);
+    env_.remove("XDG_CACHE_HOME");
+    c.make(env_, base.path());
+    UseEnvironment();
+
+    const std::string place = PrivateRuntimeFolder();
+    EXPECT_EQ(place.rfind((home + "/.cache/mavisto/run-").toStdString(), 0), 0u) << place;
+    struct stat st {};
+    ASSERT_EQ(lstat(place.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+    auto first = StartFirst();
+    const std::string channel = LocalChannelAddress(RunOnceChannelName(RunOnceInstanceName(DESKTOP_HELPER)));
+    EXPECT_EQ(channel.rfind(place + "/", 0), 0u) << channel;
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(channel))) << channel;
+    auto second = Start({"x"});
+    ASSERT_TRUE(second->Finished());
+    EXPECT_EQ(second->Output().find("shown"), std::string::npos) << "two copies side by side";
+    EXPECT_EQ(first->WaitFor("other"), "other 1|" + std::string(DESKTOP_HELPER) + "|x");
+    first->Send("quit");
+    ASSERT_TRUE(first->Finished());
+  }
 }
 
 TEST_F(Processes, PositionIsStoredOnCloseAndRestoredOnTheNextStart) {
