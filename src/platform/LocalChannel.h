@@ -13,7 +13,10 @@
 //
 // The server runs its handler on the thread of the event loop (the
 // user-interface thread), one request at a time per connection; a handler
-// that throws answers with an empty reply. The client blocks, never longer
+// that throws answers with an empty reply. It serves at most 16
+// connections at once and closes any more as they come; a connection that
+// has not brought a whole request within 2 s of being accepted or answered
+// is closed. The client blocks, never longer
 // than the time-outs it is given.
 #pragma once
 

@@ -6,15 +6,22 @@
 #include <QLocalSocket>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <functional>
 #include <map>
 
 #include <pwd.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include "IniFiles.h"
@@ -27,6 +34,12 @@
 namespace {
 
 using Strings = std::vector<std::string>;
+
+// Milliseconds of the clock the helper's ticks carry.
+qint64 SteadyMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
 
 TBytes BytesOf(const std::string& s) { return TBytes(s.begin(), s.end()); }
 
@@ -124,6 +137,15 @@ class Helper {
         if (!process_.canReadLine()) return {};
       }
     }
+  }
+  // Every line so far that starts with prefix.
+  std::vector<std::string> Lines(const std::string& prefix) {
+    while (process_.waitForReadyRead(0) || process_.canReadLine())
+      while (process_.canReadLine()) lines_.push_back(process_.readLine().trimmed().toStdString());
+    std::vector<std::string> out;
+    for (const std::string& l : lines_)
+      if (l.rfind(prefix, 0) == 0) out.push_back(l);
+    return out;
   }
   bool Finished(int ms = 10000) { return process_.waitForFinished(ms); }
   void Send(const std::string& line) {
@@ -364,6 +386,93 @@ TEST_F(Processes, GuardHoldsWhereTheRuntimeFolderIsPlantedOrUnfit) {
     first->Send("quit");
     ASSERT_TRUE(first->Finished());
   }
+}
+
+// Another program of the same user opening thousands of connections to the
+// channel and holding them: the first copy keeps a few at a time (16),
+// closes the rest at once and the idle ones after 2 s, its timers keep
+// firing, and a real hand-over works afterwards.
+TEST_F(Processes, AFloodOfConnectionsIsCappedTimedOutAndLeavesTheGuardWorking) {
+  constexpr qsizetype kServedAtOnce = 16;
+  constexpr qsizetype kAcceptedPerTurn = 30;  // Qt's queue of connections accepted in one turn
+  auto first = StartFirst();
+  first->Send("ticks");
+  ASSERT_NE(first->WaitFor("tick"), "");
+  const QDir fds(QString("/proc/%1/fd").arg(first->Pid()));
+  auto descriptors = [&] { return fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size(); };
+  const qsizetype baseline = descriptors();
+  ASSERT_GT(baseline, 0);
+
+  const std::string address = LocalChannelAddress(RunOnceChannelName(RunOnceInstanceName(DESKTOP_HELPER)));
+  sockaddr_un to{};
+  to.sun_family = AF_UNIX;
+  ASSERT_LT(address.size(), sizeof to.sun_path);
+  std::memcpy(to.sun_path, address.data(), address.size());
+  std::vector<int> held;
+  // Closes those the server has closed; true when none is left.
+  auto prune = [&] {
+    std::erase_if(held, [](int fd) {
+      char c;
+      const ssize_t n = recv(fd, &c, 1, MSG_PEEK | MSG_DONTWAIT);
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return false;
+      close(fd);
+      return true;
+    });
+    return held.empty();
+  };
+
+  // At least 3000 connections, for at least 1.5 s.
+  const qint64 start = SteadyMs();
+  int connected = 0;
+  qsizetype most = baseline;
+  std::size_t mostHeld = 0;
+  for (int i = 0; i < 3000 || SteadyMs() - start < 1500; ++i) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(fd, 0);
+    timeval wait{1, 0};  // a full queue waits this long at most
+    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
+    if (connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to) != 0) {
+      close(fd);
+      continue;
+    }
+    ++connected;
+    held.push_back(fd);
+    if (i % 50 == 0) {
+      most = std::max(most, descriptors());
+      mostHeld = std::max(mostHeld, held.size());
+      prune();
+    }
+  }
+  const qint64 floodEnd = SteadyMs();
+  most = std::max(most, descriptors());
+  EXPECT_GE(connected, 3000);
+  EXPECT_LE(most, baseline + kServedAtOnce + kAcceptedPerTurn) << "descriptors held by the first copy";
+
+  // The ones it served, idle, are closed after the time-out.
+  QElapsedTimer waited;
+  waited.start();
+  while (!prune() && waited.elapsed() < 8000) QThread::msleep(20);
+  EXPECT_TRUE(held.empty()) << held.size() << " connections still open after " << waited.elapsed() << " ms";
+  for (int fd : held) close(fd);
+  EXPECT_LE(descriptors(), baseline);
+
+  // Its timer kept firing through the flood.
+  std::vector<qint64> ticks;
+  for (const std::string& line : first->Lines("tick ")) ticks.push_back(std::stoll(line.substr(5)));
+  qint64 last = start, longestGap = 0;
+  for (qint64 t : ticks) {
+    if (t < start || t > floodEnd) continue;
+    longestGap = std::max(longestGap, t - last);
+    last = t;
+  }
+  longestGap = std::max(longestGap, floodEnd - last);
+  EXPECT_LT(longestGap, 1000) << "ms without a tick during a flood of " << floodEnd - start << " ms";
+
+  // And the guard still works.
+  auto second = Start({"after"});
+  ASSERT_TRUE(second->Finished());
+  EXPECT_EQ(second->Output().find("shown"), std::string::npos);
+  EXPECT_EQ(first->WaitFor("other"), "other 1|" + std::string(DESKTOP_HELPER) + "|after");
 }
 
 TEST_F(Processes, PositionIsStoredOnCloseAndRestoredOnTheNextStart) {
