@@ -13,7 +13,8 @@ packages=(build-essential cmake ninja-build pkg-config git
   qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev libxcb1-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2 fontconfig
-  xvfb xauth jwm xdotool xclip x11-utils x11-xserver-utils imagemagick python3)
+  xvfb xauth jwm xdotool xclip x11-utils x11-xserver-utils imagemagick python3
+  libqt6dbus6 dbus-daemon weston xwayland qt6-wayland)
 [ "$mode" = bench ] && packages+=(gpick procps)
 
 missing=()

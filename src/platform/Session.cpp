@@ -1,6 +1,7 @@
 #include "Session.h"
 
 #include <QGuiApplication>
+#include <QScreen>
 #include <QtGui/qguiapplication_platform.h>
 
 #include <xcb/xcb.h>
@@ -47,11 +48,13 @@ void TPlatformChoice::Started() {
 
 bool XServerIsXwayland() {
   if (!qGuiApp) return false;
+  // NOTE: Xwayland names its outputs XWAYLAND0, XWAYLAND1, ...; newer ones
+  // also announce an extension of that name.
+  for (QScreen* s : QGuiApplication::screens())
+    if (s->name().startsWith(QLatin1String("XWAYLAND"))) return true;
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
   xcb_connection_t* c = x11 ? x11->connection() : nullptr;
   if (!c) return false;
-  // NOTE: Xwayland announces itself with an extension of its own name;
-  // a plain X server has none by that name.
   static constexpr char kName[] = "XWAYLAND";
   xcb_query_extension_reply_t* r =
       xcb_query_extension_reply(c, xcb_query_extension(c, std::uint16_t(std::strlen(kName)), kName), nullptr);
