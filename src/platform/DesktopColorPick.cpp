@@ -36,6 +36,12 @@ std::string FailureText(const QDBusError& e) {
   return "The desktop's color picker failed: " + e.message().toStdString();
 }
 
+// A connection of each pick's own, so closing one leaves the others be.
+QString ConnectionName() {
+  static int n = 0;
+  return QStringLiteral("mavisto-portal-%1").arg(++n);
+}
+
 }  // namespace
 
 // Receives the request object's Response; a QObject because D-Bus signals
@@ -66,7 +72,7 @@ struct TDesktopColorPick::TImpl {
   TImpl(TDesktopColorPick& o, const std::string& address)
       : owner(o), bus(address.empty() ? QDBusConnection::sessionBus()
                                       : QDBusConnection::connectToBus(QString::fromStdString(address),
-                                                                      QStringLiteral("mavisto-portal"))) {
+                                                                      ConnectionName())) {
     answerTimer.setSingleShot(true);
     QObject::connect(&answerTimer, &QTimer::timeout, &receiver, [this] {
       QDBusMessage close = QDBusMessage::createMethodCall(kService, path, kRequest, QStringLiteral("Close"));
