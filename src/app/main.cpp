@@ -2,6 +2,7 @@
 // (it becomes the main window), then the message loop.
 #include "platform/classlib/Forms.h"
 #include "desktop/ProgramLock.h"
+#include "platform/os/Session.h"
 #include "recent/exportdesc_u.h"
 #include "recent/infoform_u.h"
 #include "app/pickerform_u.h"
@@ -9,7 +10,9 @@
 
 int main(int argc, char** argv) {
   CreateProgramLock();
+  TPlatformChoice platform;  // X where a display answers, also under Wayland
   TApplication app(argc, argv);
+  platform.Started();
   app.Title = "Mavisto 1.5";
   auto* picker = app.CreateForm<Tpickerform>();
   auto* recent = app.CreateForm<Trecentform>();
