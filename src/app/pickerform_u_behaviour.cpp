@@ -2,15 +2,16 @@
 // magnifier, the window chrome and the copy menus.
 #include <cmath>
 
-#include "Clipbrd.h"
-#include "CopyCaptions.h"
-#include "pickerform_u.h"
-#include "zox_wrn_utilz.h"
+#include "platform/os/Clipbrd.h"
+#include "recent/CopyCaptions.h"
+#include "app/pickerform_u.h"
+#include "colour/zox_wrn_utilz.h"
 #include "Artwork.h"
+#include "platform/os/Session.h"
 
-#include "exportdesc_u.h"
-#include "infoform_u.h"
-#include "recentform_u.h"
+#include "recent/exportdesc_u.h"
+#include "recent/infoform_u.h"
+#include "recent/recentform_u.h"
 
 namespace {
 
@@ -43,6 +44,7 @@ void Tpickerform::FormCreate(TObject*) {
   SetZoom(25);
   pickert->SetEnabled(true);
   SetValueHints(false);
+  UseSession(WaylandSession(), WaylandSession() ? std::make_unique<TDesktopColorPick>() : nullptr);
 }
 
 void Tpickerform::FormDestroy(TObject*) { deformreg->RecordPlacement(); }
@@ -91,6 +93,7 @@ void Tpickerform::pickertTimer(TObject*) {
 
 void Tpickerform::FormKeyDown(TObject*, unsigned short&, TShiftState) {
   if (Tracking) {
+    if (PickThroughSession()) return;
     lbpickhint->SetActive(false);
     lbpickhint->SetVisible(false);
     ColorRef colour = pickert->ReadScreenColor();
@@ -111,6 +114,7 @@ void Tpickerform::FormKeyDown(TObject*, unsigned short&, TShiftState) {
     SetValueHints(false);
     lbpickhint->SetVisible(true);
     lbpickhint->SetActive(true);
+    AfterRelease();
   }
 }
 
@@ -256,6 +260,7 @@ void Tpickerform::AttachWindows(Trecentform* recent, Tinfoform* info, Texpdescfo
   }
   if (desc) desc->RecentForm = recent;
   if (info) info->CenterOver = this;
+  if (info) info->SetSessionNote(SessionNote());
 }
 
 void Tpickerform::btopaboutClick() {
@@ -279,6 +284,7 @@ void Tpickerform::BuildSwatchIcon(ColorRef colour) {
 
 void Tpickerform::ValueLabelClick(TZoAATLabel* label) {
   if (Tracking) return;
+  if (label == lbPxl && !PickPositionKnown) return;  // no position to offer
   TPopupMenu* menu = nullptr;
   TValueMenu kind = TValueMenu::RGB;
   if (label == lbRGB) menu = valmenurgb, kind = TValueMenu::RGB;

@@ -32,7 +32,8 @@
 // modally; its Save starts GaeQCS2, GaeHTM or GaeTXT. Each writer hides the
 // dialog, runs SavDlg, and writes only when a name is chosen, through
 // WriteFileSafely (a failed write keeps the earlier file). Writers raise
-// EInOutError (SafeFileWriter.h); the dialog hands it to the application's
+// EInOutError (SafeFileWriter.h), its text naming the file in 8-bit text
+// (Cannot write "<name>": <reason>); the dialog hands it to the application's
 // exception box.
 //
 // Closing (the close button or the desktop's close) records the window's
@@ -50,17 +51,17 @@
 #include <functional>
 #include <vector>
 
-#include "Dialogs.h"
-#include "ExtPictures.h"
-#include "Forms.h"
-#include "ImgList.h"
-#include "Menus.h"
-#include "PngButton.h"
-#include "ZoAATCtrls.h"
-#include "ZoCCompWdwState.h"
-#include "ZoForms.h"
-#include "ZoPanel.h"
-#include "zox_wrn_utilz.h"
+#include "platform/classlib/Dialogs.h"
+#include "platform/classlib/ExtPictures.h"
+#include "platform/classlib/Forms.h"
+#include "platform/classlib/ImgList.h"
+#include "platform/classlib/Menus.h"
+#include "platform/classlib/PngButton.h"
+#include "toolkit/ZoAATCtrls.h"
+#include "desktop/ZoCCompWdwState.h"
+#include "toolkit/ZoForms.h"
+#include "toolkit/ZoPanel.h"
+#include "colour/zox_wrn_utilz.h"
 
 class Texpdescform;
 

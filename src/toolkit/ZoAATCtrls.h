@@ -70,13 +70,13 @@
 #include <string>
 #include <vector>
 
-#include "Alignment.h"
-#include "Controls.h"
-#include "ExtCtrls.h"
-#include "Picture.h"
-#include "ZoAATFont.h"
-#include "ZoAATTextMemo.h"
-#include "ZoAATTextTags.h"
+#include "raster/Alignment.h"
+#include "platform/classlib/Controls.h"
+#include "platform/classlib/ExtCtrls.h"
+#include "platform/classlib/Picture.h"
+#include "toolkit/ZoAATFont.h"
+#include "toolkit/ZoAATTextMemo.h"
+#include "toolkit/ZoAATTextTags.h"
 
 enum TTextLayout { tlTop, tlCenter, tlBottom };
 enum TBackGroundMode { bmTiled, bmStretched, bmCenter, bmNormal };
@@ -605,6 +605,8 @@ class TZoAATFadeText : public TZoAATCustomText {
 
   bool Active() const { return active_; }
   void SetActive(bool v);
+  // Starts again from the first line (after new Lines), when active.
+  void Restart();
   int RepeatCount() const { return repeatCount_; }  // passes through Lines, 0 = endless
   void SetRepeatCount(int v) { repeatCount_ = v < 0 ? 0 : v; }
   TFadeTextParam& Text() { return *text_; }

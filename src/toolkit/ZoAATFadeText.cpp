@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "ZoAATCtrls.h"
+#include "toolkit/ZoAATCtrls.h"
 
 namespace {
 
@@ -99,6 +99,15 @@ void TZoAATFadeText::SetActive(bool v) {
     cycles_ = 0;
     NextLine();
   }
+}
+
+void TZoAATFadeText::Restart() {
+  lineIndex_ = -1;
+  cycles_ = 0;
+  if (!active_ || !Initialised() || !CanApply()) return;  // InitView starts at the first line
+  lineTimer_->SetEnabled(false);
+  lineTimer_->SetEnabled(true);
+  NextLine();
 }
 
 void TZoAATFadeText::RenderLine(const std::string& line, TBitmap& image, TZoAATTextMemo& memo) {

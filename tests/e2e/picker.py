@@ -29,15 +29,25 @@ def column_of(colour, x0=608):
     return x0 + 3 if colour == A else x0 + 8 + 3
 
 
-def picker_window(d):
-    """The shown picker window: titled like the program's message boxes, but
-    transient for nothing."""
+def _titled(d, transient):
     out = d.run(["xdotool", "search", "--onlyvisible", "--name", TITLE], check=False) or ""
     for wid in out.split():
         owner = d.run(["xprop", "-id", wid, "WM_TRANSIENT_FOR"], check=False) or ""
-        if "window id" not in owner:
+        if ("window id" in owner) == transient:
             return wid
     return None
+
+
+def picker_window(d):
+    """The shown picker window: titled like the program's message boxes, but
+    transient for nothing."""
+    return _titled(d, transient=False)
+
+
+def message_box(d):
+    """A shown message box titled with the application title (an error box):
+    transient for a window of the program, unlike the picker."""
+    return _titled(d, transient=True)
 
 
 class Picker:

@@ -9,10 +9,9 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(__file__))
-from picker import A, B, BUTTON, Desktop, Picker, column_of  # noqa: E402
+from picker import A, B, BUTTON, Desktop, Picker, column_of, message_box  # noqa: E402
 import wm  # noqa: E402
 
-BOX = "^Mavisto 1\\.5$"  # the exception box carries the application title, as the picker does
 GROUP = b"[Mavisto%201.5]\n"
 
 CASES = [
@@ -28,9 +27,8 @@ def store_file(d):
 
 
 def error_box(d, picker):
-    out = (d.run(["xdotool", "search", "--onlyvisible", "--name", BOX], check=False) or "").split()
-    boxes = [w for w in out if w != picker.wid]
-    return boxes[0] if boxes else None
+    box = message_box(d)
+    return box if box != picker.wid else None
 
 
 def main():

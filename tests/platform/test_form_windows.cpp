@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Forms.h"
+#include "platform/classlib/Forms.h"
 
 namespace {
 

@@ -1,0 +1,612 @@
+#include "platform/classlib/Forms.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QCursor>
+#include <QEventLoop>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QRegion>
+#include <QScreen>
+#include <QTimer>
+#include <QToolTip>
+#include <QWidget>
+#include <QWindow>
+
+#include "platform/qt/FormHost.h"
+#include "platform/qt/QtBridge.h"
+#include "platform/os/ScreenReader.h"
+#include "platform/os/X11WindowHints.h"
+
+TScreen* Screen = nullptr;
+TApplication* Application = nullptr;
+
+namespace {
+
+class QtApp : public QApplication {
+ public:
+  using QApplication::QApplication;
+  bool notify(QObject* receiver, QEvent* event) override {
+    // Every exception that reaches the event loop is shown; the program runs on.
+    try {
+      return QApplication::notify(receiver, event);
+    } catch (const std::exception& e) {
+      if (Application) Application->ShowException(e);
+    } catch (...) {
+      if (Application) Application->ShowException(std::string("Unknown error"));
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------- TForm
+
+TForm::TForm(TComponent* owner) : TWinControl(owner) {
+  SetColor(clBtnFace);
+  // The window gets its owner when it first shows (PrepareWindow).
+  host_ = new FormHost(this, nullptr);
+  raster_.SetPixelFormat(pf24bit);
+  TWinControl::SetVisible(false);
+  if (Screen) Screen->forms_.push_back(this);
+}
+
+TForm::~TForm() {
+  if (OnDestroy) {
+    try {
+      OnDestroy(this);
+    } catch (const std::exception& e) {
+      if (Application) Application->ShowException(e);
+    }
+  }
+  SetDestroying();
+  if (Screen) {
+    Screen->forms_.erase(std::remove(Screen->forms_.begin(), Screen->forms_.end(), this), Screen->forms_.end());
+    if (Screen->lastActive_ == this) Screen->lastActive_ = nullptr;
+    // Windows owned by this one are Qt children of its window: they must
+    // not go with it.
+    for (TForm* f : Screen->forms_) {
+      if (f->popupParent_ == this) f->popupParent_ = nullptr;
+      if (f->host_ && f->host_->parentWidget() == host_) f->host_->setParent(nullptr, f->host_->windowFlags());
+    }
+  }
+  if (Application) {
+    auto& hidden = Application->hiddenByMinimize_;
+    hidden.erase(std::remove(hidden.begin(), hidden.end(), this), hidden.end());
+    if (Application->activeBeforeMinimize_ == this) Application->activeBeforeMinimize_ = nullptr;
+    if (Application->MainForm() == this) Application->SetMainForm(nullptr);
+  }
+  delete host_;
+  host_ = nullptr;
+}
+
+void TForm::AfterConstruction() {
+  EndLoading();
+  if (OnCreate) OnCreate(this);
+}
+
+QWidget* TForm::HostWidget() const { return host_; }
+
+void TForm::SetBounds(int left, int top, int width, int height) {
+  bool resized = width != Width() || height != Height();
+  TControl::SetBounds(left, top, width, height);
+  if (host_) {
+    host_->syncing = true;
+    host_->setGeometry(left, top, std::max(1, width), std::max(1, height));
+    host_->syncing = false;
+  }
+  if (resized) InvalidateFormRect(ClientRect());
+}
+
+void TForm::SetVisible(bool v) {
+  if (v == Visible() && host_ && host_->isVisible() == v) return;
+  TWinControl::SetVisible(v);
+  if (!host_) return;
+  if (v) {
+    InvalidateFormRect(ClientRect());
+    DoShow();
+    PrepareWindow();
+    host_->syncing = true;
+    host_->setGeometry(Left(), Top(), std::max(1, Width()), std::max(1, Height()));
+    host_->syncing = false;
+    MapWindow();
+  } else {
+    host_->hide();
+    DoHide();
+  }
+}
+
+void TForm::DoShow() {
+  if (OnShow) OnShow(this);
+}
+void TForm::DoHide() {
+  if (OnHide) OnHide(this);
+}
+
+void TForm::SetCaption(const std::string& text) {
+  TControl::SetCaption(text);
+  if (host_) host_->setWindowTitle(Latin1(WindowTitle()));
+}
+
+std::string TForm::WindowTitle() const {
+  // The main window stands for the program on the desktop, as the
+  // application's own window does on the classic desktop.
+  if (Application && Application->MainForm() == this && !Application->Title.empty()) return Application->Title;
+  return Caption();
+}
+
+TForm* TForm::PopupParent() const {
+  if (popupParent_) return popupParent_;
+  TForm* main = Application ? Application->MainForm() : nullptr;
+  return main != this ? main : nullptr;
+}
+
+void TForm::SetPopupParent(TForm* parent) {
+  popupParent_ = parent != this ? parent : nullptr;
+  if (host_ && host_->isVisible()) PrepareWindow();
+}
+
+void TForm::SetWindowKind(TWindowKind kind) {
+  windowKind_ = kind;
+  if (host_ && host_->isVisible()) PrepareWindow();
+}
+
+bool TForm::HasTaskbarEntry() const { return PopupParent() == nullptr; }
+
+void TForm::PrepareWindow() {
+  if (!host_) return;
+  TForm* owner = PopupParent();
+  // Qt writes WM_TRANSIENT_FOR only for dialog-like window types, so a
+  // window that belongs to another is a utility window or a dialog.
+  Qt::WindowFlags type = Qt::Window;
+  if (windowKind_ == wkDialog)
+    type = Qt::Dialog;
+  else if (owner || windowKind_ == wkUtility)
+    type = Qt::Tool;
+  QWidget* parent = owner ? owner->host_ : nullptr;
+  Qt::WindowFlags flags = type | Qt::FramelessWindowHint;
+  flags.setFlag(Qt::WindowStaysOnTopHint, host_->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  bool reshow = false;
+  // Qt adds hints of its own to the flags: compare what matters here.
+  if (host_->parentWidget() != parent || host_->windowType() != type) {
+    reshow = host_->isVisible();
+    QRect place = host_->geometry();
+    host_->setParent(parent, flags);
+    host_->setGeometry(place);
+  }
+  if (owner) {
+    // The owner's window may not have been shown yet: give it its native
+    // window now, so this one is transient for it from its first showing.
+    owner->host_->winId();
+    host_->winId();
+    if (QWindow* w = host_->windowHandle()) w->setTransientParent(owner->host_->windowHandle());
+  }
+  QString title = Latin1(WindowTitle());
+  host_->setWindowTitle(title);
+  host_->setWindowIconText(title);
+  if (reshow) MapWindow();
+}
+
+void TForm::MapWindow() {
+  if (HasTaskbarEntry()) {
+    host_->show();
+    return;
+  }
+  // The window manager drops the window's states when it is withdrawn.
+  MarkSkipTaskbar(host_);
+  // Without a taskbar entry an iconified window could not be reached: it
+  // comes back as a normal one (the desktop may have iconified it along
+  // with the main window).
+  if (host_->isMinimized())
+    host_->showNormal();
+  else
+    host_->show();
+}
+
+void TForm::SetColor(TColor c) {
+  TControl::SetColor(c);
+  InvalidateFormRect(ClientRect());
+}
+
+void TForm::Close() {
+  TCloseAction action = caHide;
+  if (OnClose) OnClose(this, action);
+  if (action == caNone) return;
+  if (Application && Application->MainForm() == this) {
+    Application->Terminate();
+    return;
+  }
+  if (action == caMinimize) {
+    SetWindowState(wsMinimized);
+    return;
+  }
+  if (modalLevel_ > 0 && ModalResult == mrNone) ModalResult = mrCancel;
+  Hide();
+}
+
+int TForm::ShowModal() {
+  TForm* opener = Screen ? Screen->DialogOwner() : nullptr;
+  if (opener == this) opener = nullptr;
+  // A window manager keeps an always-on-top window above every normal one,
+  // the dialogs it opened among them: such a dialog is on top while it shows.
+  TForm* owner = PopupParent();
+  bool borrowTop = !Topmost() && ((owner && owner->Topmost()) || (opener && opener->Topmost()));
+  ModalResult = mrNone;
+  ++modalLevel_;
+  host_->setWindowModality(Qt::ApplicationModal);
+  if (borrowTop) ApplyTopmost(true);
+  Show();
+  SetFocus();
+  QEventLoop loop;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (ModalResult != mrNone || !Visible() || (Application && Application->Terminated())) loop.quit();
+  });
+  poll.start(10);
+  loop.exec();
+  poll.stop();
+  --modalLevel_;
+  Hide();
+  host_->setWindowModality(Qt::NonModal);
+  if (borrowTop) ApplyTopmost(formStyle_ == fsStayOnTop);
+  // The window that opened the dialog takes the keyboard again, not
+  // whatever the window manager would pick.
+  if (opener && opener->Visible() && !(Application && Application->Terminated())) opener->SetFocus();
+  int result = ModalResult == mrNone ? int(mrCancel) : ModalResult;
+  return result;
+}
+
+bool TForm::Active() const { return host_ && host_->isVisible() && QApplication::activeWindow() == host_; }
+
+void TForm::SetFocus() {
+  if (!host_ || !host_->isVisible()) return;
+  host_->raise();
+  host_->activateWindow();
+  host_->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void TForm::BringToFront() {
+  if (!host_) return;
+  if (host_->isMinimized()) host_->showNormal();
+  host_->raise();
+  host_->activateWindow();
+}
+
+TWindowState TForm::WindowState() const {
+  if (!host_) return wsNormal;
+  if (host_->isMinimized()) return wsMinimized;
+  if (host_->isMaximized()) return wsMaximized;
+  return wsNormal;
+}
+
+void TForm::SetWindowState(TWindowState s) {
+  if (!host_) return;
+  switch (s) {
+    case wsMinimized: host_->showMinimized(); break;
+    case wsMaximized: host_->showMaximized(); break;
+    case wsNormal:
+      if (host_->isVisible()) host_->showNormal();
+      break;
+  }
+}
+
+void TForm::SetFormStyle(TFormStyle s) {
+  if (s == formStyle_) return;
+  formStyle_ = s;
+  ApplyTopmost(s == fsStayOnTop);
+}
+
+void TForm::ApplyTopmost(bool topmost) {
+  if (!host_) return;
+  // NOTE: QWidget::setWindowFlag on a shown window unmaps it, and a widget
+  // whose flags differ from its window's is given a new native window at the
+  // next show. Keep both in step without telling the widget to rebuild.
+  Qt::WindowFlags flags = host_->windowFlags();
+  flags.setFlag(Qt::WindowStaysOnTopHint, topmost);
+  host_->overrideWindowFlags(flags);
+  if (QWindow* w = host_->windowHandle()) w->setFlags(flags);
+  if (topmost && host_->isVisible()) host_->raise();
+}
+
+bool TForm::Topmost() const { return host_ && host_->windowFlags().testFlag(Qt::WindowStaysOnTopHint); }
+
+void TForm::SetWindowShape(const std::vector<TRect>& rects) {
+  if (!host_) return;
+  if (rects.empty()) {
+    host_->clearMask();
+    return;
+  }
+  QRegion region;
+  for (const TRect& r : rects) region += ToQRect(r);
+  host_->setMask(region);
+}
+
+void TForm::StartSystemMove() {
+  if (!host_) return;
+  QWindow* w = host_->windowHandle();
+  if (w && w->startSystemMove()) return;
+  // The desktop has no move loop for us: follow the mouse ourselves.
+  host_->manualMove = true;
+  host_->moveStart = QCursor::pos();
+  host_->moveOrigin = host_->pos();
+}
+
+void TForm::HostActivated(bool active) {
+  if (active && Screen) Screen->lastActive_ = this;
+  if (active) {
+    if (OnActivate) OnActivate(this);
+  } else {
+    if (OnDeactivate) OnDeactivate(this);
+  }
+}
+
+void TForm::HostMinimizedChanged(bool minimized) {
+  if (!Application) return;
+  if (minimized)
+    Application->WindowMinimized(this);
+  else if (Application->MainForm() == this)
+    Application->MainWindowRestored();
+}
+
+void TForm::HostKey(unsigned short key, TShiftState shift, bool down) {
+  if (down) {
+    if (OnKeyDown) OnKeyDown(this, key, shift);
+  } else {
+    if (OnKeyUp) OnKeyUp(this, key, shift);
+  }
+}
+
+void TForm::Paint(TCanvas& canvas) {
+  canvas.Brush.Color = Color();
+  canvas.Brush.Style = bsSolid;
+  canvas.FillRect(ClientRect());
+}
+
+namespace {
+long long AreaOf(const TRect& r) { return r.IsEmpty() ? 0 : (long long)r.Width() * r.Height(); }
+}  // namespace
+
+void TForm::InvalidateFormRect(const TRect& r) {
+  TRect area = r.Intersect(ClientRect());
+  if (area.IsEmpty()) return;
+  // The pending region is a few rectangles, so a change at the top and one
+  // at the bottom of the window do not repaint everything in between.
+  constexpr std::size_t kMostRects = 6;
+  for (;;) {
+    bool merged = false;
+    for (std::size_t i = 0; i < dirty_.size(); ++i) {
+      TRect u = dirty_[i].Union(area);
+      if (AreaOf(u) <= (AreaOf(dirty_[i]) + AreaOf(area)) * 5 / 4) {
+        area = u;
+        dirty_.erase(dirty_.begin() + std::ptrdiff_t(i));
+        merged = true;
+        break;
+      }
+    }
+    if (!merged) break;
+  }
+  dirty_.push_back(area);
+  if (dirty_.size() > kMostRects) {
+    TRect all;
+    for (const TRect& d : dirty_) all = all.Union(d);
+    dirty_.assign(1, all);
+  }
+  if (host_) host_->update(ToQRect(area));
+}
+
+void TForm::UpdateNow() {
+  if (raster_.Width() != Width() || raster_.Height() != Height()) {
+    raster_.SetSize(Width(), Height());
+    dirty_.assign(1, ClientRect());
+  }
+  if (dirty_.empty() || raster_.Empty()) return;
+  std::vector<TRect> areas;
+  areas.swap(dirty_);
+  for (const TRect& area : areas) {
+    TCanvas canvas(raster_.View24(), {0, 0}, area);
+    canvas.Font.Assign(Font());
+    PaintTree(canvas);
+    if (host_) host_->update(ToQRect(area));
+  }
+}
+
+TBitmap& TForm::Raster() {
+  UpdateNow();
+  return raster_;
+}
+
+void TForm::PaintTo(TBitmap& out) {
+  out.SetPixelFormat(pf24bit);
+  out.SetSize(Width(), Height());
+  if (out.Empty()) return;
+  TCanvas canvas(out.View24(), {0, 0}, ClientRect());
+  canvas.Font.Assign(Font());
+  PaintTree(canvas);
+}
+
+// ---------------------------------------------------------------- TScreen
+
+int TScreen::Width() const {
+  QScreen* s = QGuiApplication::primaryScreen();
+  return s ? int(s->geometry().width() * s->devicePixelRatio()) : 0;
+}
+
+int TScreen::Height() const {
+  QScreen* s = QGuiApplication::primaryScreen();
+  return s ? int(s->geometry().height() * s->devicePixelRatio()) : 0;
+}
+
+namespace {
+TRect Physical(const QRect& r, qreal dpr, QPoint primaryOrigin) {
+  return Bounds(int((r.x() - primaryOrigin.x()) * dpr), int((r.y() - primaryOrigin.y()) * dpr), int(r.width() * dpr),
+                int(r.height() * dpr));
+}
+QPoint PrimaryOrigin() {
+  QScreen* s = QGuiApplication::primaryScreen();
+  return s ? s->geometry().topLeft() : QPoint();
+}
+}  // namespace
+
+TRect TScreen::WorkAreaRect() const {
+  QScreen* s = QGuiApplication::primaryScreen();
+  return s ? Physical(s->availableGeometry(), s->devicePixelRatio(), PrimaryOrigin()) : TRect{};
+}
+
+std::vector<TRect> TScreen::MonitorRects() const {
+  std::vector<TRect> out;
+  for (QScreen* s : QGuiApplication::screens()) out.push_back(Physical(s->geometry(), s->devicePixelRatio(), PrimaryOrigin()));
+  return out;
+}
+
+std::vector<TRect> TScreen::MonitorWorkAreas() const {
+  std::vector<TRect> out;
+  for (QScreen* s : QGuiApplication::screens())
+    out.push_back(Physical(s->availableGeometry(), s->devicePixelRatio(), PrimaryOrigin()));
+  return out;
+}
+
+TForm* TScreen::ActiveForm() const {
+  for (TForm* f : forms_)
+    if (f->Active()) return f;
+  return nullptr;
+}
+
+TForm* TScreen::DialogOwner() const {
+  if (TForm* f = ActiveForm()) return f;
+  auto shown = [](TForm* f) { return f && f->Visible() && f->HostWidget() && f->HostWidget()->isVisible(); };
+  if (shown(lastActive_)) return lastActive_;
+  TForm* main = Application ? Application->MainForm() : nullptr;
+  return shown(main) ? main : nullptr;
+}
+
+bool TScreen::SetCustomCursor(TCursor number, const std::string& pngPath, int hotX, int hotY) {
+  QPixmap pm(QString::fromStdString(pngPath));
+  if (pm.isNull()) return false;
+  CursorTable()[number] = QCursor(pm, hotX, hotY);
+  return true;
+}
+
+bool TScreen::HasCursor(TCursor number) const { return CursorTable().count(number) != 0; }
+
+// ---------------------------------------------------------------- TApplication
+
+TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr) {
+  if (!qApp) new QtApp(argc, argv);
+  QApplication::setQuitOnLastWindowClosed(false);
+  Application = this;
+  if (!Screen) Screen = new TScreen;
+  SetHintColor(HintColor);
+}
+
+TApplication::~TApplication() {
+  // Forms go first, while the application and the screen still exist.
+  while (ComponentCount() > 0) delete Components(ComponentCount() - 1);
+  Application = nullptr;
+}
+
+void TApplication::SetHintColor(TColor c) {
+  HintColor = c;
+  QPalette pal = QToolTip::palette();
+  pal.setColor(QPalette::ToolTipBase, ToQColor(c));
+  pal.setColor(QPalette::ToolTipText, QColor(0, 0, 0));
+  QToolTip::setPalette(pal);
+}
+
+void TApplication::Run() {
+  if (terminated_) return;
+  if (mainForm_ && !mainForm_->Visible()) mainForm_->Show();
+  QApplication::exec();
+}
+
+void TApplication::Terminate() {
+  terminated_ = true;
+  QCoreApplication::quit();
+}
+
+void TApplication::ProcessMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+bool TApplication::LoadIcon(const std::vector<std::string>& pictures) {
+  QIcon icon;
+  for (const std::string& path : pictures) {
+    QPixmap pm(QString::fromStdString(path));
+    if (!pm.isNull()) icon.addPixmap(pm);
+  }
+  if (icon.isNull()) return false;
+  // Every window without an icon of its own shows it, in every size it has.
+  QApplication::setWindowIcon(icon);
+  return true;
+}
+
+void TApplication::SetDesktopIdentity(const std::string& className, const std::string& desktopFileName) {
+  // NOTE: on X11 the toolkit takes the class of WM_CLASS from the
+  // application name when it creates its first window.
+  QCoreApplication::setApplicationName(QString::fromStdString(className));
+  QGuiApplication::setDesktopFileName(QString::fromStdString(desktopFileName));
+}
+
+void TApplication::WindowMinimized(TForm* form) {
+  if (minimized_ || !mainForm_ || !form) return;
+  Minimize();
+}
+
+void TApplication::Minimize() {
+  if (!mainForm_ || minimized_) return;
+  minimized_ = true;
+  activeBeforeMinimize_ = Screen->DialogOwner();
+  hiddenByMinimize_.clear();
+  for (TForm* f : Screen->forms_)
+    if (f != mainForm_ && f->Visible()) {
+      hiddenByMinimize_.push_back(f);
+      f->HostWidget()->hide();
+    }
+  mainForm_->SetWindowState(wsMinimized);
+  if (OnMinimize) OnMinimize(this);
+}
+
+void TApplication::MainWindowRestored() {
+  if (!minimized_) return;
+  minimized_ = false;
+  std::vector<TForm*> hidden;
+  hidden.swap(hiddenByMinimize_);
+  for (TForm* f : hidden) {
+    if (f->Visible()) f->MapWindow();
+  }
+  // The window manager gives the focus to the windows just shown: the one
+  // that had it before takes it back.
+  TForm* back = activeBeforeMinimize_ ? activeBeforeMinimize_ : mainForm_;
+  activeBeforeMinimize_ = nullptr;
+  if (back && back->Visible() && back->HostWidget()->isVisible()) back->SetFocus();
+  if (OnRestore) OnRestore(this);
+}
+
+void TApplication::Restore() {
+  if (!mainForm_) return;
+  QWidget* w = mainForm_->HostWidget();
+  // NOTE: a hidden window shown while still minimised is mapped as iconic
+  // (_NET_WM_STATE_HIDDEN), which a window manager started later honours:
+  // the state goes first, then the window is mapped.
+  w->showNormal();
+  MainWindowRestored();
+}
+
+void TApplication::BringToFront() {
+  if (mainForm_) mainForm_->BringToFront();
+}
+
+void TApplication::ShowException(const std::exception& e) { ShowException(std::string(e.what())); }
+
+void TApplication::ShowException(const std::string& message) {
+  std::string text = message;
+  // The classic box ends the sentence with a full stop.
+  if (!text.empty() && text.back() > '.') text += '.';
+  TForm* owner = Screen ? Screen->DialogOwner() : nullptr;
+  // Owned by the form the user works in: above it, and the focus goes back to it.
+  QMessageBox box(QMessageBox::Critical, Latin1(Title), Latin1(text), QMessageBox::Ok,
+                  owner ? owner->HostWidget() : nullptr);
+  if (owner && owner->Topmost()) box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  box.exec();
+  if (owner && owner->Visible() && !terminated_) owner->SetFocus();
+}
+
+std::string TApplication::ExeName() { return QCoreApplication::applicationFilePath().toStdString(); }
