@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QSystemTrayIcon>
 #include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -357,6 +358,27 @@ TEST_F(TrayIcon, ReturningTrayGetsAnEnabledIconBack) {
   tray_->OnTrayReturned();
   EXPECT_FALSE(tray_->added);
   EXPECT_EQ(tray_->adds, 2);
+}
+
+// The desktop minimises the window (its taskbar button, a shortcut): the
+// same as the application's own Minimize, with the icon left disabled as the
+// picker has it.
+TEST_F(TrayIcon, MinimisedByTheDesktopRaisesTheEventsOnceAndStaysOnTheTaskbar) {
+  Load(false);
+  int minimized = 0, restored = 0;
+  trayutil->OnMinimizeApp = [&](TObject*) { ++minimized; };
+  trayutil->OnRestoreApp = [&](TObject*) { ++restored; };
+  QWindow* window = Window()->windowHandle();
+  ASSERT_NE(window, nullptr);
+  window->setWindowStates(Qt::WindowMinimized);
+  ASSERT_TRUE(PumpUntil([] { return Application->Minimized(); }));
+  EXPECT_EQ(minimized, 1);
+  EXPECT_TRUE(Window()->isVisible());  // on the taskbar, not hidden
+  EXPECT_FALSE(trayutil->HiddenInTray());
+  window->setWindowStates(Qt::WindowNoState);
+  ASSERT_TRUE(PumpUntil([] { return !Application->Minimized(); }));
+  EXPECT_EQ(restored, 1);
+  EXPECT_EQ(minimized, 1);
 }
 
 // A panel that ends or crashes takes its tray along: an application hidden
