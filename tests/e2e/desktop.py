@@ -134,36 +134,29 @@ class Desktop:
                 return None
             time.sleep(step)
 
-    @staticmethod
-    def poll(read, ok, seconds, step=0.05):
+    @classmethod
+    def poll(cls, read, ok, seconds, step=0.05):
         """Reads until ok(reading) or the deadline; returns the last reading, for
         the caller's assertion to report."""
-        end = time.monotonic() + seconds
-        while True:
-            value = read()
-            if ok(value) or time.monotonic() >= end:
-                return value
-            time.sleep(step)
+        last = []
 
-    @staticmethod
-    def stays(pred, seconds, step=0.05):
+        def met():
+            last[:] = [read()]
+            return ok(last[0])
+        cls.wait_for(met, seconds, step)
+        return last[0]
+
+    @classmethod
+    def stays(cls, pred, seconds, step=0.05):
         """True if pred() holds at every look for seconds. Only for what must NOT
         happen, where the program shows nothing to wait for: a bounded look."""
-        end = time.monotonic() + seconds
-        while True:
-            if not pred():
-                return False
-            if time.monotonic() >= end:
-                return True
-            time.sleep(step)
+        return not cls.wait_for(lambda: not pred(), seconds, step)
 
-    @staticmethod
-    def wait_exit(proc, seconds):
+    @classmethod
+    def wait_exit(cls, proc, seconds):
         """The exit code of proc once it ends within seconds, else None."""
-        try:
-            return proc.wait(seconds)
-        except subprocess.TimeoutExpired:
-            return None
+        cls.wait_for(lambda: proc.poll() is not None, seconds)
+        return proc.poll()
 
     @classmethod
     def wait_file(cls, path, ok, seconds):
