@@ -4,6 +4,11 @@ Starts Xvfb on a free display, the jwm window manager with a system tray,
 and the program with fresh settings and runtime folders; drives it with
 xdotool, reads pixels from screenshots (ImageMagick) and the clipboard with
 xclip. Every journey leaves its screenshots in its own output folder.
+
+Journeys wait for what they check through wait_for (poll, wait_file and
+wait_exit are built on it), never for a fixed time; what must not happen gets
+a short bounded look, stays(). Windows come and go as they please: a query
+about one that has closed answers None, not an error.
 """
 import os
 import shutil
@@ -158,17 +163,20 @@ class Desktop:
         cls.wait_for(lambda: proc.poll() is not None, seconds)
         return proc.poll()
 
+    @staticmethod
+    def read_file(path):
+        """The bytes of a file, None while there is none."""
+        try:
+            with open(path, "rb") as f:
+                return f.read()
+        except FileNotFoundError:
+            return None
+
     @classmethod
     def wait_file(cls, path, ok, seconds):
-        """The bytes of the file at path once ok(bytes) holds, else None."""
-        def read():
-            try:
-                with open(path, "rb") as f:
-                    return f.read()
-            except FileNotFoundError:
-                return None
-        data = cls.poll(read, lambda b: b is not None and ok(b), seconds)
-        return data if data is not None and ok(data) else None
+        """The file's bytes once ok(bytes) holds, else the last bytes read (None:
+        no file): a file written in place grows while it is written."""
+        return cls.poll(lambda: cls.read_file(path), lambda b: b is not None and ok(b), seconds)
 
     # ------------------------------------------------------------ windows
     def window_info(self, wid):

@@ -1,12 +1,10 @@
 """Shared steps of the palette window and dialog journeys: a root picture of
 known colour cells, the places of the palette window's clips and buttons and
-of the dialogs' buttons, fast pixel reads of a screen area, and the popups
-driven from the keyboard."""
+of the dialogs' buttons, and the popups driven from the keyboard."""
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
-from desktop import Grab  # noqa: E402,F401
 from picker import BUTTON, DUE, Desktop, Picker, menu_open, untitled  # noqa: E402,F401
 
 RECENT_TITLE = "Recent Picks"

@@ -43,7 +43,7 @@ def menu_open(d):
 
 def tray_icon(d):
     """The program's tray icon: its small window docked in the window manager's tray."""
-    for x, y, w, h in untitled(d):
+    for _, _, (x, y, w, h) in d.shown(cls=CLASS):
         if w <= 32 and h <= 32:
             return (x, y, w, h), (x + w // 2, y + h // 2)
     return None

@@ -49,7 +49,7 @@ def main():
         data = d.wait_file(record, lambda b: b.endswith(b"\n"), DUE)  # a whole line written
         assert data, "the link opened nothing"
         # A second opening would follow at once: a bounded look for more lines.
-        d.stays(lambda: d.wait_file(record, lambda b: b == data, 0), 0.3)
+        d.stays(lambda: d.read_file(record) == data, 0.3)
         with open(record) as f:
             opened = f.read().split()
         assert opened == [SITE], f"the link opened {opened}"

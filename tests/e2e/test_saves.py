@@ -75,8 +75,7 @@ def main():
             d.run(["xdotool", "type", "--delay", "5", path])
             shot_once("save-dialog")
             d.key("Return")
-            # Until the file holds the whole text (a file written in place grows).
-            got = d.wait_file(path, lambda b: b == want, DUE) or d.wait_file(path, lambda b: True, 0)
+            got = d.wait_file(path, lambda b: b == want, DUE)
             assert got is not None, f"{name} was not written"
             assert d.window_gone(SAVE_DIALOG_TITLE, DUE), "the save dialog stayed"
             if got != want:
