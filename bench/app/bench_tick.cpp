@@ -6,7 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "pickerform_u.h"
+#include "app/pickerform_u.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "zox_wrn_utilz.h"
+#include "colour/zox_wrn_utilz.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <QtGlobal>
 #include <memory>
 
-#include "Forms.h"
-#include "ZoAATCtrls.h"
+#include "platform/classlib/Forms.h"
+#include "toolkit/ZoAATCtrls.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include <chrono>
 
-#include "ZoAATFont.h"
+#include "toolkit/ZoAATFont.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // Program entry: the program lock, the application, the picker window first
 // (it becomes the main window), then the message loop.
-#include "Forms.h"
-#include "ProgramLock.h"
-#include "exportdesc_u.h"
-#include "infoform_u.h"
-#include "pickerform_u.h"
-#include "recentform_u.h"
+#include "platform/classlib/Forms.h"
+#include "desktop/ProgramLock.h"
+#include "recent/exportdesc_u.h"
+#include "recent/infoform_u.h"
+#include "app/pickerform_u.h"
+#include "recent/recentform_u.h"
 
 int main(int argc, char** argv) {
   CreateProgramLock();

@@ -1,9 +1,9 @@
 // The picker window's controls, as the window's design places them.
-#include "pickerform_u.h"
+#include "app/pickerform_u.h"
 
-#include "Clipbrd.h"
-#include "CopyCaptions.h"
-#include "zox_wrn_utilz.h"
+#include "platform/os/Clipbrd.h"
+#include "recent/CopyCaptions.h"
+#include "colour/zox_wrn_utilz.h"
 
 namespace {
 

@@ -22,21 +22,21 @@
 #include <vector>
 #include <functional>
 
-#include "ExtCtrls.h"
-#include "ExtPictures.h"
-#include "Forms.h"
-#include "ImgList.h"
-#include "Menus.h"
-#include "PngButton.h"
-#include "ScreenReader.h"
-#include "ZoAATCtrls.h"
-#include "ZoCCompRunOnce.h"
-#include "ZoCCompWdwState.h"
-#include "ZoForms.h"
-#include "ZoIconList.h"
-#include "ZoMyMenu.h"
-#include "ZoPanel.h"
-#include "ZoTray.h"
+#include "platform/classlib/ExtCtrls.h"
+#include "platform/classlib/ExtPictures.h"
+#include "platform/classlib/Forms.h"
+#include "platform/classlib/ImgList.h"
+#include "platform/classlib/Menus.h"
+#include "platform/classlib/PngButton.h"
+#include "platform/os/ScreenReader.h"
+#include "toolkit/ZoAATCtrls.h"
+#include "desktop/ZoCCompRunOnce.h"
+#include "desktop/ZoCCompWdwState.h"
+#include "toolkit/ZoForms.h"
+#include "desktop/ZoIconList.h"
+#include "toolkit/ZoMyMenu.h"
+#include "toolkit/ZoPanel.h"
+#include "desktop/ZoTray.h"
 
 class Trecentform;
 class Tinfoform;

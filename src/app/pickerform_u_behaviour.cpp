@@ -2,15 +2,15 @@
 // magnifier, the window chrome and the copy menus.
 #include <cmath>
 
-#include "Clipbrd.h"
-#include "CopyCaptions.h"
-#include "pickerform_u.h"
-#include "zox_wrn_utilz.h"
+#include "platform/os/Clipbrd.h"
+#include "recent/CopyCaptions.h"
+#include "app/pickerform_u.h"
+#include "colour/zox_wrn_utilz.h"
 #include "Artwork.h"
 
-#include "exportdesc_u.h"
-#include "infoform_u.h"
-#include "recentform_u.h"
+#include "recent/exportdesc_u.h"
+#include "recent/infoform_u.h"
+#include "recent/recentform_u.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "zox_wrn_utilz.h"
+#include "colour/zox_wrn_utilz.h"
 
 #include <algorithm>
 #include <charconv>
@@ -6,7 +6,7 @@
 #include <initializer_list>
 #include <type_traits>
 
-#include "ExtendedFloat.h"
+#include "colour/ExtendedFloat.h"
 
 namespace {
 

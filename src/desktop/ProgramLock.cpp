@@ -1,5 +1,5 @@
-#include "ProgramLock.h"
+#include "desktop/ProgramLock.h"
 
-#include "NamedLock.h"
+#include "platform/os/NamedLock.h"
 
 void CreateProgramLock() { HoldNamedLockUntilExit(kProgramLockName); }

@@ -1,4 +1,4 @@
-#include "ZoCCompRunOnce.h"
+#include "desktop/ZoCCompRunOnce.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <thread>
 
-#include "Forms.h"
-#include "NamedLock.h"
+#include "platform/classlib/Forms.h"
+#include "platform/os/NamedLock.h"
 
 namespace {
 

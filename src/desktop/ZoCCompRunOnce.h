@@ -32,8 +32,8 @@
 #include <string>
 #include <vector>
 
-#include "Classes.h"
-#include "LocalChannel.h"
+#include "platform/classlib/Classes.h"
+#include "platform/os/LocalChannel.h"
 
 class TNamedLock;
 

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "ZoCCompRunOnce.h"
+#include "desktop/ZoCCompRunOnce.h"
 
 TBytes BuildHandOverBlock(const std::vector<std::string>& args) {
   TBytes block;

@@ -1,10 +1,10 @@
-#include "ZoCCompWdwState.h"
+#include "desktop/ZoCCompWdwState.h"
 
 #include <algorithm>
 #include <cassert>
 
-#include "FormWindow.h"
-#include "IniFiles.h"
+#include "platform/classlib/FormWindow.h"
+#include "platform/classlib/IniFiles.h"
 
 namespace {
 

@@ -35,8 +35,8 @@
 #include <string>
 #include <vector>
 
-#include "Controls.h"
-#include "Forms.h"
+#include "platform/classlib/Controls.h"
+#include "platform/classlib/Forms.h"
 
 class TFormWindowWatch;
 

@@ -1,4 +1,4 @@
-#include "ZoIconList.h"
+#include "desktop/ZoIconList.h"
 
 #include <algorithm>
 

@@ -10,8 +10,8 @@
 #include <memory>
 #include <vector>
 
-#include "Classes.h"
-#include "Graphics.h"
+#include "platform/classlib/Classes.h"
+#include "platform/classlib/Graphics.h"
 
 class TZoIconList : public TComponent {
  public:

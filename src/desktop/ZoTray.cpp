@@ -1,10 +1,10 @@
-#include "ZoTray.h"
+#include "desktop/ZoTray.h"
 
 #include <algorithm>
 #include <climits>
 
-#include "Forms.h"
-#include "ScreenReader.h"
+#include "platform/classlib/Forms.h"
+#include "platform/os/ScreenReader.h"
 
 namespace {
 

@@ -33,11 +33,11 @@
 #include <memory>
 #include <string>
 
-#include "Classes.h"
-#include "ExtCtrls.h"
-#include "Graphics.h"
-#include "TrayIcon.h"
-#include "ZoIconList.h"
+#include "platform/classlib/Classes.h"
+#include "platform/classlib/ExtCtrls.h"
+#include "platform/classlib/Graphics.h"
+#include "platform/os/TrayIcon.h"
+#include "desktop/ZoIconList.h"
 
 enum TZoTrayIconClicks {
   ticNone,

@@ -1,6 +1,6 @@
-#include "CopyCaptions.h"
+#include "recent/CopyCaptions.h"
 
-#include "zox_txfl_utilz.h"
+#include "recent/zox_txfl_utilz.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "zox_wrn_utilz.h"
+#include "colour/zox_wrn_utilz.h"
 
 // Which value label a menu belongs to.
 enum class TValueMenu { RGB, HEX, CMYK, HSB, Pixel };

@@ -1,4 +1,4 @@
-#include "FileNameText.h"
+#include "recent/FileNameText.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "RecentFormParts.h"
+#include "recent/RecentFormParts.h"
 
 #include "Artwork.h"
 

@@ -19,11 +19,11 @@
 
 #include <string>
 
-#include "ExtPictures.h"
-#include "Forms.h"
-#include "PngButton.h"
-#include "ZoAATCtrls.h"
-#include "ZoForms.h"
+#include "platform/classlib/ExtPictures.h"
+#include "platform/classlib/Forms.h"
+#include "platform/classlib/PngButton.h"
+#include "toolkit/ZoAATCtrls.h"
+#include "toolkit/ZoForms.h"
 
 // Cursor number of the hand cursor in the screen's cursor table (the
 // picker window registers it; RegisterHandCursor does it when it has not).

@@ -1,5 +1,5 @@
 // Temporary file, then rename (see SafeFileWriter.h).
-#include "SafeFileWriter.h"
+#include "recent/SafeFileWriter.h"
 
 #include <cerrno>
 #include <chrono>

@@ -1,7 +1,7 @@
 // The XHTML colour page (see zoxqcs2_utilz.h and SchemePageTemplate.h).
-#include "MakerSite.h"
-#include "SchemePageTemplate.h"
-#include "zoxqcs2_utilz.h"
+#include "recent/MakerSite.h"
+#include "recent/SchemePageTemplate.h"
+#include "recent/zoxqcs2_utilz.h"
 
 #include <cstdint>
 #include <string>

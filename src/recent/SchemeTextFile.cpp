@@ -1,6 +1,6 @@
 // The plain text export (see zoxqcs2_utilz.h).
-#include "MakerSite.h"
-#include "zoxqcs2_utilz.h"
+#include "recent/MakerSite.h"
+#include "recent/zoxqcs2_utilz.h"
 
 #include <string>
 

@@ -1,9 +1,9 @@
-#include "exportdesc_u.h"
+#include "recent/exportdesc_u.h"
 
 #include <exception>
 
-#include "RecentFormParts.h"
-#include "recentform_u.h"
+#include "recent/RecentFormParts.h"
+#include "recent/recentform_u.h"
 
 namespace {
 

@@ -26,12 +26,12 @@
 // RecentForm is borrowed.
 #pragma once
 
-#include "ExtPictures.h"
-#include "Forms.h"
-#include "PngButton.h"
-#include "ZoAATCtrls.h"
-#include "ZoEdit.h"
-#include "ZoForms.h"
+#include "platform/classlib/ExtPictures.h"
+#include "platform/classlib/Forms.h"
+#include "platform/classlib/PngButton.h"
+#include "toolkit/ZoAATCtrls.h"
+#include "toolkit/ZoEdit.h"
+#include "toolkit/ZoForms.h"
 
 class Trecentform;
 

@@ -1,7 +1,7 @@
-#include "infoform_u.h"
+#include "recent/infoform_u.h"
 
-#include "MakerSite.h"
-#include "RecentFormParts.h"
+#include "recent/MakerSite.h"
+#include "recent/RecentFormParts.h"
 
 namespace {
 

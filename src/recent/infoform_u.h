@@ -12,11 +12,11 @@
 // pixels. CenterOver is borrowed.
 #pragma once
 
-#include "ExtPictures.h"
-#include "Forms.h"
-#include "PngButton.h"
-#include "ZoAATCtrls.h"
-#include "ZoForms.h"
+#include "platform/classlib/ExtPictures.h"
+#include "platform/classlib/Forms.h"
+#include "platform/classlib/PngButton.h"
+#include "toolkit/ZoAATCtrls.h"
+#include "toolkit/ZoForms.h"
 
 class Tinfoform : public TForm {
  public:

@@ -2,11 +2,11 @@
 #include <filesystem>
 #include <string>
 
-#include "FileNameText.h"
-#include "SafeFileWriter.h"
-#include "exportdesc_u.h"
-#include "recentform_u.h"
-#include "zoxqcs2_utilz.h"
+#include "recent/FileNameText.h"
+#include "recent/SafeFileWriter.h"
+#include "recent/exportdesc_u.h"
+#include "recent/recentform_u.h"
+#include "recent/zoxqcs2_utilz.h"
 
 namespace {
 

@@ -1,16 +1,16 @@
 // The recent picks window: its design, the palette and the clip popup.
 // Saving lives in recentform_save.cpp.
-#include "recentform_u.h"
+#include "recent/recentform_u.h"
 
 #include <cctype>
 #include <charconv>
 #include <string>
 
-#include "Clipbrd.h"
-#include "CopyCaptions.h"
-#include "RecentFormParts.h"
-#include "ScreenReader.h"
-#include "zox_txfl_utilz.h"
+#include "platform/os/Clipbrd.h"
+#include "recent/CopyCaptions.h"
+#include "recent/RecentFormParts.h"
+#include "platform/os/ScreenReader.h"
+#include "recent/zox_txfl_utilz.h"
 
 namespace {
 

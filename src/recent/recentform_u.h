@@ -50,17 +50,17 @@
 #include <functional>
 #include <vector>
 
-#include "Dialogs.h"
-#include "ExtPictures.h"
-#include "Forms.h"
-#include "ImgList.h"
-#include "Menus.h"
-#include "PngButton.h"
-#include "ZoAATCtrls.h"
-#include "ZoCCompWdwState.h"
-#include "ZoForms.h"
-#include "ZoPanel.h"
-#include "zox_wrn_utilz.h"
+#include "platform/classlib/Dialogs.h"
+#include "platform/classlib/ExtPictures.h"
+#include "platform/classlib/Forms.h"
+#include "platform/classlib/ImgList.h"
+#include "platform/classlib/Menus.h"
+#include "platform/classlib/PngButton.h"
+#include "toolkit/ZoAATCtrls.h"
+#include "desktop/ZoCCompWdwState.h"
+#include "toolkit/ZoForms.h"
+#include "toolkit/ZoPanel.h"
+#include "colour/zox_wrn_utilz.h"
 
 class Texpdescform;
 

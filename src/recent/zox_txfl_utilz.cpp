@@ -1,4 +1,4 @@
-#include "zox_txfl_utilz.h"
+#include "recent/zox_txfl_utilz.h"
 
 TZoStringArray SplitToArray(std::string_view delimiter, std::string_view text, int maximum) {
     TZoStringArray pieces;

@@ -1,5 +1,5 @@
 // QCS record and the page title / file stem rule (see zoxqcs2_utilz.h).
-#include "zoxqcs2_utilz.h"
+#include "recent/zoxqcs2_utilz.h"
 
 #include <filesystem>
 

@@ -23,7 +23,7 @@
 #include <string_view>
 #include <vector>
 
-#include "zox_wrn_utilz.h"
+#include "colour/zox_wrn_utilz.h"
 
 // ---- QCS colour scheme ------------------------------------------------------
 

@@ -2,7 +2,7 @@
 // mask there and copies it back, all clipped to the canvas.
 #include <cstring>
 
-#include "ZoAATFont.h"
+#include "toolkit/ZoAATFont.h"
 
 namespace {
 

@@ -70,13 +70,13 @@
 #include <string>
 #include <vector>
 
-#include "Alignment.h"
-#include "Controls.h"
-#include "ExtCtrls.h"
-#include "Picture.h"
-#include "ZoAATFont.h"
-#include "ZoAATTextMemo.h"
-#include "ZoAATTextTags.h"
+#include "raster/Alignment.h"
+#include "platform/classlib/Controls.h"
+#include "platform/classlib/ExtCtrls.h"
+#include "platform/classlib/Picture.h"
+#include "toolkit/ZoAATFont.h"
+#include "toolkit/ZoAATTextMemo.h"
+#include "toolkit/ZoAATTextTags.h"
 
 enum TTextLayout { tlTop, tlCenter, tlBottom };
 enum TBackGroundMode { bmTiled, bmStretched, bmCenter, bmNormal };

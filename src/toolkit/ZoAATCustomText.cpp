@@ -2,9 +2,9 @@
 // alignments and text insertions, and the tag processing of one line.
 #include <algorithm>
 
-#include "Forms.h"
-#include "Shell.h"
-#include "ZoAATCtrls.h"
+#include "platform/classlib/Forms.h"
+#include "platform/os/Shell.h"
+#include "toolkit/ZoAATCtrls.h"
 
 namespace {
 

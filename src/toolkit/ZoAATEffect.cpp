@@ -1,4 +1,4 @@
-#include "ZoAATEffect.h"
+#include "toolkit/ZoAATEffect.h"
 
 namespace {
 

@@ -20,11 +20,11 @@
 #include <memory>
 #include <string>
 
-#include "Classes.h"
-#include "Graphics.h"
-#include "IniFiles.h"
-#include "Types.h"
-#include "ZoAATTypes.h"
+#include "platform/classlib/Classes.h"
+#include "platform/classlib/Graphics.h"
+#include "platform/classlib/IniFiles.h"
+#include "platform/classlib/Types.h"
+#include "toolkit/kernels/ZoAATTypes.h"
 
 class TNotifyClass : public TPersistent {
  public:

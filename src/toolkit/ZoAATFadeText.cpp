@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "ZoAATCtrls.h"
+#include "toolkit/ZoAATCtrls.h"
 
 namespace {
 

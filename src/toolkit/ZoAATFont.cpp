@@ -1,4 +1,4 @@
-#include "ZoAATFont.h"
+#include "toolkit/ZoAATFont.h"
 
 TZoAATFont::TZoAATFont(TCanvas* canvas)
     : Canvas(canvas), mask_(std::make_unique<TZoAATMask>(this)), blend_(std::make_unique<TZoAATBlend>(this)) {}

@@ -39,13 +39,13 @@
 #include <string>
 #include <vector>
 
-#include "Classes.h"
-#include "Graphics.h"
-#include "RasterView.h"
-#include "Types.h"
-#include "ZoAATEffect.h"
-#include "ZoAATKernels.h"
-#include "ZoAATTypes.h"
+#include "platform/classlib/Classes.h"
+#include "platform/classlib/Graphics.h"
+#include "raster/RasterView.h"
+#include "platform/classlib/Types.h"
+#include "toolkit/ZoAATEffect.h"
+#include "toolkit/kernels/ZoAATKernels.h"
+#include "toolkit/kernels/ZoAATTypes.h"
 
 class EInvalidLine : public Exception {
  public:

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "ZoAATFont.h"
+#include "toolkit/ZoAATFont.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // the size of the mask, and the process's random source.
 #include <random>
 
-#include "ZoAATFont.h"
+#include "toolkit/ZoAATFont.h"
 
 namespace {
 

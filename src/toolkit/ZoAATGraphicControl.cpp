@@ -4,7 +4,7 @@
 #include <array>
 #include <cstring>
 
-#include "ZoAATCtrls.h"
+#include "toolkit/ZoAATCtrls.h"
 
 namespace {
 

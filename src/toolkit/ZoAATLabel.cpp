@@ -1,6 +1,6 @@
 // TZoAATLabel: a single-line anti-aliased label, opaque through its
 // Offscreen image or transparent over what lies under it.
-#include "ZoAATCtrls.h"
+#include "toolkit/ZoAATCtrls.h"
 
 TZoAATLabel::TZoAATLabel(TComponent* owner)
     : TZoAATGraphicControl(owner),

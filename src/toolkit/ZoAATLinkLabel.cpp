@@ -2,8 +2,8 @@
 // the link a click opens.
 #include <cstdlib>
 
-#include "Shell.h"
-#include "ZoAATCtrls.h"
+#include "platform/os/Shell.h"
+#include "toolkit/ZoAATCtrls.h"
 
 namespace {
 

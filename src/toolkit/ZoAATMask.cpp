@@ -2,7 +2,7 @@
 // downsampling, and the transforms bound to the mask's storage.
 #include <algorithm>
 
-#include "ZoAATFont.h"
+#include "toolkit/ZoAATFont.h"
 
 namespace {
 

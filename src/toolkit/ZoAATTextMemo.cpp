@@ -1,5 +1,5 @@
 // The drawing memo: snapshots of the clip before and after one TextOut.
-#include "ZoAATTextMemo.h"
+#include "toolkit/ZoAATTextMemo.h"
 
 #include <cstring>
 

@@ -24,8 +24,8 @@
 #include <string>
 #include <vector>
 
-#include "Graphics.h"
-#include "ZoAATFont.h"
+#include "platform/classlib/Graphics.h"
+#include "toolkit/ZoAATFont.h"
 
 // Every setting of an effect that changes its pixels, in a fixed order;
 // equal signatures draw equal pixels. The texture picture takes part by a

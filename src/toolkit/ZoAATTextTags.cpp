@@ -1,4 +1,4 @@
-#include "ZoAATTextTags.h"
+#include "toolkit/ZoAATTextTags.h"
 
 std::string UpperAscii(std::string text) {
   for (char& c : text)

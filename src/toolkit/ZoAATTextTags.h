@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "Alignment.h"
+#include "raster/Alignment.h"
 
 struct TLabelTag {
   std::string name;

@@ -36,14 +36,14 @@
 #include <string_view>
 #include <vector>
 
-#include "Classes.h"
-#include "Controls.h"
-#include "Filer.h"
-#include "Graphics.h"
-#include "IniFiles.h"
-#include "SysUtils.h"
-#include "Types.h"
-#include "ZoCommonTypes.h"
+#include "platform/classlib/Classes.h"
+#include "platform/classlib/Controls.h"
+#include "platform/classlib/Filer.h"
+#include "platform/classlib/Graphics.h"
+#include "platform/classlib/IniFiles.h"
+#include "platform/classlib/SysUtils.h"
+#include "platform/classlib/Types.h"
+#include "toolkit/kernels/ZoCommonTypes.h"
 
 // ---------------------------------------------------------------- colour arithmetic
 

@@ -1,5 +1,5 @@
 // Edge primitives: borders and frames drawn line by line.
-#include "ZoCommon.h"
+#include "toolkit/ZoCommon.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "ZoEdit.h"
+#include "toolkit/ZoEdit.h"
 
 #include <cstdlib>
 
-#include "Clipbrd.h"
+#include "platform/os/Clipbrd.h"
 
 TZoMemo::TZoMemo(TComponent* owner) : TCustomMemo(owner) {
   SetColor(clWindow);

@@ -52,10 +52,10 @@
 #include <functional>
 #include <string_view>
 
-#include "Filer.h"
-#include "StdCtrls.h"
-#include "TypInfo.h"
-#include "ZoCommon.h"
+#include "platform/classlib/Filer.h"
+#include "platform/classlib/StdCtrls.h"
+#include "platform/classlib/TypInfo.h"
+#include "toolkit/ZoCommon.h"
 
 using TLineColChangeEvent = std::function<void(TObject* sender, std::int32_t line, std::int32_t column)>;
 using TClipboardChangeEvent = std::function<void(TObject* sender, bool hasSelection, bool hasText)>;

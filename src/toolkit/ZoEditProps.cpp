@@ -2,7 +2,7 @@
 // written with a stored form.
 #include <array>
 
-#include "ZoEdit.h"
+#include "toolkit/ZoEdit.h"
 
 namespace {
 

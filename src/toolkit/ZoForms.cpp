@@ -1,4 +1,4 @@
-#include "ZoForms.h"
+#include "toolkit/ZoForms.h"
 
 namespace {
 // A bitmap's key colour by the picture rule: its own setting, else the

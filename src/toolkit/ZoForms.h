@@ -29,10 +29,10 @@
 #include <memory>
 #include <vector>
 
-#include "ExtPictures.h"
-#include "Forms.h"
-#include "ZoCommonTypes.h"
-#include "ZoShapeRuns.h"
+#include "platform/classlib/ExtPictures.h"
+#include "platform/classlib/Forms.h"
+#include "toolkit/kernels/ZoCommonTypes.h"
+#include "toolkit/kernels/ZoShapeRuns.h"
 
 class TZoFormShape : public TImage {
  public:

@@ -1,8 +1,8 @@
 // TZoFrameController: shared frame settings pushed to registered controls.
 #include <algorithm>
 
-#include "TypInfo.h"
-#include "ZoCommon.h"
+#include "platform/classlib/TypInfo.h"
+#include "toolkit/ZoCommon.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "ZoCommon.h"
+#include "toolkit/ZoCommon.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The menu styler: settings, colours and switching the styling on and off.
 // Measuring and drawing are in ZoMyMenuDraw.cpp, the manager in
 // ZoMyMenuManager.cpp.
-#include "ZoMyMenu.h"
+#include "toolkit/ZoMyMenu.h"
 
-#include "ZoMyMenuHandlers.h"
+#include "toolkit/ZoMyMenuHandlers.h"
 
 namespace {
 

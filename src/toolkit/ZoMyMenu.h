@@ -69,10 +69,10 @@
 #include <string>
 #include <vector>
 
-#include "Classes.h"
-#include "Forms.h"
-#include "Graphics.h"
-#include "Menus.h"
+#include "platform/classlib/Classes.h"
+#include "platform/classlib/Forms.h"
+#include "platform/classlib/Graphics.h"
+#include "platform/classlib/Menus.h"
 
 enum TZoMyContainer {
   xccForm,

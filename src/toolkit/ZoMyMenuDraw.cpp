@@ -5,8 +5,8 @@
 // the menu never shows a half-drawn item.
 #include <cctype>
 
-#include "ZoAATKernels.h"
-#include "ZoMyMenu.h"
+#include "toolkit/kernels/ZoAATKernels.h"
+#include "toolkit/ZoMyMenu.h"
 
 namespace {
 

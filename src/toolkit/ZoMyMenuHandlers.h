@@ -4,7 +4,7 @@
 // the ZoMyMenu unit.
 #pragma once
 
-#include "ZoMyMenu.h"
+#include "toolkit/ZoMyMenu.h"
 
 struct TStylerDrawHandler {
   TZoMyMenu* styler;

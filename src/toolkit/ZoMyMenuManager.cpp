@@ -4,7 +4,7 @@
 // Forms are taken over just before a popup menu shows (the class library
 // tells its popup observers), which is the last moment at which it
 // matters and costs nothing while no menu is open.
-#include "ZoMyMenu.h"
+#include "toolkit/ZoMyMenu.h"
 
 namespace {
 TZoMyMenuManager* instance = nullptr;

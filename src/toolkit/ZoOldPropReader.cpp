@@ -1,5 +1,5 @@
 // Obsolete stored properties: read and thrown away.
-#include "ZoCommon.h"
+#include "toolkit/ZoCommon.h"
 
 void TZoOldPropReader::ReadBoolean(TReader& reader) { (void)reader.ReadBoolean(); }
 

@@ -1,8 +1,8 @@
 // TZoCustomPanel: state, setters and the class library's hooks.
 #include <algorithm>
 
-#include "ScreenReader.h"
-#include "ZoPanel.h"
+#include "platform/os/ScreenReader.h"
+#include "toolkit/ZoPanel.h"
 
 namespace {
 

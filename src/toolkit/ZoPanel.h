@@ -51,12 +51,12 @@
 #include <utility>
 #include <vector>
 
-#include "Alignment.h"
-#include "Controls.h"
-#include "Filer.h"
-#include "Graphics.h"
-#include "TypInfo.h"
-#include "ZoCommon.h"
+#include "raster/Alignment.h"
+#include "platform/classlib/Controls.h"
+#include "platform/classlib/Filer.h"
+#include "platform/classlib/Graphics.h"
+#include "platform/classlib/TypInfo.h"
+#include "toolkit/ZoCommon.h"
 
 enum TZoGridStyle { gsDots, gsDottedLines, gsSolidLines };
 

@@ -1,8 +1,8 @@
 // Painting of the gradient panel: borders, fill, grid, caption.
 #include <cstdlib>
 
-#include "ZoGradient.h"
-#include "ZoPanel.h"
+#include "toolkit/kernels/ZoGradient.h"
+#include "toolkit/ZoPanel.h"
 
 namespace {
 

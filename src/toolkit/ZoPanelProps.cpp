@@ -1,5 +1,5 @@
 // TZoPanel: the panel's properties published by name.
-#include "ZoPanel.h"
+#include "toolkit/ZoPanel.h"
 
 namespace {
 

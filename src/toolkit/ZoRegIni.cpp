@@ -1,5 +1,5 @@
 // TZoRegIniFile: a named settings location.
-#include "ZoCommon.h"
+#include "toolkit/ZoCommon.h"
 
 void TZoRegIniFile::SetPath(const std::string& v) {
   if (v == path_) return;

@@ -2,7 +2,7 @@
 #include <cctype>
 #include <string>
 
-#include "ZoCommon.h"
+#include "toolkit/ZoCommon.h"
 
 namespace {
 

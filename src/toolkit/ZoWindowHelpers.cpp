@@ -1,7 +1,7 @@
 // Window helpers: parent background, rotated font, invalidation.
-#include "Forms.h"
-#include "TypInfo.h"
-#include "ZoCommon.h"
+#include "platform/classlib/Forms.h"
+#include "platform/classlib/TypInfo.h"
+#include "toolkit/ZoCommon.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "pickerform_u.h"
+#include "app/pickerform_u.h"
 
 namespace {
 

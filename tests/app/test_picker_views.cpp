@@ -9,9 +9,9 @@
 
 #include <gtest/gtest.h>
 
-#include "Clipbrd.h"
-#include "zox_wrn_utilz.h"
-#include "pickerform_u.h"
+#include "platform/os/Clipbrd.h"
+#include "colour/zox_wrn_utilz.h"
+#include "app/pickerform_u.h"
 
 namespace {
 

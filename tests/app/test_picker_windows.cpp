@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include "exportdesc_u.h"
-#include "infoform_u.h"
-#include "pickerform_u.h"
-#include "recentform_u.h"
+#include "recent/exportdesc_u.h"
+#include "recent/infoform_u.h"
+#include "app/pickerform_u.h"
+#include "recent/recentform_u.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // ScaleColor and MixColors: integer per-channel arithmetic.
 #include <gtest/gtest.h>
 
-#include "zox_wrn_utilz.h"
+#include "colour/zox_wrn_utilz.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <random>
 #include <utility>
 
-#include "ExtendedFloat.h"
-#include "zox_wrn_utilz.h"
+#include "colour/ExtendedFloat.h"
+#include "colour/zox_wrn_utilz.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "zox_wrn_utilz.h"
+#include "colour/zox_wrn_utilz.h"
 
 namespace {
 

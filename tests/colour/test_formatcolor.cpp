@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "zox_wrn_utilz.h"
+#include "colour/zox_wrn_utilz.h"
 
 namespace {
 

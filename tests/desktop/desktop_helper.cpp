@@ -17,10 +17,10 @@
 
 #include <unistd.h>
 
-#include "Forms.h"
-#include "ProgramLock.h"
-#include "ZoCCompRunOnce.h"
-#include "ZoCCompWdwState.h"
+#include "platform/classlib/Forms.h"
+#include "desktop/ProgramLock.h"
+#include "desktop/ZoCCompRunOnce.h"
+#include "desktop/ZoCCompWdwState.h"
 
 namespace {
 

@@ -20,8 +20,8 @@
 #include <optional>
 #include <random>
 
-#include "IniFiles.h"
-#include "ZoCCompWdwState.h"
+#include "platform/classlib/IniFiles.h"
+#include "desktop/ZoCCompWdwState.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 
 #include <csignal>
 
-#include "IniFiles.h"
-#include "LocalChannel.h"
-#include "NamedLock.h"
-#include "ProgramLock.h"
-#include "ZoCCompRunOnce.h"
+#include "platform/classlib/IniFiles.h"
+#include "platform/os/LocalChannel.h"
+#include "platform/os/NamedLock.h"
+#include "desktop/ProgramLock.h"
+#include "desktop/ZoCCompRunOnce.h"
 
 namespace {
 

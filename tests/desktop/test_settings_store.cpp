@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "IniFiles.h"
+#include "platform/classlib/IniFiles.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "Forms.h"
-#include "ScreenReader.h"
-#include "ZoTray.h"
+#include "platform/classlib/Forms.h"
+#include "platform/os/ScreenReader.h"
+#include "desktop/ZoTray.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include "IniFiles.h"
-#include "ZoCCompWdwState.h"
+#include "platform/classlib/IniFiles.h"
+#include "desktop/ZoCCompWdwState.h"
 
 namespace {
 

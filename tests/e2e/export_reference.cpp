@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "zoxqcs2_utilz.h"
+#include "recent/zoxqcs2_utilz.h"
 
 namespace {
 

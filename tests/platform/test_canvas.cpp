@@ -1,7 +1,7 @@
 // The canvas follows the GDI rules the toolkit's arithmetic depends on.
 #include <gtest/gtest.h>
 
-#include "Graphics.h"
+#include "platform/classlib/Graphics.h"
 #include "RasterText.h"
 
 namespace {

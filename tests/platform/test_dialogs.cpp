@@ -17,7 +17,7 @@
 
 #include <functional>
 
-#include "Dialogs.h"
+#include "platform/classlib/Dialogs.h"
 
 namespace {
 

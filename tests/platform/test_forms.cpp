@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "ExtCtrls.h"
-#include "Forms.h"
-#include "ScreenReader.h"
+#include "platform/classlib/ExtCtrls.h"
+#include "platform/classlib/Forms.h"
+#include "platform/os/ScreenReader.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "Forms.h"
-#include "StdCtrls.h"
+#include "platform/classlib/Forms.h"
+#include "platform/classlib/StdCtrls.h"
 
 namespace {
 

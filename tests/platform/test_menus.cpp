@@ -10,9 +10,9 @@
 
 #include <gtest/gtest.h>
 
-#include "Forms.h"
-#include "ImgList.h"
-#include "Menus.h"
+#include "platform/classlib/Forms.h"
+#include "platform/classlib/ImgList.h"
+#include "platform/classlib/Menus.h"
 
 namespace {
 

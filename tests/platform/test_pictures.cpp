@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "ExtPictures.h"
-#include "Forms.h"
-#include "PngButton.h"
+#include "platform/classlib/ExtPictures.h"
+#include "platform/classlib/Forms.h"
+#include "platform/classlib/PngButton.h"
 
 namespace {
 

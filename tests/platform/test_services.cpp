@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "Clipbrd.h"
-#include "Forms.h"
+#include "platform/os/Clipbrd.h"
+#include "platform/classlib/Forms.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "ScreenReader.h"
-#include "X11Screen.h"
+#include "platform/os/ScreenReader.h"
+#include "platform/os/X11Screen.h"
 
 namespace {
 constexpr ColorRef kA = RGB(0xAA, 0x33, 0x11);

@@ -14,10 +14,10 @@
 #include <functional>
 #include <memory>
 
-#include "Dialogs.h"
-#include "exportdesc_u.h"
-#include "infoform_u.h"
-#include "recentform_u.h"
+#include "platform/classlib/Dialogs.h"
+#include "recent/exportdesc_u.h"
+#include "recent/infoform_u.h"
+#include "recent/recentform_u.h"
 
 // Runs `act` once, from the event loop, as soon as `ready` holds (given up
 // after five seconds). Works inside the nested loop of a modal dialog.

@@ -22,7 +22,7 @@
 #include <sstream>
 
 #include "RecentGui.h"
-#include "zoxqcs2_utilz.h"
+#include "recent/zoxqcs2_utilz.h"
 
 namespace fs = std::filesystem;
 

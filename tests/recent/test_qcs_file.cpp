@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "zoxqcs2_utilz.h"
+#include "recent/zoxqcs2_utilz.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <QKeyEvent>
 #include <QMenu>
 
-#include "Clipbrd.h"
-#include "IniFiles.h"
+#include "platform/os/Clipbrd.h"
+#include "platform/classlib/IniFiles.h"
 #include "RecentGui.h"
 
 namespace {

@@ -18,10 +18,10 @@
 #include <optional>
 #include <sstream>
 
-#include "MakerSite.h"
+#include "recent/MakerSite.h"
 #include "RecentGui.h"
-#include "Shell.h"
-#include "zoxqcs2_utilz.h"
+#include "platform/os/Shell.h"
+#include "recent/zoxqcs2_utilz.h"
 
 namespace fs = std::filesystem;
 

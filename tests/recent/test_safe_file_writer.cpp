@@ -18,7 +18,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "SafeFileWriter.h"
+#include "recent/SafeFileWriter.h"
 
 namespace fs = std::filesystem;
 

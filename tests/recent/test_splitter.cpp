@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "zox_txfl_utilz.h"
+#include "recent/zox_txfl_utilz.h"
 
 namespace {
 

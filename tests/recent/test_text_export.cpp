@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "MakerSite.h"
-#include "zoxqcs2_utilz.h"
+#include "recent/MakerSite.h"
+#include "recent/zoxqcs2_utilz.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Graphics.h"
+#include "platform/classlib/Graphics.h"
 
 // Each character of rows names a colour through legend.
 inline void PaintArt(TBitmap& bmp, const std::vector<std::string>& rows, const std::map<char, ColorRef>& legend) {

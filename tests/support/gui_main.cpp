@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Forms.h"
+#include "platform/classlib/Forms.h"
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("MAVISTO_TEST_REAL_DISPLAY")) qputenv("QT_QPA_PLATFORM", "offscreen");

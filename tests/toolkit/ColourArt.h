@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "Graphics.h"
+#include "platform/classlib/Graphics.h"
 
 using TLegend = std::map<char, ColorRef>;
 

@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "Forms.h"
+#include "platform/classlib/Forms.h"
 #include "TextScene.h"
-#include "ZoAATCtrls.h"
+#include "toolkit/ZoAATCtrls.h"
 
 // An unshown form; its raster is painted on demand.
 struct TLabelForm {

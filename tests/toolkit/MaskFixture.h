@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "RasterView.h"
+#include "raster/RasterView.h"
 
 struct TGrey {
   int width = 0;

@@ -7,9 +7,9 @@
 
 #include <sstream>
 
-#include "Graphics.h"
+#include "platform/classlib/Graphics.h"
 #include "MaskFixture.h"
-#include "ZoAATFont.h"
+#include "toolkit/ZoAATFont.h"
 
 struct TTextScene {
   TBitmap bitmap;

@@ -1,8 +1,8 @@
 // The effect settings: defaults, change notification, Assign, ini storage.
 #include <gtest/gtest.h>
 
-#include "IniFiles.h"
-#include "ZoAATEffect.h"
+#include "platform/classlib/IniFiles.h"
+#include "toolkit/ZoAATEffect.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <ctime>
 
 #include "LabelScene.h"
-#include "Shell.h"
+#include "platform/os/Shell.h"
 
 namespace {
 

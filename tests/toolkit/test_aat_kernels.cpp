@@ -8,7 +8,7 @@
 #include <random>
 
 #include "MaskFixture.h"
-#include "ZoAATKernels.h"
+#include "toolkit/kernels/ZoAATKernels.h"
 
 namespace {
 

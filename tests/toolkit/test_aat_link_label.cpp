@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "LabelScene.h"
-#include "Shell.h"
+#include "platform/os/Shell.h"
 
 namespace {
 

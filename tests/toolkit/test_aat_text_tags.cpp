@@ -1,7 +1,7 @@
 // The markup of fade-text lines, as plain string work.
 #include <gtest/gtest.h>
 
-#include "ZoAATTextTags.h"
+#include "toolkit/ZoAATTextTags.h"
 
 TEST(AATTextTags, ProcessesFontsThenLabelsFirstOccurrenceOnly) {
   const std::vector<std::string> fonts = {"Title1", "Text2", ""};

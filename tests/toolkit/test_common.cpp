@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "ColourArt.h"
-#include "TypInfo.h"
-#include "ZoCommon.h"
+#include "platform/classlib/TypInfo.h"
+#include "toolkit/ZoCommon.h"
 
 namespace {
 

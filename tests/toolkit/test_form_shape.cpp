@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "ZoForms.h"
+#include "toolkit/ZoForms.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ColourArt.h"
-#include "ZoGradient.h"
+#include "toolkit/kernels/ZoGradient.h"
 
 namespace {
 

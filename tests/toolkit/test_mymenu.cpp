@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ZoMyMenu.h"
+#include "toolkit/ZoMyMenu.h"
 
 namespace {
 

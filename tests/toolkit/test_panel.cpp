@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "ColourArt.h"
-#include "Forms.h"
-#include "ZoPanel.h"
+#include "platform/classlib/Forms.h"
+#include "toolkit/ZoPanel.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <QTemporaryDir>
 #include <QtGlobal>
 
-#include "Picture.h"
-#include "Shell.h"
+#include "platform/classlib/Picture.h"
+#include "platform/os/Shell.h"
 
 TEST(Picture, EveryChangeThroughThePictureNotifiesOnce) {
   TPicture picture;

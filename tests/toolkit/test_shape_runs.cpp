@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ZoShapeRuns.h"
+#include "toolkit/kernels/ZoShapeRuns.h"
 
 namespace {
 

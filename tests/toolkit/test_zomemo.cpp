@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "Forms.h"
-#include "ZoEdit.h"
+#include "platform/classlib/Forms.h"
+#include "toolkit/ZoEdit.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 """Title icons, the program mark, desktop icons, padlock, menu images and the hand cursor."""
 
-from raster import Image, art, circle, grow, hexc, intersect, luma, mix, ring, rrect, segment, subtract
+from raster import Image, art, circle, hexc, luma, mix
+from vector import Circle, Clipped, Drawing, Frame, HalfPlane, Quadrants, Ring, RRect, Segment, VerticalGradient
 from style import ACCENT, KEY
 
 
@@ -32,30 +33,27 @@ def greyed(icon, lift=0.45):
 
 LENS_COLOURS_2x2 = [hexc("E5484D"), hexc("F2A93B"), hexc("2F7FE0"), hexc("2FA46A")]
 GRAPHITE = hexc("3B4046")
+SYMBOLIC = hexc("2E3436")  # the ink symbolic icons are drawn in; themes recolour it
 
 
-def lens_mark(size):
+def lens_drawing(size):
     """The program's mark: a magnifier whose glass shows enlarged colour
     pixels, with a ring around the centre pixel like the pick marker. Drawn
     on a 64-unit grid; 16 pixels get their own, simpler drawing."""
-    img = Image(size, size, (0, 0, 0), 0.0)
+    d = Drawing(size)
     if size <= 16:
         # Centred on a pixel corner, so the four colours meet on pixel edges.
         cx, cy, r = 7.0, 7.0, 5.6
-        glass = circle(cx, cy, r - 0.9)
-
-        def quadrant(x, y):
-            return LENS_COLOURS_2x2[(0 if x < cx else 1) + (0 if y < cy else 2)]
-        img.paint(glass, quadrant)
-        img.paint(segment(cx + 3.9, cy + 3.9, 14.3, 14.3, 2.6), GRAPHITE)
-        img.paint(ring(cx, cy, r - 0.6, 1.3), GRAPHITE)
-        return img
+        d.paint(Circle(cx, cy, r - 0.9), Quadrants(cx, cy, LENS_COLOURS_2x2))
+        d.paint(Segment(cx + 3.9, cy + 3.9, 14.3, 14.3, 2.6), GRAPHITE)
+        d.paint(Ring(cx, cy, r - 0.6, 1.3), GRAPHITE)
+        return d
 
     u = size / 64.0
     cx, cy, r_out = 26.0 * u, 26.0 * u, 19.0 * u
     ring_w = 4.6 * u
     glass_r = r_out - ring_w + 0.4 * u
-    glass = circle(cx, cy, glass_r)
+    glass = Circle(cx, cy, glass_r)
     # Nine enlarged pixels, warm to cool, with hairline gaps.
     cells = [["EF5350", "F5923E", "F7C948"],
              ["D64C9B", "F1A47A", "6CC56F"],
@@ -63,65 +61,61 @@ def lens_mark(size):
     cell = 10.0 * u
     gap = max(0.8, 1.0 * u)
     x0, y0 = cx - 1.5 * cell, cy - 1.5 * cell
-    img.paint(glass, hexc("F4F4F4"))
+    d.paint(glass, hexc("F4F4F4"))
     for j in range(3):
         for i in range(3):
-            box = rrect(x0 + i * cell + gap / 2, y0 + j * cell + gap / 2,
+            box = RRect(x0 + i * cell + gap / 2, y0 + j * cell + gap / 2,
                         x0 + (i + 1) * cell - gap / 2, y0 + (j + 1) * cell - gap / 2)
-            img.paint(intersect(glass, box), hexc(cells[j][i]))
+            d.paint(Clipped(box, glass), hexc(cells[j][i]))
     # The marker around the centre pixel: a light frame with a dark edge.
-    mk = rrect(cx - 0.5 * cell - 1.2 * u, cy - 0.5 * cell - 1.2 * u,
+    mk = RRect(cx - 0.5 * cell - 1.2 * u, cy - 0.5 * cell - 1.2 * u,
                cx + 0.5 * cell + 1.2 * u, cy + 0.5 * cell + 1.2 * u, 1.0 * u)
-    img.paint(subtract(mk, grow(mk, -max(1.0, 1.6 * u))), hexc("FFFFFF"))
+    d.paint(Frame(mk, max(1.0, 1.6 * u)), hexc("FFFFFF"))
     # A soft glint on the glass, upper left.
-    img.paint(intersect(glass, ring(cx, cy, glass_r - 3.2 * u, 2.0 * u),
-                        lambda x, y: (x - cx) + (y - cy) + 9 * u), hexc("FFFFFF"), 0.45)
+    d.paint(Clipped(Ring(cx, cy, glass_r - 3.2 * u, 2.0 * u), glass, HalfPlane(1.0, 1.0, cx, cy, 9 * u)),
+            hexc("FFFFFF"), 0.45)
     # Handle: graphite with a lighter ridge, and the collar that joins the ring.
     hx0, hy0 = cx + (r_out - 1.0 * u) * 0.7071, cy + (r_out - 1.0 * u) * 0.7071
-    img.paint(segment(hx0, hy0, 55.5 * u, 55.5 * u, 9.0 * u), GRAPHITE)
-    img.paint(segment(hx0 + 3.0 * u, hy0 + 3.0 * u, 54.0 * u, 54.0 * u, 2.2 * u), hexc("6A717A"))
-    img.paint(ring(cx, cy, r_out - ring_w / 2, ring_w), GRAPHITE)
-    img.paint(ring(cx, cy, r_out - ring_w / 2 - 0.9 * u, 1.1 * u), hexc("5C636B"))
-    return img
+    d.paint(Segment(hx0, hy0, 55.5 * u, 55.5 * u, 9.0 * u), GRAPHITE)
+    d.paint(Segment(hx0 + 3.0 * u, hy0 + 3.0 * u, 54.0 * u, 54.0 * u, 2.2 * u), hexc("6A717A"))
+    d.paint(Ring(cx, cy, r_out - ring_w / 2, ring_w), GRAPHITE)
+    d.paint(Ring(cx, cy, r_out - ring_w / 2 - 0.9 * u, 1.1 * u), hexc("5C636B"))
+    return d
+
+
+def lens_mark(size):
+    return lens_drawing(size).raster()
+
+
+def symbolic_drawing():
+    """The 16-pixel mark in one ink, for panels of any shade: the ring and
+    the handle, and two of the glass's four colour squares as solid ink."""
+    cx, cy, r = 7.0, 7.0, 5.6
+    d = Drawing(16)
+    glass = Circle(cx, cy, r - 0.9)
+    d.paint(Clipped(RRect(0, 0, cx, cy), glass), SYMBOLIC)
+    d.paint(Clipped(RRect(cx, cy, 16, 16), glass), SYMBOLIC)
+    d.paint(Segment(cx + 3.9, cy + 3.9, 14.3, 14.3, 2.6), SYMBOLIC)
+    d.paint(Ring(cx, cy, r - 0.6, 1.3), SYMBOLIC)
+    return d
+
+
+def app_drawing(size):
+    """Desktop icon: the mark on a light rounded tile (16 pixels: the mark alone)."""
+    if size <= 16:
+        return lens_drawing(16)
+    u = size / 64.0
+    d = Drawing(size)
+    tile = RRect(3 * u, 3 * u, 61 * u, 61 * u, 13 * u)
+    edge = max(1.0, 1.2 * u)
+    d.paint(tile, hexc("9FA3A8"))
+    d.paint(tile.inset(edge), VerticalGradient(hexc("FFFFFF"), hexc("E4E6E9"), size))
+    d.place(lens_drawing(size), 0.86, size * 0.07, size * 0.07)
+    return d
 
 
 def app_icon(size):
-    """Desktop icon: the mark on a light rounded tile (16 pixels: the mark alone)."""
-    if size <= 16:
-        return lens_mark(16)
-    u = size / 64.0
-    img = Image(size, size, (0, 0, 0), 0.0)
-    tile = rrect(3 * u, 3 * u, 61 * u, 61 * u, 13 * u)
-    edge = max(1.0, 1.2 * u)
-    img.paint(tile, hexc("9FA3A8"))
-    img.paint(rrect(3 * u + edge, 3 * u + edge, 61 * u - edge, 61 * u - edge, 13 * u - edge),
-              lambda x, y: mix(hexc("FFFFFF"), hexc("E4E6E9"), y / float(size)))
-    mark = lens_mark(size)
-    img.paste(shrink_to(mark, size, 0.86, size * 0.07, size * 0.07), 0, 0)
-    return img
-
-
-def shrink_to(img, size, scale, dx, dy):
-    """Resamples a picture by an area filter (box over 4 x 4 samples)."""
-    out = Image(size, size, (0, 0, 0), 0.0)
-    n = 4
-    for y in range(size):
-        for x in range(size):
-            acc = [0.0, 0.0, 0.0, 0.0]
-            for j in range(n):
-                for i in range(n):
-                    sx = (x + (i + 0.5) / n - dx) / scale
-                    sy = (y + (j + 0.5) / n - dy) / scale
-                    ix, iy = int(sx), int(sy)
-                    if 0 <= ix < img.w and 0 <= iy < img.h and sx >= 0 and sy >= 0:
-                        r, g, b, a = img.get(ix, iy)
-                        acc[0] += r * a
-                        acc[1] += g * a
-                        acc[2] += b * a
-                        acc[3] += a
-            if acc[3] > 0:
-                out.set(x, y, (acc[0] / acc[3], acc[1] / acc[3], acc[2] / acc[3]), acc[3] / (n * n))
-    return out
+    return app_drawing(size).raster()
 
 
 def palette_mark():

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Draws every picture of the program into resources/.
 
-    python3 tools/artwork/make_artwork.py            write resources/**.png, resources.qrc, README.md
+    python3 tools/artwork/make_artwork.py            write resources/**.png, **.svg, resources.qrc, README.md
     python3 tools/artwork/make_artwork.py --check    exit 1 when a committed file differs from a fresh run
     python3 tools/artwork/make_artwork.py --mockup out.png   also compose the windows for looking at
 
@@ -33,8 +33,8 @@ sys.dont_write_bytecode = True  # keep the source folder free of caches
 import pngio  # noqa: E402
 from buttons import (G_CLOSE, G_DISK, G_MIN, G_PIN, G_PIN_IN, G_TRASH, G_TRAY, check_glyph, cross_glyph,
                      framed_button, grid_glyph, info_glyph, lens_glyph, segment_button, title_button)
-from icons import (HAND_HOT, MENU_ART, app_icon, greyed, hand_cursor, info_mark, keyed_on, lens_mark, menu_image,
-                   note_mark, padlock, palette_mark)
+from icons import (HAND_HOT, MENU_ART, app_drawing, app_icon, greyed, hand_cursor, info_mark, keyed_on, lens_mark,
+                   menu_image, note_mark, padlock, palette_mark, symbolic_drawing)
 from mockup import mockup
 from raster import Image
 from skins import card_skin, picker_skins
@@ -164,6 +164,21 @@ def build():
     return pics, (lo, hi, rskin, dskin, iskin)
 
 
+class Vector:
+    """One SVG file for the desktop (installed, not compiled in)."""
+
+    def __init__(self, path, drawing, what):
+        self.path, self.drawing, self.what = path, drawing, what
+
+
+def build_vectors():
+    # The desktop icon at 64 units: from there up every line of the drawing
+    # scales with the grid (the PNGs from 16 to 256 pixels are the same layers).
+    return [Vector("icons/mavisto.svg", app_drawing(64), "program icon, scalable: the PNGs' drawing as SVG"),
+            Vector("icons/mavisto-symbolic.svg", symbolic_drawing(),
+                   "program icon in one ink (#2E3436), for themes that recolour symbolic icons")]
+
+
 # ------------------------------------------------------------------ output
 
 def check_keyed(pic):
@@ -216,6 +231,10 @@ committed files differ from what the script draws.
 - **Menu images** (`menimal` 0..6) hold no pure white, in case an image list
   masks white; image 7, the swatch icon, is built at run time.
 - **Alpha**: the tray icon, the desktop icons and the cursor have real alpha.
+- **Scalable icons**: the desktop icon and the tray icon's mark are lists of
+  shapes (`tools/artwork/vector.py`) that are drawn both into the PNGs and
+  into `icons/mavisto.svg`, so the sizes never drift apart;
+  `icons/mavisto-symbolic.svg` is the 16-pixel mark in one ink.
 - **Hand cursor** hot spot: **%d, %d** (the top of the fingertip;
   `Artwork::HandHotX`, `Artwork::HandHotY`).
 
@@ -250,21 +269,26 @@ bool Linked();
 """ % ((KEY[2] << 16) | (KEY[1] << 8) | KEY[0], HAND_HOT[0], HAND_HOT[1])
 
 
-def readme_text(pics):
+def readme_text(pics, vectors):
     rows = ["| `%s` | %d x %d%s | %s | %s |" % (p.path, p.image.w, p.image.h, ", alpha" if p.alpha else "",
                                             p.control, p.what) for p in pics]
-    return README_HEAD % HAND_HOT + "\n".join(rows) + "\n"
+    tail = ["", "Installed beside the program (packaging/CMakeLists.txt), not compiled in:", "",
+            "| file | units | what |", "|---|---|---|"]
+    tail += ["| `%s` | %d x %d | %s |" % (v.path, v.drawing.size, v.drawing.size, v.what) for v in vectors]
+    return README_HEAD % HAND_HOT + "\n".join(rows + tail) + "\n"
 
 
-def outputs(pics):
+def outputs(pics, vectors):
     files = {}
+    for v in vectors:
+        files[v.path] = v.drawing.svg("Mavisto", prefix=os.path.splitext(os.path.basename(v.path))[0]).encode()
     for p in pics:
         if p.keyed:
             check_keyed(p)
         files[p.path] = pngio.encode(p.image.w, p.image.h, p.image.bytes_rows(p.alpha), p.alpha)
     files["resources.qrc"] = qrc_text(pics).encode()
     files["Artwork.h"] = header_text().encode()
-    files["README.md"] = readme_text(pics).encode()
+    files["README.md"] = readme_text(pics, vectors).encode()
     return files
 
 
@@ -276,7 +300,7 @@ def main():
     args = parser.parse_args()
 
     pics, skins = build()
-    files = outputs(pics)
+    files = outputs(pics, build_vectors())
     if args.check:
         stale = []
         for rel, data in sorted(files.items()):

@@ -1,0 +1,235 @@
+#include "platform/classlib/Controls.h"
+
+#include <algorithm>
+
+#include "platform/classlib/Forms.h"
+#include "platform/os/ScreenReader.h"
+
+// ---------------------------------------------------------------- TControl
+
+TControl::TControl(TComponent* owner) : TComponent(owner), font_(std::make_unique<TFont>()) {
+  font_->OnChange = [this](TObject*) {
+    if (CanApply()) FontChanged();
+  };
+}
+
+void ForgetControlInHosts(TControl* c);
+
+TControl::~TControl() {
+  SetDestroying();
+  ForgetControlInHosts(this);
+  if (parent_) parent_->RemoveControl(this);
+}
+
+void TControl::SetParent(TWinControl* parent) {
+  if (parent == parent_) return;
+  if (parent_) {
+    Invalidate();
+    parent_->RemoveControl(this);
+  }
+  if (parent) parent->InsertControl(this);
+  Invalidate();
+}
+
+TForm* TControl::ParentForm() const {
+  const TControl* c = this;
+  while (c->parent_) c = c->parent_;
+  return const_cast<TForm*>(dynamic_cast<const TForm*>(c));
+}
+
+void TControl::SetBounds(int left, int top, int width, int height) {
+  if (left == left_ && top == top_ && width == width_ && height == height_) return;
+  Invalidate();
+  left_ = left;
+  top_ = top;
+  width_ = std::max(0, width);
+  height_ = std::max(0, height);
+  Invalidate();
+}
+
+void TControl::SetVisible(bool v) {
+  if (v == visible_) return;
+  VisibleChanging();
+  if (!v) Invalidate();
+  visible_ = v;
+  if (v) Invalidate();
+}
+
+bool TControl::Showing() const {
+  for (const TControl* c = this; c; c = c->parent_)
+    if (!c->visible_) return false;
+  return true;
+}
+
+void TControl::SetEnabled(bool v) {
+  if (v == enabled_) return;
+  enabled_ = v;
+  if (CanApply()) Invalidate();
+}
+
+void TControl::SetColor(TColor c) {
+  if (c == color_) return;
+  color_ = c;
+  if (CanApply()) Invalidate();
+}
+
+void TControl::SetCaption(const std::string& text) {
+  if (text == caption_) return;
+  caption_ = text;
+  if (CanApply()) Invalidate();
+}
+
+void TControl::SetCursor(TCursor c) { cursor_ = c; }
+
+TPoint TControl::ClientToForm(TPoint p) const {
+  for (const TControl* c = this; c && c->parent_; c = c->parent_) {
+    p.X += c->left_;
+    p.Y += c->top_;
+  }
+  return p;
+}
+
+TPoint TControl::ClientToScreen(TPoint p) const {
+  TPoint f = ClientToForm(p);
+  TForm* form = ParentForm();
+  if (!form) return f;
+  return {f.X + form->Left(), f.Y + form->Top()};
+}
+
+TPoint TControl::ScreenToClient(TPoint p) const {
+  TPoint origin = ClientToScreen({0, 0});
+  return {p.X - origin.X, p.Y - origin.Y};
+}
+
+bool TControl::MouseInside() const {
+  TPoint p = ScreenToClient(GetCursorPos());
+  return Showing() && HitTest(p.X, p.Y);
+}
+
+void TControl::InvalidateRect(const TRect& r) {
+  if (Destroying()) return;
+  TForm* form = ParentForm();
+  if (!form || form == this) {
+    if (form) form->InvalidateFormRect(r);
+    return;
+  }
+  if (!visible_) return;
+  TPoint o = ClientToForm({0, 0});
+  form->InvalidateFormRect(r.Intersect(ClientRect()).Offset(o.X, o.Y));
+}
+
+void TControl::Invalidate() {
+  if (parent_ || dynamic_cast<TForm*>(this)) InvalidateRect(ClientRect());
+}
+
+void TControl::Update() {
+  if (TForm* f = ParentForm()) f->UpdateNow();
+}
+
+void TControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+  if (OnMouseDown) OnMouseDown(this, button, shift, x, y);
+}
+void TControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+  if (OnMouseUp) OnMouseUp(this, button, shift, x, y);
+}
+void TControl::MouseMove(TShiftState shift, int x, int y) {
+  if (OnMouseMove) OnMouseMove(this, shift, x, y);
+}
+void TControl::Click() {
+  if (OnClick) OnClick(this);
+}
+void TControl::MouseEnter() {
+  if (OnMouseEnter) OnMouseEnter(this);
+}
+void TControl::MouseLeave() {
+  if (OnMouseLeave) OnMouseLeave(this);
+}
+
+// ---------------------------------------------------------------- TWinControl
+
+TWinControl::TWinControl(TComponent* owner) : TControl(owner) {}
+
+TWinControl::~TWinControl() {
+  SetDestroying();
+  // Children owned elsewhere must not keep a dangling parent.
+  for (TControl* c : std::vector<TControl*>(controls_)) c->SetParent(nullptr);
+}
+
+void TWinControl::InsertControl(TControl* c) {
+  if (!c || std::find(controls_.begin(), controls_.end(), c) != controls_.end()) return;
+  if (c->parent_ && c->parent_ != this) c->parent_->RemoveControl(c);
+  controls_.push_back(c);
+  c->parent_ = this;
+}
+
+void TWinControl::RemoveControl(TControl* c) {
+  auto it = std::find(controls_.begin(), controls_.end(), c);
+  if (it == controls_.end()) return;
+  controls_.erase(it);
+  c->parent_ = nullptr;
+}
+
+void TWinControl::BringToFront(TControl* c) {
+  auto it = std::find(controls_.begin(), controls_.end(), c);
+  if (it == controls_.end()) return;
+  controls_.erase(it);
+  controls_.push_back(c);
+  c->Invalidate();
+}
+
+void TWinControl::SendToBack(TControl* c) {
+  auto it = std::find(controls_.begin(), controls_.end(), c);
+  if (it == controls_.end()) return;
+  controls_.erase(it);
+  controls_.insert(controls_.begin(), c);
+  c->Invalidate();
+}
+
+std::vector<TControl*> TWinControl::PaintOrder() const {
+  std::vector<TControl*> order;
+  order.reserve(controls_.size());
+  for (TControl* c : controls_)
+    if (!c->IsContainer()) order.push_back(c);
+  for (TControl* c : controls_)
+    if (c->IsContainer()) order.push_back(c);
+  return order;
+}
+
+TControl* TWinControl::ControlAtPos(TPoint p, bool allowDisabled) const {
+  std::vector<TControl*> order = PaintOrder();
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    TControl* c = *it;
+    if (!c->Visible() || (!allowDisabled && !c->Enabled())) continue;
+    if (c->HitTest(p.X - c->Left(), p.Y - c->Top())) return c;
+  }
+  return nullptr;
+}
+
+void TWinControl::PaintTree(TCanvas& canvas) {
+  TRect clip = canvas.RasterClip();
+  TPoint origin = canvas.Origin();
+  Paint(canvas);
+  for (TControl* c : PaintOrder()) {
+    if (!c->Visible() || c->Width() <= 0 || c->Height() <= 0) continue;
+    TRect area = c->BoundsRect().Offset(origin.X, origin.Y).Intersect(clip);
+    if (area.IsEmpty()) continue;
+    canvas.SetOrigin({origin.X + c->Left(), origin.Y + c->Top()});
+    canvas.SetClipRect(area);
+    // Each control starts with the canvas defaults, whatever the last one left.
+    canvas.Pen = TPen();
+    canvas.Brush = TBrush();
+    canvas.Font.Assign(c->Font());
+    if (auto* w = dynamic_cast<TWinControl*>(c))
+      w->PaintTree(canvas);
+    else
+      c->Paint(canvas);
+  }
+  canvas.SetOrigin(origin);
+  canvas.SetClipRect(clip);
+}
+
+void TWinControl::SetEnabled(bool v) {
+  if (v == Enabled()) return;
+  TControl::SetEnabled(v);
+  if (CanApply()) Invalidate();
+}

@@ -1,0 +1,184 @@
+// Controls: windowless controls and their containers.
+//
+// Every control paints into the 24-bit raster of the form that hosts it; no
+// control but the form has a window of its own. Painting goes back to front:
+// a container paints itself, then its graphic (non-container) children in
+// order, then its container children in order, as windowed children sit
+// above graphic ones on the classic desktop. When a control's Paint runs, the
+// raster under it already holds its parent and every sibling painted before
+// it, so a transparent control draws over what is there.
+//
+// Coordinates: Left/Top are relative to the parent's client area; Paint gets
+// a canvas whose origin is the control's top-left and whose clip is the
+// control's part of the area being repainted.
+//
+// Mouse: the host routes a press to the topmost visible, enabled control
+// under the pointer and keeps it captured until the release; Click follows a
+// left release over the same control. Enter/Leave follow the control
+// directly under the pointer. Hints show after Application->HintPause on a
+// control with ShowHint and a non-empty Hint.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/classlib/Classes.h"
+#include "platform/classlib/Graphics.h"
+
+enum TMouseButton { mbLeft, mbRight, mbMiddle };
+enum TShiftStateFlag { ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight = 16, ssMiddle = 32, ssDouble = 64 };
+using TShiftState = int;
+
+using TMouseEvent = std::function<void(TObject* sender, TMouseButton button, TShiftState shift, int x, int y)>;
+using TMouseMoveEvent = std::function<void(TObject* sender, TShiftState shift, int x, int y)>;
+using TKeyEvent = std::function<void(TObject* sender, unsigned short& key, TShiftState shift)>;
+
+// Cursor numbers of the screen's cursor table.
+using TCursor = int;
+constexpr TCursor crDefault = 0;
+constexpr TCursor crArrow = -2;
+constexpr TCursor crCross = -3;
+constexpr TCursor crIBeam = -4;
+constexpr TCursor crSizeAll = -22;
+constexpr TCursor crHandPoint = -21;
+
+enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
+
+class TWinControl;
+class TForm;
+
+class TControl : public TComponent {
+ public:
+  explicit TControl(TComponent* owner);
+  ~TControl() override;
+
+  TWinControl* Parent() const { return parent_; }
+  virtual void SetParent(TWinControl* parent);
+  TForm* ParentForm() const;  // the form hosting this control, or nullptr
+
+  int Left() const { return left_; }
+  int Top() const { return top_; }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  TRect BoundsRect() const { return Bounds(left_, top_, width_, height_); }
+  TRect ClientRect() const { return Bounds(0, 0, width_, height_); }
+  virtual void SetBounds(int left, int top, int width, int height);
+  void SetLeft(int v) { SetBounds(v, top_, width_, height_); }
+  void SetTop(int v) { SetBounds(left_, v, width_, height_); }
+  void SetWidth(int v) { SetBounds(left_, top_, v, height_); }
+  void SetHeight(int v) { SetBounds(left_, top_, width_, v); }
+
+  bool Visible() const { return visible_; }
+  virtual void SetVisible(bool v);
+  void Show() { SetVisible(true); }
+  void Hide() { SetVisible(false); }
+  // Visible here and in every ancestor up to the form.
+  bool Showing() const;
+  bool Enabled() const { return enabled_; }
+  virtual void SetEnabled(bool v);
+  TColor Color() const { return color_; }
+  virtual void SetColor(TColor c);
+  TFont& Font() { return *font_; }
+  const TFont& Font() const { return *font_; }
+  void SetFont(const TFont& f) { font_->Assign(f); }
+  const std::string& Caption() const { return caption_; }
+  virtual void SetCaption(const std::string& text);
+  const std::string& Hint() const { return hint_; }
+  void SetHint(const std::string& h) { hint_ = h; }
+  bool ShowHint() const { return showHint_; }
+  void SetShowHint(bool v) { showHint_ = v; }
+  TCursor Cursor() const { return cursor_; }
+  void SetCursor(TCursor c);
+  TAlign Align = alNone;
+
+  TNotifyEvent OnClick;
+  TNotifyEvent OnMouseEnter;
+  TNotifyEvent OnMouseLeave;
+  TMouseEvent OnMouseDown;
+  TMouseEvent OnMouseUp;
+  TMouseMoveEvent OnMouseMove;
+
+  // Repaint this control (and what lies over it) at the next paint.
+  void Invalidate();
+  void InvalidateRect(const TRect& r);  // r in this control's coordinates
+  // Paints now if a paint is pending (processes the form's update).
+  void Update();
+  void Repaint() {
+    Invalidate();
+    Update();
+  }
+
+  TPoint ClientToScreen(TPoint p) const;
+  TPoint ScreenToClient(TPoint p) const;
+  TPoint ClientToForm(TPoint p) const;
+  bool MouseInside() const;  // the pointer is over this control now
+
+  // Implemented by the program's controls.
+  virtual void Paint(TCanvas& canvas) { (void)canvas; }
+  virtual bool IsContainer() const { return false; }
+  // Whether a point (in this control's coordinates) belongs to it for the mouse.
+  virtual bool HitTest(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
+
+  // Input, called by the host; defaults raise the events.
+  virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
+  virtual void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
+  virtual void MouseMove(TShiftState shift, int x, int y);
+  virtual void Click();
+  virtual void MouseEnter();
+  virtual void MouseLeave();
+
+ protected:
+  virtual void FontChanged() { Invalidate(); }
+  virtual void VisibleChanging() {}
+
+ private:
+  friend class TWinControl;
+  TWinControl* parent_ = nullptr;
+  int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+  bool visible_ = true;
+  bool enabled_ = true;
+  TColor color_ = clBtnFace;
+  std::unique_ptr<TFont> font_;
+  std::string caption_;
+  std::string hint_;
+  bool showHint_ = false;
+  TCursor cursor_ = crDefault;
+};
+
+class TGraphicControl : public TControl {
+ public:
+  using TControl::TControl;
+};
+
+class TWinControl : public TControl {
+ public:
+  explicit TWinControl(TComponent* owner);
+  ~TWinControl() override;
+
+  int ControlCount() const { return int(controls_.size()); }
+  TControl* Controls(int i) const { return controls_[std::size_t(i)]; }
+  void InsertControl(TControl* c);
+  void RemoveControl(TControl* c);
+  void BringToFront(TControl* c);
+  void SendToBack(TControl* c);
+  bool IsContainer() const override { return true; }
+
+  // The child at a point in this control's coordinates, or nullptr.
+  TControl* ControlAtPos(TPoint p, bool allowDisabled = false) const;
+  // Paints this control and its visible children, back to front.
+  void PaintTree(TCanvas& canvas);
+  // Paint order of the children (graphic first, then containers).
+  std::vector<TControl*> PaintOrder() const;
+
+  void SetEnabled(bool v) override;
+
+ private:
+  std::vector<TControl*> controls_;
+};
+
+class TCustomControl : public TWinControl {
+ public:
+  using TWinControl::TWinControl;
+};

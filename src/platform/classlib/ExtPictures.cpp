@@ -1,0 +1,173 @@
+#include "platform/classlib/ExtPictures.h"
+
+namespace {
+
+ColorRef KeyOf(const TBitmap& b) {
+  return b.TransparentColor == clNone ? b.PixelColor(0, b.Height() - 1) : ColorToRGB(b.TransparentColor);
+}
+
+// Nearest-neighbour stretch that can skip the key colour (TCanvas::StretchDraw
+// always copies every pixel).
+void StretchKeyed(TCanvas& canvas, const TRect& dest, const TBitmap& b, bool keyed) {
+  ColorRef key = keyed ? KeyOf(b) : 0;
+  int w = dest.Width(), h = dest.Height();
+  TRect clip = canvas.ClipRect();
+  for (int dy = 0; dy < h; ++dy) {
+    int y = dest.Top + dy;
+    if (y < clip.Top || y >= clip.Bottom) continue;
+    int sy = int(std::int64_t(dy) * b.Height() / h);
+    for (int dx = 0; dx < w; ++dx) {
+      int sx = int(std::int64_t(dx) * b.Width() / w);
+      ColorRef c = b.PixelColor(sx, sy);
+      if (keyed && c == key) continue;
+      canvas.SetPixel(dest.Left + dx, y, c);
+    }
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- TImage
+
+TImage::TImage(TComponent* owner) : TGraphicControl(owner) { SetBounds(0, 0, 105, 105); }
+TImage::~TImage() = default;
+
+void TImage::SetPicture(const TBitmap& bitmap) {
+  picture_.Assign(bitmap);
+  if (CanApply()) Invalidate();
+}
+
+bool TImage::LoadPicture(const std::string& path) {
+  if (!picture_.LoadFromFile(path)) return false;
+  if (CanApply()) Invalidate();
+  return true;
+}
+
+TCanvas& TImage::Canvas() {
+  if (picture_.Empty() && Width() > 0 && Height() > 0) {
+    picture_.SetPixelFormat(pf24bit);
+    picture_.SetSize(Width(), Height());
+    TCanvas& c = picture_.Canvas();
+    c.Brush.Color = clWhite;
+    c.Brush.Style = bsSolid;
+    c.FillRect(Bounds(0, 0, Width(), Height()));
+  }
+  return picture_.Canvas();
+}
+
+void TImage::SetTransparent(bool v) {
+  if (v == transparent_) return;
+  transparent_ = v;
+  if (CanApply()) Invalidate();
+}
+
+void TImage::SetStretch(bool v) {
+  if (v == stretch_) return;
+  stretch_ = v;
+  if (CanApply()) Invalidate();
+}
+
+void TImage::SetCenter(bool v) {
+  if (v == center_) return;
+  center_ = v;
+  if (CanApply()) Invalidate();
+}
+
+void TImage::Paint(TCanvas& canvas) {
+  if (picture_.Empty()) return;
+  if (stretch_) {
+    StretchKeyed(canvas, ClientRect(), picture_, transparent_);
+    return;
+  }
+  int x = center_ ? (Width() - picture_.Width()) / 2 : 0;
+  int y = center_ ? (Height() - picture_.Height()) / 2 : 0;
+  // The canvas honours the bitmap's own flag; the control's setting rules.
+  picture_.Transparent = transparent_;
+  canvas.Draw(x, y, picture_);
+}
+
+// ---------------------------------------------------------------- TShape
+
+TShape::TShape(TComponent* owner) : TGraphicControl(owner) { SetBounds(0, 0, 65, 65); }
+
+void TShape::SetPen(const TPen& pen) {
+  pen_ = pen;
+  if (CanApply()) Invalidate();
+}
+
+void TShape::SetBrush(const TBrush& brush) {
+  brush_ = brush;
+  if (CanApply()) Invalidate();
+}
+
+void TShape::Paint(TCanvas& canvas) {
+  canvas.Pen = pen_;
+  canvas.Brush = brush_;
+  canvas.Rectangle(0, 0, Width(), Height());
+}
+
+// ---------------------------------------------------------------- TBevel
+
+TBevel::TBevel(TComponent* owner) : TGraphicControl(owner) { SetBounds(0, 0, 50, 50); }
+
+void TBevel::SetShape(TBevelShape s) {
+  if (s == shape_) return;
+  shape_ = s;
+  if (CanApply()) Invalidate();
+}
+
+void TBevel::SetStyle(TBevelStyle s) {
+  if (s == style_) return;
+  style_ = s;
+  if (CanApply()) Invalidate();
+}
+
+namespace {
+
+void Line(TCanvas& c, TColor colour, int x0, int y0, int x1, int y1) {
+  c.Pen.Color = colour;
+  c.MoveTo(x0, y0);
+  c.LineTo(x1, y1);
+}
+
+// Top and left in `first`, then right and bottom in `second` over them.
+void Outline(TCanvas& c, TRect r, TColor first, TColor second) {
+  if (r.IsEmpty()) return;
+  Line(c, first, r.Left, r.Top, r.Right, r.Top);
+  Line(c, first, r.Left, r.Top, r.Left, r.Bottom);
+  Line(c, second, r.Right - 1, r.Top, r.Right - 1, r.Bottom);
+  Line(c, second, r.Left, r.Bottom - 1, r.Right, r.Bottom - 1);
+}
+
+}  // namespace
+
+void TBevel::Paint(TCanvas& canvas) {
+  TColor first = style_ == bsLowered ? clBtnShadow : clBtnHighlight;
+  TColor second = style_ == bsLowered ? clBtnHighlight : clBtnShadow;
+  int w = Width(), h = Height();
+  canvas.Pen = TPen();
+  switch (shape_) {
+    case bsBox: Outline(canvas, Rect(0, 0, w, h), first, second); break;
+    case bsFrame:
+      Outline(canvas, Rect(1, 1, w, h), second, second);
+      Outline(canvas, Rect(0, 0, w - 1, h - 1), first, first);
+      break;
+    case bsTopLine:
+      Line(canvas, first, 0, 0, w, 0);
+      Line(canvas, second, 0, 1, w, 1);
+      break;
+    case bsBottomLine:
+      Line(canvas, first, 0, h - 2, w, h - 2);
+      Line(canvas, second, 0, h - 1, w, h - 1);
+      break;
+    case bsLeftLine:
+      Line(canvas, first, 0, 0, 0, h);
+      Line(canvas, second, 1, 0, 1, h);
+      break;
+    case bsRightLine:
+      Line(canvas, first, w - 2, 0, w - 2, h);
+      Line(canvas, second, w - 1, 0, w - 1, h);
+      break;
+    case bsSpacer: break;
+  }
+}

@@ -1,0 +1,451 @@
+#include "platform/classlib/Forms.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QEventLoop>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QRegion>
+#include <QScreen>
+#include <QTimer>
+#include <QToolTip>
+#include <QWidget>
+#include <QWindow>
+
+#include "platform/qt/FormHost.h"
+#include "platform/qt/QtBridge.h"
+#include "platform/os/ScreenReader.h"
+
+TScreen* Screen = nullptr;
+TApplication* Application = nullptr;
+
+namespace {
+
+class QtApp : public QApplication {
+ public:
+  using QApplication::QApplication;
+  bool notify(QObject* receiver, QEvent* event) override {
+    // Every exception that reaches the event loop is shown; the program runs on.
+    try {
+      return QApplication::notify(receiver, event);
+    } catch (const std::exception& e) {
+      if (Application) Application->ShowException(e);
+    } catch (...) {
+      if (Application) Application->ShowException(std::string("Unknown error"));
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------- TForm
+
+TForm::TForm(TComponent* owner) : TWinControl(owner) {
+  SetColor(clBtnFace);
+  QWidget* ownerWindow = (Application && Application->MainForm()) ? Application->MainForm()->HostWidget() : nullptr;
+  host_ = new FormHost(this, ownerWindow);
+  raster_.SetPixelFormat(pf24bit);
+  TWinControl::SetVisible(false);
+  if (Screen) Screen->forms_.push_back(this);
+}
+
+TForm::~TForm() {
+  if (OnDestroy) {
+    try {
+      OnDestroy(this);
+    } catch (const std::exception& e) {
+      if (Application) Application->ShowException(e);
+    }
+  }
+  SetDestroying();
+  if (Screen) Screen->forms_.erase(std::remove(Screen->forms_.begin(), Screen->forms_.end(), this), Screen->forms_.end());
+  if (Application && Application->MainForm() == this) Application->SetMainForm(nullptr);
+  delete host_;
+  host_ = nullptr;
+}
+
+void TForm::AfterConstruction() {
+  EndLoading();
+  if (OnCreate) OnCreate(this);
+}
+
+QWidget* TForm::HostWidget() const { return host_; }
+
+void TForm::SetBounds(int left, int top, int width, int height) {
+  bool resized = width != Width() || height != Height();
+  TControl::SetBounds(left, top, width, height);
+  if (host_) {
+    host_->syncing = true;
+    host_->setGeometry(left, top, std::max(1, width), std::max(1, height));
+    host_->syncing = false;
+  }
+  if (resized) InvalidateFormRect(ClientRect());
+}
+
+void TForm::SetVisible(bool v) {
+  if (v == Visible() && host_ && host_->isVisible() == v) return;
+  TWinControl::SetVisible(v);
+  if (!host_) return;
+  if (v) {
+    InvalidateFormRect(ClientRect());
+    DoShow();
+    host_->syncing = true;
+    host_->setGeometry(Left(), Top(), std::max(1, Width()), std::max(1, Height()));
+    host_->syncing = false;
+    host_->show();
+  } else {
+    host_->hide();
+    DoHide();
+  }
+}
+
+void TForm::DoShow() {
+  if (OnShow) OnShow(this);
+}
+void TForm::DoHide() {
+  if (OnHide) OnHide(this);
+}
+
+void TForm::SetCaption(const std::string& text) {
+  TControl::SetCaption(text);
+  if (host_) host_->setWindowTitle(Latin1(text));
+}
+
+void TForm::SetColor(TColor c) {
+  TControl::SetColor(c);
+  InvalidateFormRect(ClientRect());
+}
+
+void TForm::Close() {
+  TCloseAction action = caHide;
+  if (OnClose) OnClose(this, action);
+  if (action == caNone) return;
+  if (Application && Application->MainForm() == this) {
+    Application->Terminate();
+    return;
+  }
+  if (action == caMinimize) {
+    SetWindowState(wsMinimized);
+    return;
+  }
+  if (modalLevel_ > 0 && ModalResult == mrNone) ModalResult = mrCancel;
+  Hide();
+}
+
+int TForm::ShowModal() {
+  ModalResult = mrNone;
+  ++modalLevel_;
+  host_->setWindowModality(Qt::ApplicationModal);
+  Show();
+  SetFocus();
+  QEventLoop loop;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (ModalResult != mrNone || !Visible() || (Application && Application->Terminated())) loop.quit();
+  });
+  poll.start(10);
+  loop.exec();
+  poll.stop();
+  --modalLevel_;
+  Hide();
+  host_->setWindowModality(Qt::NonModal);
+  int result = ModalResult == mrNone ? int(mrCancel) : ModalResult;
+  return result;
+}
+
+bool TForm::Active() const { return host_ && host_->isVisible() && host_->isActiveWindow(); }
+
+void TForm::SetFocus() {
+  if (!host_ || !host_->isVisible()) return;
+  host_->raise();
+  host_->activateWindow();
+  host_->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void TForm::BringToFront() {
+  if (!host_) return;
+  if (host_->isMinimized()) host_->showNormal();
+  host_->raise();
+  host_->activateWindow();
+}
+
+TWindowState TForm::WindowState() const {
+  if (!host_) return wsNormal;
+  if (host_->isMinimized()) return wsMinimized;
+  if (host_->isMaximized()) return wsMaximized;
+  return wsNormal;
+}
+
+void TForm::SetWindowState(TWindowState s) {
+  if (!host_) return;
+  switch (s) {
+    case wsMinimized: host_->showMinimized(); break;
+    case wsMaximized: host_->showMaximized(); break;
+    case wsNormal:
+      if (host_->isVisible()) host_->showNormal();
+      break;
+  }
+}
+
+void TForm::SetFormStyle(TFormStyle s) {
+  if (s == formStyle_) return;
+  formStyle_ = s;
+  ApplyTopmost(s == fsStayOnTop);
+}
+
+void TForm::ApplyTopmost(bool topmost) {
+  if (!host_) return;
+  // NOTE: QWidget::setWindowFlag on a shown window unmaps it, and a widget
+  // whose flags differ from its window's is given a new native window at the
+  // next show. Keep both in step without telling the widget to rebuild.
+  Qt::WindowFlags flags = host_->windowFlags();
+  flags.setFlag(Qt::WindowStaysOnTopHint, topmost);
+  host_->overrideWindowFlags(flags);
+  if (QWindow* w = host_->windowHandle()) w->setFlags(flags);
+  if (topmost && host_->isVisible()) host_->raise();
+}
+
+void TForm::SetWindowShape(const std::vector<TRect>& rects) {
+  if (!host_) return;
+  if (rects.empty()) {
+    host_->clearMask();
+    return;
+  }
+  QRegion region;
+  for (const TRect& r : rects) region += ToQRect(r);
+  host_->setMask(region);
+}
+
+void TForm::StartSystemMove() {
+  if (!host_) return;
+  QWindow* w = host_->windowHandle();
+  if (w && w->startSystemMove()) return;
+  // The desktop has no move loop for us: follow the mouse ourselves.
+  host_->manualMove = true;
+  host_->moveStart = QCursor::pos();
+  host_->moveOrigin = host_->pos();
+}
+
+void TForm::HostActivated(bool active) {
+  if (active) {
+    if (OnActivate) OnActivate(this);
+  } else {
+    if (OnDeactivate) OnDeactivate(this);
+  }
+}
+
+void TForm::HostKey(unsigned short key, TShiftState shift, bool down) {
+  if (down) {
+    if (OnKeyDown) OnKeyDown(this, key, shift);
+  } else {
+    if (OnKeyUp) OnKeyUp(this, key, shift);
+  }
+}
+
+void TForm::Paint(TCanvas& canvas) {
+  canvas.Brush.Color = Color();
+  canvas.Brush.Style = bsSolid;
+  canvas.FillRect(ClientRect());
+}
+
+namespace {
+long long AreaOf(const TRect& r) { return r.IsEmpty() ? 0 : (long long)r.Width() * r.Height(); }
+}  // namespace
+
+void TForm::InvalidateFormRect(const TRect& r) {
+  TRect area = r.Intersect(ClientRect());
+  if (area.IsEmpty()) return;
+  // The pending region is a few rectangles, so a change at the top and one
+  // at the bottom of the window do not repaint everything in between.
+  constexpr std::size_t kMostRects = 6;
+  for (;;) {
+    bool merged = false;
+    for (std::size_t i = 0; i < dirty_.size(); ++i) {
+      TRect u = dirty_[i].Union(area);
+      if (AreaOf(u) <= (AreaOf(dirty_[i]) + AreaOf(area)) * 5 / 4) {
+        area = u;
+        dirty_.erase(dirty_.begin() + std::ptrdiff_t(i));
+        merged = true;
+        break;
+      }
+    }
+    if (!merged) break;
+  }
+  dirty_.push_back(area);
+  if (dirty_.size() > kMostRects) {
+    TRect all;
+    for (const TRect& d : dirty_) all = all.Union(d);
+    dirty_.assign(1, all);
+  }
+  if (host_) host_->update(ToQRect(area));
+}
+
+void TForm::UpdateNow() {
+  if (raster_.Width() != Width() || raster_.Height() != Height()) {
+    raster_.SetSize(Width(), Height());
+    dirty_.assign(1, ClientRect());
+  }
+  if (dirty_.empty() || raster_.Empty()) return;
+  std::vector<TRect> areas;
+  areas.swap(dirty_);
+  for (const TRect& area : areas) {
+    TCanvas canvas(raster_.View24(), {0, 0}, area);
+    canvas.Font.Assign(Font());
+    PaintTree(canvas);
+    if (host_) host_->update(ToQRect(area));
+  }
+}
+
+TBitmap& TForm::Raster() {
+  UpdateNow();
+  return raster_;
+}
+
+void TForm::PaintTo(TBitmap& out) {
+  out.SetPixelFormat(pf24bit);
+  out.SetSize(Width(), Height());
+  if (out.Empty()) return;
+  TCanvas canvas(out.View24(), {0, 0}, ClientRect());
+  canvas.Font.Assign(Font());
+  PaintTree(canvas);
+}
+
+// ---------------------------------------------------------------- TScreen
+
+int TScreen::Width() const {
+  QScreen* s = QGuiApplication::primaryScreen();
+  return s ? int(s->geometry().width() * s->devicePixelRatio()) : 0;
+}
+
+int TScreen::Height() const {
+  QScreen* s = QGuiApplication::primaryScreen();
+  return s ? int(s->geometry().height() * s->devicePixelRatio()) : 0;
+}
+
+namespace {
+TRect Physical(const QRect& r, qreal dpr, QPoint primaryOrigin) {
+  return Bounds(int((r.x() - primaryOrigin.x()) * dpr), int((r.y() - primaryOrigin.y()) * dpr), int(r.width() * dpr),
+                int(r.height() * dpr));
+}
+QPoint PrimaryOrigin() {
+  QScreen* s = QGuiApplication::primaryScreen();
+  return s ? s->geometry().topLeft() : QPoint();
+}
+}  // namespace
+
+TRect TScreen::WorkAreaRect() const {
+  QScreen* s = QGuiApplication::primaryScreen();
+  return s ? Physical(s->availableGeometry(), s->devicePixelRatio(), PrimaryOrigin()) : TRect{};
+}
+
+std::vector<TRect> TScreen::MonitorRects() const {
+  std::vector<TRect> out;
+  for (QScreen* s : QGuiApplication::screens()) out.push_back(Physical(s->geometry(), s->devicePixelRatio(), PrimaryOrigin()));
+  return out;
+}
+
+std::vector<TRect> TScreen::MonitorWorkAreas() const {
+  std::vector<TRect> out;
+  for (QScreen* s : QGuiApplication::screens())
+    out.push_back(Physical(s->availableGeometry(), s->devicePixelRatio(), PrimaryOrigin()));
+  return out;
+}
+
+TForm* TScreen::ActiveForm() const {
+  for (TForm* f : forms_)
+    if (f->Active()) return f;
+  return nullptr;
+}
+
+bool TScreen::SetCustomCursor(TCursor number, const std::string& pngPath, int hotX, int hotY) {
+  QPixmap pm(QString::fromStdString(pngPath));
+  if (pm.isNull()) return false;
+  CursorTable()[number] = QCursor(pm, hotX, hotY);
+  return true;
+}
+
+bool TScreen::HasCursor(TCursor number) const { return CursorTable().count(number) != 0; }
+
+// ---------------------------------------------------------------- TApplication
+
+TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr) {
+  if (!qApp) new QtApp(argc, argv);
+  QApplication::setQuitOnLastWindowClosed(false);
+  Application = this;
+  if (!Screen) Screen = new TScreen;
+  SetHintColor(HintColor);
+}
+
+TApplication::~TApplication() {
+  // Forms go first, while the application and the screen still exist.
+  while (ComponentCount() > 0) delete Components(ComponentCount() - 1);
+  Application = nullptr;
+}
+
+void TApplication::SetHintColor(TColor c) {
+  HintColor = c;
+  QPalette pal = QToolTip::palette();
+  pal.setColor(QPalette::ToolTipBase, ToQColor(c));
+  pal.setColor(QPalette::ToolTipText, QColor(0, 0, 0));
+  QToolTip::setPalette(pal);
+}
+
+void TApplication::Run() {
+  if (terminated_) return;
+  if (mainForm_ && !mainForm_->Visible()) mainForm_->Show();
+  QApplication::exec();
+}
+
+void TApplication::Terminate() {
+  terminated_ = true;
+  QCoreApplication::quit();
+}
+
+void TApplication::ProcessMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+void TApplication::Minimize() {
+  if (!mainForm_ || minimized_) return;
+  minimized_ = true;
+  hiddenByMinimize_.clear();
+  for (TForm* f : Screen->forms_)
+    if (f != mainForm_ && f->Visible()) {
+      hiddenByMinimize_.push_back(f);
+      f->HostWidget()->hide();
+    }
+  mainForm_->SetWindowState(wsMinimized);
+  if (OnMinimize) OnMinimize(this);
+}
+
+void TApplication::MainWindowRestored() {
+  if (!minimized_) return;
+  minimized_ = false;
+  for (TForm* f : hiddenByMinimize_)
+    if (f->Visible()) f->HostWidget()->show();
+  hiddenByMinimize_.clear();
+  if (OnRestore) OnRestore(this);
+}
+
+void TApplication::Restore() {
+  if (!mainForm_) return;
+  QWidget* w = mainForm_->HostWidget();
+  if (!w->isVisible()) w->show();
+  w->showNormal();
+  MainWindowRestored();
+}
+
+void TApplication::BringToFront() {
+  if (mainForm_) mainForm_->BringToFront();
+}
+
+void TApplication::ShowException(const std::exception& e) { ShowException(std::string(e.what())); }
+
+void TApplication::ShowException(const std::string& message) {
+  std::string text = message;
+  // The classic box ends the sentence with a full stop.
+  if (!text.empty() && text.back() > '.') text += '.';
+  QMessageBox box(QMessageBox::Critical, Latin1(Title), Latin1(text), QMessageBox::Ok);
+  box.exec();
+}
+
+std::string TApplication::ExeName() { return QCoreApplication::applicationFilePath().toStdString(); }

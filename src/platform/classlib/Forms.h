@@ -1,0 +1,198 @@
+// Forms: top-level windows, the application object and the screen.
+//
+// A TForm is one top-level window of the desktop without system caption or
+// border; its client area is the whole window, so Left/Top/Width/Height are
+// the window's place on the screen in pixels. The form owns a 24-bit raster
+// of its size into which its controls paint; the window shows that raster.
+//
+// Creating a form: a derived constructor calls BeginLoading(), creates and
+// sets up its controls, then the creator calls AfterConstruction(), which
+// ends loading (Loaded() on every component) and then runs OnCreate.
+// Application->CreateForm<T>() does both.
+//
+// Non-main forms are owned by the main window on the desktop: they have no
+// taskbar entry of their own and are hidden while the application is
+// minimised.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/classlib/Controls.h"
+
+class QWidget;
+class FormHost;
+
+enum TCloseAction { caNone, caHide, caFree, caMinimize };
+enum TFormStyle { fsNormal, fsStayOnTop };
+enum TWindowState { wsNormal, wsMinimized, wsMaximized };
+enum TModalResult { mrNone = 0, mrOk = 1, mrCancel = 2, mrYes = 6, mrNo = 7 };
+
+using TCloseEvent = std::function<void(TObject* sender, TCloseAction& action)>;
+
+class TForm : public TWinControl {
+ public:
+  explicit TForm(TComponent* owner);
+  ~TForm() override;
+
+  // Ends loading and runs OnCreate; called once by whoever created the form.
+  void AfterConstruction();
+
+  void SetBounds(int left, int top, int width, int height) override;
+  int ClientWidth() const { return Width(); }
+  int ClientHeight() const { return Height(); }
+  void SetClientWidth(int w) { SetWidth(w); }
+  void SetClientHeight(int h) { SetHeight(h); }
+  void SetVisible(bool v) override;
+  void SetCaption(const std::string& text) override;
+  void SetColor(TColor c) override;
+
+  void Show() { SetVisible(true); }
+  void Hide() { SetVisible(false); }
+  // Asks OnClose; caHide hides, caMinimize minimises. Closing the main form
+  // terminates the application.
+  void Close();
+  // Shows the form and runs a nested event loop until ModalResult is set or
+  // the form is closed; returns the result.
+  int ShowModal();
+  int ModalResult = mrNone;
+  bool Modal() const { return modalLevel_ > 0; }
+
+  bool Active() const;  // the desktop's active window is this form
+  void SetFocus();      // activate the window and take the keyboard
+  void BringToFront();
+  TWindowState WindowState() const;
+  void SetWindowState(TWindowState s);
+  TFormStyle FormStyle() const { return formStyle_; }
+  void SetFormStyle(TFormStyle s);
+  // Re-asserts the stays-on-top state without activating the window.
+  void ApplyTopmost(bool topmost);
+
+  // Window shape: the union of the rectangles (client coordinates); empty
+  // restores the plain rectangle.
+  void SetWindowShape(const std::vector<TRect>& rects);
+  // Hands the window to the desktop's move loop (the mouse button is down).
+  void StartSystemMove();
+
+  TNotifyEvent OnCreate;
+  TNotifyEvent OnDestroy;
+  TNotifyEvent OnShow;
+  TNotifyEvent OnHide;
+  TNotifyEvent OnActivate;
+  TNotifyEvent OnDeactivate;
+  TCloseEvent OnClose;
+  TKeyEvent OnKeyDown;
+  TKeyEvent OnKeyUp;
+
+  // Paints the pending region of the raster now (used by Update()).
+  void UpdateNow();
+  void InvalidateFormRect(const TRect& r);
+  // The form's raster as last painted (for tests and screenshots): paints
+  // everything pending first.
+  TBitmap& Raster();
+  // Paints the whole form into a fresh bitmap (tests).
+  void PaintTo(TBitmap& out);
+
+  // Platform-only access to the window (desktop integration).
+  QWidget* HostWidget() const;
+
+  virtual void Paint(TCanvas& canvas) override;
+
+ protected:
+  virtual void DoShow();
+  virtual void DoHide();
+
+ private:
+  friend class FormHost;
+  friend class TApplication;
+  void HostActivated(bool active);
+  void HostKey(unsigned short key, TShiftState shift, bool down);
+  FormHost* host_ = nullptr;
+  TBitmap raster_;
+  std::vector<TRect> dirty_;  // pending repaint, in client coordinates
+  TFormStyle formStyle_ = fsNormal;
+  int modalLevel_ = 0;
+  bool destroyed_ = false;
+};
+
+class TScreen {
+ public:
+  int Width() const;   // primary screen, pixels
+  int Height() const;
+  TRect WorkAreaRect() const;                 // primary screen's work area
+  std::vector<TRect> MonitorRects() const;    // every screen, absolute pixels
+  std::vector<TRect> MonitorWorkAreas() const;
+  TForm* ActiveForm() const;
+  int FormCount() const { return int(forms_.size()); }
+  TForm* Forms(int i) const { return forms_[std::size_t(i)]; }
+  // The cursor table: number -> cursor. Custom cursors are PNG images with a
+  // hot spot; false if the picture cannot be loaded (the number is unset).
+  bool SetCustomCursor(TCursor number, const std::string& pngPath, int hotX, int hotY);
+  bool HasCursor(TCursor number) const;
+
+ private:
+  friend class TForm;
+  friend class TApplication;
+  std::vector<TForm*> forms_;
+};
+extern TScreen* Screen;
+
+class TApplication : public TComponent {
+ public:
+  // Creates the GUI application (only one per process). argc must outlive it.
+  TApplication(int& argc, char** argv);
+  ~TApplication() override;
+
+  std::string Title;
+  TForm* MainForm() const { return mainForm_; }
+  int HintPause = 500;        // ms before a hint shows
+  int HintHidePause = 2500;   // ms a hint stays
+  TColor HintColor = clInfoBk;
+  void SetHintColor(TColor c);
+
+  template <class T, class... Args>
+  T* CreateForm(Args&&... args) {
+    T* form = new T(this, std::forward<Args>(args)...);
+    if (!mainForm_) mainForm_ = form;
+    form->AfterConstruction();
+    return form;
+  }
+  void SetMainForm(TForm* f) { mainForm_ = f; }
+
+  // Runs the event loop until Terminate or the main form closes.
+  void Run();
+  void Terminate();
+  bool Terminated() const { return terminated_; }
+  void ProcessMessages();
+  void Minimize();
+  void Restore();
+  bool Minimized() const { return minimized_; }
+  void BringToFront();
+
+  // The standard exception message box: the message in a box titled with
+  // Title; the program runs on.
+  void ShowException(const std::exception& e);
+  void ShowException(const std::string& message);
+
+  TNotifyEvent OnMinimize;
+  TNotifyEvent OnRestore;
+
+  // Full path and file name of the running program.
+  static std::string ExeName();
+  // The desktop's session is ending (log off, shut down).
+  std::function<void()> OnEndSession;
+
+  // Called by the main form's window when the user restores it from the
+  // taskbar, so hidden companions come back.
+  void MainWindowRestored();
+
+ private:
+  TForm* mainForm_ = nullptr;
+  bool terminated_ = false;
+  bool minimized_ = false;
+  std::vector<TForm*> hiddenByMinimize_;
+};
+extern TApplication* Application;

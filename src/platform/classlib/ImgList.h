@@ -1,0 +1,67 @@
+// ImgList: a list of small images of one size with transparency masks.
+//
+// Every image of a list is Width() x Height() pixels (16 x 16 unless the
+// list is made otherwise), stored as a 24-bit bitmap (blue, green, red rows,
+// top row first) beside an 8-bit mask of the same size in which 255 marks a
+// transparent pixel and 0 an opaque one.
+//
+// Adding with a mask colour makes every pixel of exactly that colour
+// (24-bit compare, system colours resolved) transparent; clNone keeps every
+// pixel. A picture wider than the list is cut into Width()-wide images from
+// the left, so a strip of pictures adds them all in one call; what a
+// picture lacks below or right of itself is transparent, what it has beyond
+// is dropped.
+//
+// Indices run 0 .. Count() - 1. Out-of-range indices are refused quietly:
+// Replace and Delete do nothing and Draw draws nothing.
+//
+// The list owns copies of the pictures; callers keep theirs.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/classlib/Classes.h"
+#include "platform/classlib/Graphics.h"
+
+class TImageList : public TComponent {
+ public:
+  explicit TImageList(TComponent* owner, int width = 16, int height = 16);
+  ~TImageList() override;
+
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  int Count() const { return int(images_.size()); }
+
+  // Returns the index of the first image added, or -1 for an empty picture.
+  int Add(const TBitmap& picture, TColor maskColor = clNone);
+  // Replaces image index with the first Width()-wide piece of picture.
+  void Replace(int index, const TBitmap& picture, TColor maskColor = clNone);
+  void Delete(int index);
+  void Clear();
+
+  // Image and mask of one image (0 <= index < Count()).
+  const TBitmap& Image(int index) const { return images_[std::size_t(index)]->image; }
+  const TBitmap& Mask(int index) const { return images_[std::size_t(index)]->mask; }
+
+  // Draws the opaque pixels of image index with the canvas's top-left at
+  // (x, y) in canvas coordinates. Disabled images are drawn the classic way:
+  // the dark part of the picture as a flat shape in the button-shadow
+  // colour over the same shape one pixel lower right in button-highlight.
+  void Draw(TCanvas& canvas, int x, int y, int index, bool enabled = true) const;
+
+  // Raised after every change of the list.
+  TNotifyEvent OnChange;
+
+ private:
+  struct Entry {
+    TBitmap image;
+    TBitmap mask;
+  };
+  void Cut(Entry& entry, const TBitmap& picture, int left, TColor maskColor) const;
+  void Changed();
+  int width_;
+  int height_;
+  std::vector<std::unique_ptr<Entry>> images_;
+};

@@ -1,0 +1,116 @@
+#include "platform/os/ScreenReader.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+
+#include <cstring>
+
+#include "platform/classlib/ExtCtrls.h"
+#include "platform/os/X11Screen.h"
+
+namespace {
+
+// Any desktop Qt runs on: the pointer from QCursor, pixels by grabbing.
+class TQtScreenReader : public TScreenReader {
+ public:
+  TPoint CursorPos() override {
+    QPoint p = QCursor::pos();
+    return {p.x(), p.y()};
+  }
+  ColorRef PixelAt(TPoint p) override {
+    QScreen* s = QGuiApplication::screenAt(QPoint(p.X, p.Y));
+    if (!s) return 0;
+    QImage img = s->grabWindow(0, p.X - s->geometry().x(), p.Y - s->geometry().y(), 1, 1).toImage();
+    if (img.isNull()) return 0;
+    QRgb c = img.pixel(0, 0);
+    return RGB(qRed(c), qGreen(c), qBlue(c));
+  }
+  bool CopyArea(const TRect& src, TBitmap& dst) override {
+    dst.SetPixelFormat(pf24bit);
+    dst.SetSize(src.Width(), src.Height());
+    bool any = false;
+    for (QScreen* s : QGuiApplication::screens()) {
+      TRect g = Bounds(s->geometry().x(), s->geometry().y(), s->geometry().width(), s->geometry().height());
+      TRect part = src.Intersect(g);
+      if (part.IsEmpty()) continue;
+      QImage img = s->grabWindow(0, part.Left - g.Left, part.Top - g.Top, part.Width(), part.Height())
+                       .toImage()
+                       .convertToFormat(QImage::Format_BGR888);
+      if (img.isNull()) continue;
+      for (int y = 0; y < img.height() && y < part.Height(); ++y)
+        std::memcpy(dst.ScanLine(part.Top - src.Top + y) + 3 * (part.Left - src.Left), img.constScanLine(y),
+                    std::size_t(std::min(img.width(), part.Width())) * 3);
+      any = true;
+    }
+    return any;
+  }
+};
+
+TScreenReader* g_installed = nullptr;
+
+TScreenReader& DefaultReader() {
+  static std::unique_ptr<TScreenReader> reader = [] {
+    std::unique_ptr<TScreenReader> x11 = MakeX11ScreenReader();
+    if (x11) return x11;
+    return std::unique_ptr<TScreenReader>(new TQtScreenReader);
+  }();
+  return *reader;
+}
+
+}  // namespace
+
+TScreenReader& ScreenReader() { return g_installed ? *g_installed : DefaultReader(); }
+void SetScreenReader(TScreenReader* reader) { g_installed = reader; }
+TPoint GetCursorPos() { return ScreenReader().CursorPos(); }
+
+// ---------------------------------------------------------------- fake
+
+ColorRef TFakeScreenReader::PixelAt(TPoint p) {
+  ++Reads;
+  int x = p.X - Origin.X, y = p.Y - Origin.Y;
+  if (x < 0 || y < 0 || x >= Screen.Width() || y >= Screen.Height()) return 0;
+  return Screen.PixelColor(x, y);
+}
+
+bool TFakeScreenReader::CopyArea(const TRect& src, TBitmap& dst) {
+  ++Copies;
+  dst.SetPixelFormat(pf24bit);
+  dst.SetSize(src.Width(), src.Height());
+  for (int y = 0; y < src.Height(); ++y) {
+    int sy = src.Top + y - Origin.Y;
+    if (sy < 0 || sy >= Screen.Height()) continue;
+    for (int x = 0; x < src.Width(); ++x) {
+      int sx = src.Left + x - Origin.X;
+      if (sx < 0 || sx >= Screen.Width()) continue;
+      std::memcpy(dst.ScanLine(y) + 3 * x, Screen.ScanLine(sy) + 3 * sx, 3);
+    }
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------- sampler
+
+// The sampler is a timer underneath; only its colour reads the screen.
+TabfColorPicker::TabfColorPicker(TComponent* owner) : TComponent(owner), timer_(std::make_unique<TTimer>(nullptr)) {
+  timer_->SetEnabled(false);
+  timer_->SetInterval(20);
+  timer_->SetOnTimer([this](TObject*) {
+    if (OnTimer) OnTimer(this);
+  });
+}
+
+TabfColorPicker::~TabfColorPicker() = default;
+
+void TabfColorPicker::SetEnabled(bool v) { timer_->SetEnabled(v && !Loading()); enabled_ = v; }
+bool TabfColorPicker::Enabled() const { return enabled_; }
+void TabfColorPicker::SetInterval(int ms) { timer_->SetInterval(ms); }
+int TabfColorPicker::Interval() const { return timer_->Interval(); }
+void TabfColorPicker::Loaded() { timer_->SetEnabled(enabled_); }
+
+ColorRef TabfColorPicker::ReadScreenColor() const {
+  TScreenReader& r = ScreenReader();
+  return r.PixelAt(r.CursorPos());
+}

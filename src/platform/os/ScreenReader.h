@@ -1,0 +1,71 @@
+// ScreenReader: the real screen under the pointer.
+//
+// Coordinates are physical pixels, absolute: 0, 0 is the top-left of the
+// primary screen, and screens left of or above it have negative coordinates.
+// Every call reads the screen at that moment; nothing is cached.
+//
+// The installed reader is process-wide. The default reads the display
+// directly (X11: one pointer query and one 1 x 1 image request), falling
+// back to the toolkit's screen grab elsewhere. Tests install a fake.
+#pragma once
+
+#include <memory>
+
+#include "platform/classlib/Classes.h"
+#include "platform/classlib/Graphics.h"
+
+class TScreenReader {
+ public:
+  virtual ~TScreenReader() = default;
+  virtual TPoint CursorPos() = 0;
+  // The colour of one pixel; what comes back for a pixel outside every
+  // screen is whatever the display says (0 when it says nothing).
+  virtual ColorRef PixelAt(TPoint p) = 0;
+  // Copies the screen rectangle src into dst (resized to src); parts outside
+  // every screen come out black. False when the display refused.
+  virtual bool CopyArea(const TRect& src, TBitmap& dst) = 0;
+};
+
+TScreenReader& ScreenReader();
+// Installs a reader (not owned); nullptr goes back to the default.
+void SetScreenReader(TScreenReader* reader);
+// Pointer position through the installed reader.
+TPoint GetCursorPos();
+
+// A screen made of a bitmap, for tests and benchmarks. Origin is the
+// absolute position of the bitmap's top-left pixel.
+class TFakeScreenReader : public TScreenReader {
+ public:
+  TBitmap Screen;
+  TPoint Origin;
+  TPoint Cursor;
+  int Reads = 0;    // PixelAt calls
+  int Copies = 0;   // CopyArea calls
+  TPoint CursorPos() override { return Cursor; }
+  ColorRef PixelAt(TPoint p) override;
+  bool CopyArea(const TRect& src, TBitmap& dst) override;
+};
+
+// The screen colour sampler: a timer whose colour reads the pixel under the
+// pointer at each read. OnTimer is raised every Interval ms while Enabled.
+class TTimer;
+
+class TabfColorPicker : public TComponent {
+ public:
+  explicit TabfColorPicker(TComponent* owner);
+  ~TabfColorPicker() override;
+  bool Enabled() const;
+  void SetEnabled(bool v);
+  int Interval() const;
+  void SetInterval(int ms);
+  TNotifyEvent OnTimer;
+  // Reads the screen pixel under the pointer now.
+  ColorRef ReadScreenColor() const;
+
+ protected:
+  void Loaded() override;
+
+ private:
+  std::unique_ptr<TTimer> timer_;
+  bool enabled_ = false;
+};

@@ -1,0 +1,155 @@
+#include "platform/os/TrayIcon.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <QSessionManager>
+#include <QStyle>
+#include <QSystemTrayIcon>
+#include <QWidget>
+
+#include "platform/classlib/Forms.h"
+#include "platform/classlib/Graphics.h"
+#include "platform/qt/QtBridge.h"
+
+namespace {
+
+QIcon ApplicationIcon() {
+  QIcon icon = QGuiApplication::windowIcon();
+  // An icon without pixels would leave an empty slot in the tray.
+  if (icon.isNull() && qApp && QApplication::style()) icon = QApplication::style()->standardIcon(QStyle::SP_ComputerIcon);
+  return icon;
+}
+
+QIcon IconOf(const TBitmap& bmp) {
+  if (bmp.Empty()) return ApplicationIcon();
+  QImage img(bmp.Width(), bmp.Height(), QImage::Format_ARGB32);
+  ColorRef key = bmp.TransparentColor == clNone ? bmp.PixelColor(0, bmp.Height() - 1) : ColorToRGB(bmp.TransparentColor);
+  for (int y = 0; y < bmp.Height(); ++y) {
+    auto* row = reinterpret_cast<QRgb*>(img.scanLine(y));
+    for (int x = 0; x < bmp.Width(); ++x) {
+      ColorRef c = bmp.PixelColor(x, y);
+      int alpha = (bmp.Transparent && c == key) ? 0 : 255;
+      row[x] = qRgba(GetRValue(c), GetGValue(c), GetBValue(c), alpha);
+    }
+  }
+  return QIcon(QPixmap::fromImage(img));
+}
+
+QSystemTrayIcon::MessageIcon MessageIconOf(int kind) {
+  switch (kind) {
+    case 1: return QSystemTrayIcon::Information;
+    case 2: return QSystemTrayIcon::Warning;
+    case 3: return QSystemTrayIcon::Critical;
+    default: return QSystemTrayIcon::NoIcon;
+  }
+}
+
+// The balloon's text uses "\r" between lines; Qt's balloons break at "\n".
+QString BalloonText(const std::string& s) {
+  QString t = Latin1(s);
+  t.replace("\r\n", "\n");
+  t.replace('\r', '\n');
+  return t;
+}
+
+class TrayReturnRelay : public QObject {
+  Q_OBJECT
+ public:
+  std::function<void()> fire;
+ public slots:
+  void trayWindowChanged(QScreen*) {
+    if (fire) fire();
+  }
+};
+
+class QtTrayIconService : public TTrayIconService {
+ public:
+  QtTrayIconService() {
+    tray_.setIcon(ApplicationIcon());
+    QObject::connect(&tray_, &QSystemTrayIcon::activated, [this](QSystemTrayIcon::ActivationReason r) {
+      if (!OnClick) return;
+      switch (r) {
+        case QSystemTrayIcon::Trigger: OnClick(tcLeftClick); break;
+        case QSystemTrayIcon::DoubleClick: OnClick(tcLeftDoubleClick); break;
+        case QSystemTrayIcon::Context: OnClick(tcRightClick); break;
+        case QSystemTrayIcon::MiddleClick: OnClick(tcMiddleClick); break;
+        default: break;
+      }
+    });
+    QObject::connect(&tray_, &QSystemTrayIcon::messageClicked, [this] {
+      if (OnBalloonClick) OnBalloonClick();
+    });
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+      QObject::connect(app, &QGuiApplication::commitDataRequest, &tray_, [this](QSessionManager& manager) {
+        bool allow = true;
+        if (OnQueryEndSession) OnQueryEndSession(allow);
+        if (allow) {
+          sessionEnding_ = true;
+          return;
+        }
+        if (manager.allowsInteraction()) manager.cancel();
+        if (OnEndSession) OnEndSession(false);
+      });
+      QObject::connect(app, &QCoreApplication::aboutToQuit, &tray_, [this] {
+        if (sessionEnding_ && OnEndSession) OnEndSession(true);
+      });
+      WatchTrayReturn();
+    }
+  }
+
+  bool Add() override {
+    // No tray on this desktop: the request counts as refused.
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) return false;
+    tray_.show();
+    return tray_.isVisible();
+  }
+  void Remove() override { tray_.hide(); }
+  bool Added() const override { return tray_.isVisible(); }
+  void SetIcon(const TBitmap* image) override { tray_.setIcon(image ? IconOf(*image) : ApplicationIcon()); }
+  void SetToolTip(const std::string& text) override { tray_.setToolTip(Latin1(text)); }
+  bool SupportsBalloons() const override { return QSystemTrayIcon::supportsMessages(); }
+  bool ShowBalloon(const std::string& title, const std::string& text, int kind, int timeoutMs) override {
+    if (!tray_.isVisible()) return false;
+    tray_.showMessage(BalloonText(title), BalloonText(text), MessageIconOf(kind), timeoutMs);
+    return true;
+  }
+  void HideBalloon() override {
+    // NOTE: Qt has no call to withdraw a message; its own balloon (the one
+    // used on a plain X11 tray) closes when an empty message is shown.
+    if (tray_.isVisible()) tray_.showMessage(QString(), QString(), QSystemTrayIcon::NoIcon, 0);
+  }
+
+ private:
+  void WatchTrayReturn() {
+    // NOTE: on X11 the platform announces a change of tray through a signal
+    // of its native interface, a QObject whose class is not public API.
+    auto* native = reinterpret_cast<QObject*>(QGuiApplication::platformNativeInterface());
+    if (!native || native->metaObject()->indexOfSignal("systemTrayWindowChanged(QScreen*)") < 0) return;
+    relay_.fire = [this] {
+      // The signal also comes when the tray goes away; only a tray that is
+      // there again counts.
+      if (OnTrayReturned && QSystemTrayIcon::isSystemTrayAvailable()) OnTrayReturned();
+    };
+    QObject::connect(native, SIGNAL(systemTrayWindowChanged(QScreen*)), &relay_, SLOT(trayWindowChanged(QScreen*)));
+  }
+
+  QSystemTrayIcon tray_;
+  TrayReturnRelay relay_;
+  bool sessionEnding_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<TTrayIconService> CreateTrayIconService() { return std::make_unique<QtTrayIconService>(); }
+
+bool TrayAvailable() { return QSystemTrayIcon::isSystemTrayAvailable(); }
+
+void HideTaskbarEntry(TForm* form) {
+  if (form && form->HostWidget()) form->HostWidget()->hide();
+}
+
+#include "TrayIcon.moc"

@@ -1,0 +1,161 @@
+#include "platform/os/X11Screen.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+int Shift(std::uint32_t mask) {
+  int s = 0;
+  while (mask && !(mask & 1)) {
+    mask >>= 1;
+    ++s;
+  }
+  return s;
+}
+
+class TX11ScreenReader : public TScreenReader {
+ public:
+  TX11ScreenReader(xcb_connection_t* c, xcb_screen_t* screen, bool owned)
+      : conn_(c), owned_(owned), root_(screen->root) {
+    rootWidth_ = screen->width_in_pixels;
+    rootHeight_ = screen->height_in_pixels;
+    // Channel masks of the root visual, so any 24/32-bit layout reads right.
+    for (xcb_depth_iterator_t d = xcb_screen_allowed_depths_iterator(screen); d.rem; xcb_depth_next(&d))
+      for (xcb_visualtype_iterator_t v = xcb_depth_visuals_iterator(d.data); v.rem; xcb_visualtype_next(&v))
+        if (v.data->visual_id == screen->root_visual) {
+          red_ = v.data->red_mask;
+          green_ = v.data->green_mask;
+          blue_ = v.data->blue_mask;
+        }
+    const xcb_setup_t* setup = xcb_get_setup(conn_);
+    for (xcb_format_iterator_t f = xcb_setup_pixmap_formats_iterator(setup); f.rem; xcb_format_next(&f))
+      if (f.data->depth == screen->root_depth) bpp_ = f.data->bits_per_pixel;
+    msbFirst_ = setup->image_byte_order == XCB_IMAGE_ORDER_MSB_FIRST;
+  }
+
+  ~TX11ScreenReader() override {
+    if (owned_) xcb_disconnect(conn_);
+  }
+
+  TPoint CursorPos() override {
+    xcb_query_pointer_reply_t* r = xcb_query_pointer_reply(conn_, xcb_query_pointer(conn_, root_), nullptr);
+    if (!r) return last_;
+    TPoint origin = PrimaryOrigin();
+    last_ = {r->root_x - origin.X, r->root_y - origin.Y};
+    std::free(r);
+    return last_;
+  }
+
+  ColorRef PixelAt(TPoint p) override {
+    TPoint o = PrimaryOrigin();
+    int x = p.X + o.X, y = p.Y + o.Y;
+    if (x < 0 || y < 0 || x >= rootWidth_ || y >= rootHeight_) return 0;
+    xcb_get_image_reply_t* img = xcb_get_image_reply(
+        conn_, xcb_get_image(conn_, XCB_IMAGE_FORMAT_Z_PIXMAP, root_, std::int16_t(x), std::int16_t(y), 1, 1, ~0u),
+        nullptr);
+    if (!img) return 0;
+    ColorRef c = Decode(xcb_get_image_data(img));
+    std::free(img);
+    return c;
+  }
+
+  bool CopyArea(const TRect& src, TBitmap& dst) override {
+    dst.SetPixelFormat(pf24bit);
+    dst.SetSize(src.Width(), src.Height());
+    TPoint o = PrimaryOrigin();
+    TRect rootRect = src.Offset(o.X, o.Y).Intersect(Bounds(0, 0, rootWidth_, rootHeight_));
+    if (rootRect.IsEmpty()) return true;  // wholly off screen: black
+    xcb_get_image_reply_t* img = xcb_get_image_reply(
+        conn_,
+        xcb_get_image(conn_, XCB_IMAGE_FORMAT_Z_PIXMAP, root_, std::int16_t(rootRect.Left), std::int16_t(rootRect.Top),
+                      std::uint16_t(rootRect.Width()), std::uint16_t(rootRect.Height()), ~0u),
+        nullptr);
+    if (!img) return false;
+    const std::uint8_t* data = xcb_get_image_data(img);
+    int bytesPP = bpp_ / 8;
+    int len = xcb_get_image_data_length(img);
+    int rowBytes = rootRect.Height() > 0 ? len / rootRect.Height() : 0;  // scanline pad included
+    int dx0 = rootRect.Left - o.X - src.Left, dy0 = rootRect.Top - o.Y - src.Top;
+    for (int y = 0; y < rootRect.Height(); ++y) {
+      const std::uint8_t* s = data + std::size_t(y) * rowBytes;
+      std::uint8_t* d = dst.ScanLine(dy0 + y) + 3 * dx0;
+      if (bytesPP == 4 && !msbFirst_ && blue_ == 0xFF && green_ == 0xFF00 && red_ == 0xFF0000) {
+        for (int x = 0; x < rootRect.Width(); ++x, s += 4, d += 3) {
+          d[0] = s[0];
+          d[1] = s[1];
+          d[2] = s[2];
+        }
+      } else {
+        for (int x = 0; x < rootRect.Width(); ++x, s += bytesPP, d += 3) {
+          ColorRef c = Decode(s);
+          d[0] = std::uint8_t(GetBValue(c));
+          d[1] = std::uint8_t(GetGValue(c));
+          d[2] = std::uint8_t(GetRValue(c));
+        }
+      }
+    }
+    std::free(img);
+    return true;
+  }
+
+ private:
+  ColorRef Decode(const std::uint8_t* s) const {
+    std::uint32_t v = 0;
+    int n = bpp_ / 8;
+    for (int i = 0; i < n; ++i) v |= std::uint32_t(s[msbFirst_ ? n - 1 - i : i]) << (8 * i);
+    auto chan = [v](std::uint32_t mask) {
+      if (!mask) return 0;
+      std::uint32_t x = (v & mask) >> Shift(mask);
+      std::uint32_t max = mask >> Shift(mask);
+      return int(max == 255 ? x : x * 255 / max);
+    };
+    return RGB(chan(red_), chan(green_), chan(blue_));
+  }
+
+  TPoint PrimaryOrigin() const {
+    QScreen* s = QGuiApplication::primaryScreen();
+    if (!s) return {};
+    QPoint p = s->geometry().topLeft() * s->devicePixelRatio();
+    return {p.x(), p.y()};
+  }
+
+  xcb_connection_t* conn_;
+  bool owned_;
+  xcb_window_t root_;
+  int rootWidth_ = 0, rootHeight_ = 0;
+  std::uint32_t red_ = 0xFF0000, green_ = 0xFF00, blue_ = 0xFF;
+  int bpp_ = 32;
+  bool msbFirst_ = false;
+  TPoint last_;
+};
+
+}  // namespace
+
+std::unique_ptr<TScreenReader> MakeX11ScreenReader() {
+  if (!qGuiApp) return nullptr;
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (!x11 || !x11->connection()) return nullptr;
+  // NOTE: a connection of our own: waiting for replies on the toolkit's
+  // connection wakes its event thread for every reply, which costs more CPU
+  // than the requests themselves.
+  int screenNumber = 0;
+  xcb_connection_t* own = xcb_connect(nullptr, &screenNumber);
+  bool owned = own && !xcb_connection_has_error(own);
+  if (!owned && own) xcb_disconnect(own);
+  xcb_connection_t* c = owned ? own : x11->connection();
+  xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
+  for (int i = 0; owned && i < screenNumber && it.rem; ++i) xcb_screen_next(&it);
+  xcb_screen_t* screen = it.data;
+  if (!screen) {
+    if (owned) xcb_disconnect(c);
+    return nullptr;
+  }
+  return std::make_unique<TX11ScreenReader>(c, screen, owned);
+}

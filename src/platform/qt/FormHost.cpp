@@ -1,0 +1,205 @@
+#include "platform/qt/FormHost.h"
+
+#include <QCloseEvent>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QToolTip>
+
+#include <algorithm>
+
+#include "platform/qt/InputBridge.h"
+#include "platform/qt/QtBridge.h"
+
+std::map<int, QCursor>& CursorTable() {
+  static std::map<int, QCursor> table;
+  return table;
+}
+
+QCursor CursorFor(TCursor c) {
+  auto it = CursorTable().find(c);
+  if (it != CursorTable().end()) return it->second;
+  switch (c) {
+    case crHandPoint: return QCursor(Qt::PointingHandCursor);
+    case crIBeam: return QCursor(Qt::IBeamCursor);
+    case crCross: return QCursor(Qt::CrossCursor);
+    case crSizeAll: return QCursor(Qt::SizeAllCursor);
+    default: return QCursor(Qt::ArrowCursor);
+  }
+}
+
+FormHost::FormHost(TForm* form, QWidget* owner) : QWidget(owner, Qt::Window | Qt::FramelessWindowHint), form_(form) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setAttribute(Qt::WA_NoSystemBackground);
+  setMouseTracking(true);
+  setFocusPolicy(Qt::StrongFocus);
+  hintTimer_.setSingleShot(true);
+  QObject::connect(&hintTimer_, &QTimer::timeout, [this] { ShowHintNow(); });
+  hosts().push_back(this);
+}
+
+FormHost::~FormHost() { hosts().erase(std::remove(hosts().begin(), hosts().end(), this), hosts().end()); }
+
+std::vector<FormHost*>& FormHost::hosts() {
+  static std::vector<FormHost*> list;
+  return list;
+}
+
+void FormHost::Forget(TControl* c) {
+  if (hover_ == c) hover_ = nullptr;
+  if (capture_ == c) capture_ = nullptr;
+}
+
+void FormHost::paintEvent(QPaintEvent* e) {
+  form_->UpdateNow();
+  TBitmap& r = form_->raster_;
+  if (r.Empty()) return;
+  QImage img(r.Bits(), r.Width(), r.Height(), r.Stride(), QImage::Format_BGR888);
+  QPainter p(this);
+  for (const QRect& rect : e->region()) p.drawImage(rect, img, rect);
+}
+
+void FormHost::moveEvent(QMoveEvent*) { Sync(); }
+
+void FormHost::resizeEvent(QResizeEvent*) { Sync(); }
+
+void FormHost::mousePressEvent(QMouseEvent* e) {
+  QToolTip::hideText();
+  hintTimer_.stop();
+  TPoint p = Pos(e);
+  TControl* t = Target(p);
+  capture_ = t;
+  pressButton_ = e->button();
+  if (!t) return;
+  TPoint l = Local(t, p);
+  t->MouseDown(ButtonOf(e->button()), ShiftOf(e->modifiers(), e->buttons()), l.X, l.Y);
+}
+
+void FormHost::mouseReleaseEvent(QMouseEvent* e) {
+  if (manualMove && e->buttons() == Qt::NoButton) manualMove = false;
+  TPoint p = Pos(e);
+  TControl* t = capture_;
+  capture_ = nullptr;
+  if (!t) {
+    UpdateHover(p);
+    return;
+  }
+  TPoint l = Local(t, p);
+  t->MouseUp(ButtonOf(e->button()), ShiftOf(e->modifiers(), e->buttons()), l.X, l.Y);
+  // The handler may have hidden or freed things: look again.
+  if (e->button() == Qt::LeftButton && Alive(t) && Target(p) == t && t->Showing()) t->Click();
+  UpdateHover(p);
+}
+
+void FormHost::mouseDoubleClickEvent(QMouseEvent* e) { mousePressEvent(e); }
+
+void FormHost::mouseMoveEvent(QMouseEvent* e) {
+  if (manualMove) {
+    QPoint d = e->globalPosition().toPoint() - moveStart;
+    move(moveOrigin + d);
+    return;
+  }
+  TPoint p = Pos(e);
+  if (capture_) {
+    TPoint l = Local(capture_, p);
+    capture_->MouseMove(ShiftOf(e->modifiers(), e->buttons()), l.X, l.Y);
+    return;
+  }
+  UpdateHover(p);
+  if (hover_) {
+    TPoint l = Local(hover_, p);
+    hover_->MouseMove(ShiftOf(e->modifiers(), e->buttons()), l.X, l.Y);
+  }
+}
+
+void FormHost::leaveEvent(QEvent*) {
+  if (capture_) return;
+  SetHover(nullptr);
+}
+
+void FormHost::keyPressEvent(QKeyEvent* e) {
+  QToolTip::hideText();
+  form_->HostKey(VirtualKey(e), ShiftOf(e->modifiers()), true);
+}
+
+void FormHost::keyReleaseEvent(QKeyEvent* e) { form_->HostKey(VirtualKey(e), ShiftOf(e->modifiers()), false); }
+
+void FormHost::changeEvent(QEvent* e) {
+  if (e->type() == QEvent::ActivationChange) form_->HostActivated(isActiveWindow());
+  if (e->type() == QEvent::WindowStateChange) {
+    auto* sc = static_cast<QWindowStateChangeEvent*>(e);
+    if ((sc->oldState() & Qt::WindowMinimized) && !(windowState() & Qt::WindowMinimized) && Application &&
+        Application->MainForm() == form_)
+      Application->MainWindowRestored();
+  }
+  QWidget::changeEvent(e);
+}
+
+void FormHost::closeEvent(QCloseEvent* e) {
+  e->ignore();
+  form_->Close();
+}
+
+bool FormHost::Alive(TControl* c) {
+  for (FormHost* h : hosts())
+    if (h->hover_ == c || h->capture_ == c) return true;
+  return c != nullptr && !c->Destroying();
+}
+
+TPoint FormHost::Pos(QMouseEvent* e) const {
+  QPoint p = e->position().toPoint();
+  return {p.x(), p.y()};
+}
+
+TControl* FormHost::Target(TPoint p) const {
+  TWinControl* w = form_;
+  TPoint local = p;
+  for (;;) {
+    TControl* c = w->ControlAtPos(local);
+    if (!c) return w;
+    local = {local.X - c->Left(), local.Y - c->Top()};
+    auto* wc = dynamic_cast<TWinControl*>(c);
+    if (!wc) return c;
+    w = wc;
+  }
+}
+
+TPoint FormHost::Local(TControl* c, TPoint formPoint) {
+  TPoint o = c->ClientToForm({0, 0});
+  return {formPoint.X - o.X, formPoint.Y - o.Y};
+}
+
+void FormHost::UpdateHover(TPoint p) { SetHover(rect().contains(p.X, p.Y) ? Target(p) : nullptr); }
+
+void FormHost::SetHover(TControl* c) {
+  if (c == hover_) return;
+  TControl* old = hover_;
+  hover_ = c;
+  QToolTip::hideText();
+  hintTimer_.stop();
+  if (old) old->MouseLeave();
+  if (hover_ != c) return;  // a handler moved the hover already
+  setCursor(CursorFor(c ? c->Cursor() : crDefault));
+  if (c) {
+    c->MouseEnter();
+    if (hover_ == c && c->ShowHint() && !c->Hint().empty())
+      hintTimer_.start(Application ? std::max(0, Application->HintPause) : 500);
+  }
+}
+
+void FormHost::ShowHintNow() {
+  if (!hover_ || !hover_->ShowHint() || hover_->Hint().empty()) return;
+  int hide = Application ? Application->HintHidePause : 2500;
+  QToolTip::showText(QCursor::pos(), Latin1(hover_->Hint()), this, QRect(), hide);
+}
+
+void FormHost::Sync() {
+  if (syncing) return;
+  QRect g = geometry();
+  form_->TControl::SetBounds(g.x(), g.y(), g.width(), g.height());
+}
+
+void ForgetControlInHosts(TControl* c) {
+  for (FormHost* h : FormHost::hosts()) h->Forget(c);
+}

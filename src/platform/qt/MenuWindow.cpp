@@ -1,0 +1,224 @@
+#include "platform/qt/MenuWindow.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QProxyStyle>
+#include <QStyleFactory>
+#include <QStyleOption>
+
+#include <algorithm>
+
+#include "platform/qt/QtBridge.h"
+
+namespace {
+
+// Window layout.
+constexpr int kFrame = 1;      // frame line around the window
+constexpr int kSpareRow = 1;   // row above the first and below the last item
+constexpr int kArrowBand = 12;  // room added for the sub-menu arrow
+// Owner-measured rows get the width of a check mark more, as on the classic
+// desktop; owner-drawn sub-menu arrows are drawn in that room.
+constexpr int kOwnerDrawExtra = 12;
+
+bool HasSubMenu(const TMenuItem* item) {
+  for (int i = 0; i < item->Count(); ++i)
+    if (item->Items(i)->Visible()) return true;
+  return false;
+}
+
+// Right-pointing (left-pointing for right-to-left) solid triangle, 4 wide
+// and 7 high, centred in the arrow band of the item.
+void DrawSubMenuArrow(TCanvas& c, const TRect& r, bool rtl, TColor colour) {
+  int cy = r.Top + r.Height() / 2;
+  int x0 = rtl ? r.Left + (kArrowBand - 4) / 2 + 3 : r.Right - kArrowBand + (kArrowBand - 4) / 2;
+  for (int i = 0; i < 4; ++i) {
+    int x = rtl ? x0 - i : x0 + i;
+    for (int y = cy - 3 + i; y <= cy + 3 - i; ++y) c.SetPixel(x, y, colour);
+  }
+}
+
+class MenuStyle : public QProxyStyle {
+ public:
+  MenuStyle() : QProxyStyle(QStyleFactory::create("Fusion")) {}
+
+  int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+    switch (metric) {
+      case PM_MenuPanelWidth: return kFrame;
+      case PM_MenuHMargin: return 0;
+      case PM_MenuVMargin: return kSpareRow;
+      case PM_MenuDesktopFrameWidth: return 0;
+      case PM_MenuTearoffHeight: return 0;
+      default: return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+  }
+
+  QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                         const QWidget* widget) const override {
+    if (type == CT_MenuItem)
+      if (auto* w = dynamic_cast<const MenuWindow*>(widget)) return w->MeasureCurrent();
+    if (type == CT_Menu) return size;
+    return QProxyStyle::sizeFromContents(type, option, size, widget);
+  }
+
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* data) const override {
+    switch (hint) {
+      // The classic desktop lets the pointer and the keys rest on disabled
+      // items, so owner drawing sees them selected.
+      case SH_Menu_AllowActiveAndDisabled: return 1;
+      case SH_Menu_MouseTracking: return 1;
+      case SH_Menu_FlashTriggeredItem: return 0;
+      case SH_Menu_FadeOutOnHide: return 0;
+      case SH_Menu_Scrollable: return 0;
+      case SH_Menu_SupportsSections: return 0;
+      case SH_Menu_KeyboardSearch: return 0;
+      default: return QProxyStyle::styleHint(hint, option, widget, data);
+    }
+  }
+};
+
+MenuStyle* SharedMenuStyle() {
+  static MenuStyle* style = [] {
+    auto* s = new MenuStyle;
+    s->setParent(qApp);
+    return s;
+  }();
+  return style;
+}
+
+}  // namespace
+
+MenuWindow::MenuWindow(TMenuItem* parent, QWidget* parentWidget, bool rtl) : QMenu(parentWidget), rtl_(rtl) {
+  setStyle(SharedMenuStyle());
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setSeparatorsCollapsible(false);
+  setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+  for (int i = 0; i < parent->Count(); ++i) {
+    TMenuItem* item = parent->Items(i);
+    if (!item->Visible()) continue;
+    auto* action = new QAction(this);
+    Entry e;
+    e.action = action;
+    e.item = item;
+    e.alive = item->alive_;
+    if (item->IsLine()) {
+      action->setSeparator(true);
+    } else {
+      action->setText(Latin1(item->Caption()));
+      action->setEnabled(item->Enabled());
+      if (HasSubMenu(item)) {
+        e.sub = new MenuWindow(item, this, rtl);
+        action->setMenu(e.sub);
+      }
+      if (item->Default()) setDefaultAction(action);
+    }
+    addAction(action);
+    entries_.push_back(e);
+  }
+}
+
+const MenuWindow::Entry* MenuWindow::EntryOf(const QAction* action) const {
+  for (const Entry& e : entries_)
+    if (e.action == action) return e.alive.expired() ? nullptr : &e;
+  return nullptr;
+}
+
+TMenuItem* MenuWindow::FindItem(const QAction* action) const {
+  if (!action) return nullptr;
+  if (const Entry* e = EntryOf(action)) return e->item;
+  for (const Entry& e : entries_)
+    if (e.sub)
+      if (TMenuItem* found = e.sub->FindItem(action)) return found;
+  return nullptr;
+}
+
+QRect MenuWindow::ItemGeometry(const TMenuItem* item) {
+  for (const Entry& e : entries_)
+    if (e.item == item) return actionGeometry(e.action);
+  return {};
+}
+
+void MenuWindow::initStyleOption(QStyleOptionMenuItem* option, const QAction* action) const {
+  QMenu::initStyleOption(option, action);
+  // The style's size request that follows is about this action.
+  measuring_ = action;
+}
+
+QSize MenuWindow::MeasureCurrent() const {
+  const Entry* e = EntryOf(measuring_);
+  if (!e) return {0, 0};
+  TBitmap scratch(1, 1);
+  TCanvas& canvas = scratch.Canvas();
+  canvas.Font.Assign(SystemMenuFont());
+  int width = 0, height = 0;
+  TPopupMenu* menu = e->item->GetParentMenu();
+  bool owner = menu && menu->OwnerDraw() && e->item->OnMeasureItem;
+  try {
+    e->item->MeasureItem(canvas, width, height);
+  } catch (...) {
+    owner = false;
+    e->item->MeasureStandard(canvas, width, height);
+  }
+  if (owner)
+    width += kOwnerDrawExtra;
+  else if (e->sub)
+    width += kArrowBand;
+  // Qt drops rows without width; rows take the menu's width anyway.
+  if (height > 0) width = std::max(1, width);
+  return {std::max(0, width), std::max(0, height)};
+}
+
+void MenuWindow::Render(TBitmap& raster, QRect area) {
+  if (raster.Width() != width() || raster.Height() != height()) {
+    raster.SetPixelFormat(pf24bit);
+    raster.SetSize(width(), height());
+    area = rect();
+  }
+  if (raster.Empty()) return;
+  TRaster24View view = raster.View24();
+  TCanvas ground(view, {0, 0}, FromQRect(area));
+  ground.Brush.Color = clMenu;
+  ground.FillRect(FromQRect(rect()));
+
+  const int spareTop = kFrame + kSpareRow - 1;
+  const int spareBottom = height() - kFrame - kSpareRow;
+  for (const Entry& e : entries_) {
+    QRect qr = actionGeometry(e.action);
+    if (qr.isEmpty() || !qr.intersects(area) || e.alive.expired()) continue;
+    TRect r = FromQRect(qr);
+    TCanvas canvas(view, {0, 0}, r);
+    canvas.Font.Assign(SystemMenuFont());
+    bool selected = forcedSelection ? e.item == forcedSelection : e.action == activeAction();
+    try {
+      e.item->DrawItem(canvas, r, selected);
+    } catch (...) {
+      // The item keeps what it drew; the menu goes on.
+    }
+    if (e.sub) {
+      TColor arrow = e.item->GetParentMenu() && e.item->GetParentMenu()->OwnerDraw() && e.item->OnDrawItem
+                         ? clMenuText
+                         : !e.item->Enabled() ? clGrayText
+                         : selected           ? clHighlightText
+                                              : clMenuText;
+      DrawSubMenuArrow(canvas, r, rtl_, arrow);
+    }
+    // The spare rows continue the items' outer rows up to the frame.
+    auto copyRow = [&](int from, int to) {
+      std::copy_n(view.Pixel(r.Left, from), std::size_t(r.Width()) * 3, view.Pixel(r.Left, to));
+    };
+    if (r.Top - 1 == spareTop) copyRow(r.Top, spareTop);
+    if (r.Bottom == spareBottom) copyRow(r.Bottom - 1, spareBottom);
+  }
+  ground.Brush.Color = clBtnShadow;
+  ground.FrameRect(FromQRect(rect()));
+}
+
+void MenuWindow::paintEvent(QPaintEvent* e) {
+  Render(raster_, e->rect());
+  if (raster_.Empty()) return;
+  QImage image(raster_.Bits(), raster_.Width(), raster_.Height(), raster_.Stride(), QImage::Format_BGR888);
+  QPainter p(this);
+  p.drawImage(e->rect(), image, e->rect());
+}

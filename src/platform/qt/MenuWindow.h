@@ -1,0 +1,48 @@
+// MenuWindow: the desktop menu window that shows a popup menu's items.
+// Only files of src/platform include this.
+#pragma once
+
+#include <QMenu>
+
+#include <memory>
+#include <vector>
+
+#include "platform/classlib/Menus.h"
+
+// The desktop menu of one item's sub-items. Qt lays the actions out with
+// the sizes our items measure (through the menu style in MenuWindow.cpp,
+// which asks the window about the action it is initialising) and handles
+// hover, keys and sub-menus; every pixel of the window is painted here.
+class MenuWindow : public QMenu {
+ public:
+  MenuWindow(TMenuItem* parent, QWidget* parentWidget, bool rtl);
+
+  // The item behind an action of this window or of a sub-menu window;
+  // nullptr when none or when the item has been freed meanwhile.
+  TMenuItem* FindItem(const QAction* action) const;
+  QRect ItemGeometry(const TMenuItem* item);
+
+  QSize MeasureCurrent() const;
+  // Repaints the part `area` of the window into raster (resized to the
+  // window, then painted whole).
+  void Render(TBitmap& raster, QRect area);
+
+  const TMenuItem* forcedSelection = nullptr;
+
+ protected:
+  void initStyleOption(QStyleOptionMenuItem* option, const QAction* action) const override;
+  void paintEvent(QPaintEvent* e) override;
+
+ private:
+  struct Entry {
+    QAction* action = nullptr;
+    TMenuItem* item = nullptr;
+    std::weak_ptr<char> alive;
+    MenuWindow* sub = nullptr;
+  };
+  const Entry* EntryOf(const QAction* action) const;
+  bool rtl_;
+  std::vector<Entry> entries_;
+  mutable const QAction* measuring_ = nullptr;
+  TBitmap raster_;
+};

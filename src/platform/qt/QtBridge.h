@@ -1,0 +1,31 @@
+// QtBridge: conversions between the class library's types and Qt's.
+// Only files of src/platform include this.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QFontMetrics>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+
+#include "platform/classlib/Graphics.h"
+
+QFont ToQFont(const TFont& font);
+
+// The resolved font and its metrics for a TFont, kept for reuse: resolving a
+// font is far dearer than drawing a short text with it.
+struct TResolvedFont {
+  QFont font;
+  QFontMetrics metrics;
+};
+const TResolvedFont& ResolvedFont(const TFont& font);
+inline QColor ToQColor(TColor c) {
+  ColorRef rgb = ColorToRGB(c);
+  return QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
+}
+inline QRect ToQRect(const TRect& r) { return QRect(r.Left, r.Top, r.Width(), r.Height()); }
+inline TRect FromQRect(const QRect& r) { return Bounds(r.x(), r.y(), r.width(), r.height()); }
+inline QString Latin1(const std::string& s) { return QString::fromLatin1(s.data(), int(s.size())); }
+// Text leaving Qt for the 8-bit world: characters Latin-1 cannot hold become "?".
+std::string ToLatin1(const QString& s);
