@@ -2,60 +2,33 @@
 // a failed save leaves the folder exactly as it was.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "TempFolder.h"
 #include "recent/SafeFileWriter.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 void WritePlain(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::vector<std::string> Listing(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 bool IsRoot() { return geteuid() == 0; }
 
 class SafeFileWriter : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "safewriter-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::permissions(folder_, fs::perms::owner_all, fs::perm_options::add, ignored);
-    fs::remove_all(folder_, ignored);
-  }
-
   // Runs the write, expects EInOutError with that errno, and returns it.
   static int FailedWriteCode(const fs::path& target, const std::string& bytes) {
     try {
@@ -69,7 +42,8 @@ class SafeFileWriter : public testing::Test {
     return 0;
   }
 
-  fs::path folder_;
+  TTempFolder temp_{"safewriter"};
+  const fs::path folder_ = temp_.Path();
 };
 
 TEST_F(SafeFileWriter, WritesANewFileExactly) {
@@ -110,41 +84,14 @@ TEST_F(SafeFileWriter, WritesThroughASymbolicLink) {
   EXPECT_EQ(Listing(folder_), (std::vector<std::string>{"link.txt", "real.txt"}));
 }
 
-// Root writes through permission bits, so a read-only bind mount stands in
-// for the read-only folder there.
-class ReadOnlyBind {
- public:
-  explicit ReadOnlyBind(const fs::path& folder) : folder_(folder) {
-    if (mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0) return;
-    bound_ = true;
-    readOnly_ = mount(nullptr, folder.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY,
-                      nullptr) == 0;
-  }
-  ~ReadOnlyBind() {
-    if (bound_) umount2(folder_.c_str(), MNT_DETACH);
-  }
-  bool ReadOnly() const { return readOnly_; }
-
- private:
-  fs::path folder_;
-  bool bound_ = false;
-  bool readOnly_ = false;
-};
-
 TEST_F(SafeFileWriter, ReadOnlyFolderKeepsTheEarlierFileAndLeavesNoTemporary) {
   const fs::path target = folder_ / "scheme.qcs";
   WritePlain(target, "earlier");
   const auto before = Listing(folder_);
 
-  std::optional<ReadOnlyBind> bind;
-  int expected = EACCES;
-  if (IsRoot()) {
-    bind.emplace(folder_);
-    if (!bind->ReadOnly()) GTEST_SKIP() << "running as root and cannot mount read-only";
-    expected = EROFS;
-  } else {
-    fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec);
-  }
+  TReadOnlyFolder readOnly(folder_);
+  if (!readOnly.ReadOnly()) GTEST_SKIP() << "running as root and cannot mount read-only";
+  const int expected = readOnly.Mounted() ? EROFS : EACCES;
 
   EXPECT_EQ(FailedWriteCode(target, "replacement"), expected);
   EXPECT_EQ(FailedWriteCode(folder_ / "fresh.qcs", "new"), expected);

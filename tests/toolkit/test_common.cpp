@@ -5,11 +5,11 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "ColourArt.h"
+#include "RasterArt.h"
+#include "TempFolder.h"
 #include "platform/classlib/TypInfo.h"
 #include "toolkit/ZoCommon.h"
 
@@ -179,7 +179,7 @@ const TLegend kAB{{'.', kBack}, {'a', kA}, {'b', kB}};
 
 struct TSurface {
   TBitmap bitmap;
-  TSurface(int w, int h) : bitmap(w, h) { FillBitmap(bitmap, kBack); }
+  TSurface(int w, int h) : bitmap(w, h) { FillRaster(bitmap, kBack); }
   TCanvas& Canvas() { return bitmap.Canvas(); }
 };
 
@@ -403,11 +403,10 @@ TEST(RegIniFile, DefaultsAndModified) {
 
 TEST(RegIniFile, OpensTheCurrentUsersStoreOnly) {
   // The per-user store lives under XDG_CONFIG_HOME: point it at a fresh folder.
-  char folder[] = "/tmp/zoregini-XXXXXX";
-  ASSERT_NE(mkdtemp(folder), nullptr);
+  const TTempFolder folder("zoregini");
   const char* old = std::getenv("XDG_CONFIG_HOME");
   const std::string saved = old ? old : "";
-  setenv("XDG_CONFIG_HOME", folder, 1);
+  setenv("XDG_CONFIG_HOME", folder.Path().c_str(), 1);
   TZoRegIniFile reg(nullptr);
   reg.SetPath("Software\\Korvane\\Test");
   EXPECT_EQ(reg.CreateIniFile(), nullptr);  // ptIniFile: no INI-file store on this platform
@@ -427,7 +426,6 @@ TEST(RegIniFile, OpensTheCurrentUsersStoreOnly) {
     setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
   else
     unsetenv("XDG_CONFIG_HOME");
-  std::filesystem::remove_all(folder);
 }
 
 // ---------------------------------------------------------------- frame controller

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ColourArt.h"
+#include "RasterArt.h"
 #include "platform/classlib/Forms.h"
 #include "toolkit/ZoPanel.h"
 
@@ -657,7 +657,7 @@ TEST(PanelRepaint, ParentBackgroundPaintsTheParentAndItsGraphicChildren) {
   mark->SetParent(&s.form);
   mark->SetBounds(0, 0, 20, 40);  // covers panel columns 0..14
   TBitmap out(30, 20);
-  FillBitmap(out, kFill);
+  FillRaster(out, kFill);
   TCanvas canvas(out.View24(), {0, 0}, Bounds(0, 0, 30, 20));
   PaintParentBackground(s.panel, canvas, true);
   EXPECT_EQ(out.PixelColor(14, 3), kGrid);
