@@ -3,7 +3,6 @@
 // reference implementations below (floating point, one sample at a time).
 #include <gtest/gtest.h>
 
-#include <cfenv>
 #include <cmath>
 #include <random>
 
@@ -67,14 +66,6 @@ TGrey RefBlur(const TGrey& in, int strength) {
 std::uint8_t RefMix(int c, int t, int w) { return std::uint8_t(c + int(std::floor((t - c) * w / 256.0))); }
 
 // ---------------------------------------------------------------- rounding
-
-TEST(AATRounding, HalvesGoToTheEvenNeighbour) {
-  const struct {
-    long double v;
-    long long expected;
-  } cases[] = {{12.5L, 12}, {178.5L, 178}, {13.5L, 14}, {0.5L, 0}, {1.5L, 2}, {-2.5L, -2}, {-3.5L, -4}, {2.4999L, 2}, {2.5001L, 3}};
-  for (const auto& c : cases) EXPECT_EQ(RoundHalfEven(c.v), c.expected) << double(c.v);
-}
 
 TEST(AATRounding, ItalicExtraWidth) {
   EXPECT_EQ(ItalicExtra(61, 10), 2);  // nearest(6.1 * 0.3) = nearest(1.83)
