@@ -232,15 +232,4 @@ void TZoFrameController::PushOne(TControl* control, TZoFrameControllerProperty p
   SetOrdProp(control, FrameControllerPropertyName(p), value);
 }
 
-void TZoFrameController::DefineProperties(TFiler& filer) {
-  filer.DefineProperty("FrameFlat", [this](TReader& r) {
-    bool flat = r.ReadBoolean();
-    SetFrameHotTrack(flat);
-    if (flat) {
-      SetFrameStyle(fsStatus);
-      SetFrameHotStyle(fsLowered);
-    }
-  });
-  filer.DefineProperty("FrameFocusStyle", [this](TReader& r) { SetFrameHotStyle(FrameStyleFromIdent(r.ReadIdent())); });
-  filer.DefineProperty("FrameFlatStyle", &TZoOldPropReader::ReadIdent);
-}
+void TZoFrameController::DefineProperties(TFiler& filer) { DefineOldFrameProperties(filer, *this); }
