@@ -2,11 +2,11 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QThread>
-#include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include "ModalAnswerer.h"
 #include "platform/classlib/ExtCtrls.h"
 #include "platform/classlib/Forms.h"
 #include "platform/os/ScreenReader.h"
@@ -191,14 +191,10 @@ TEST(Forms, BoundsAreTheWindowsPlace) {
 TEST(Forms, ExceptionInAnEventHandlerIsShownAndTheLoopRunsOn) {
   // The box is modal: close it as soon as it shows.
   bool shown = false;
-  QTimer closer;
-  QObject::connect(&closer, &QTimer::timeout, [&] {
-    if (QWidget* box = QApplication::activeModalWidget()) {
-      shown = box->windowTitle() == "Mavisto 1.5";
-      box->close();
-    }
+  ModalAnswerer<QWidget> closer([&](QWidget* box) {
+    shown = box->windowTitle() == "Mavisto 1.5";
+    box->close();
   });
-  closer.start(5);
   TTimer t(nullptr);
   t.SetInterval(1);
   int calls = 0;
