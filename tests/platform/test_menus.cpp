@@ -43,16 +43,20 @@ void Blank(TBitmap& b, int w, int h, TColor c = clWhite) {
 TEST(ImageList, MaskColourPixelsAreTransparentAndStripsSplit) {
   TImageList list(nullptr, 3, 2);
   TBitmap strip;
+  // clang-format off
   PaintArt(strip, {"R.RKKF",
                   ".R.FKK"}, kLegend);
+  // clang-format on
   EXPECT_EQ(list.Add(strip, clWhite), 0);
   ASSERT_EQ(list.Count(), 2);
   TBitmap target;
   Blank(target, 8, 2, 0xE0E0E0);
   list.Draw(target.Canvas(), 0, 0, 0);
   list.Draw(target.Canvas(), 4, 0, 1);
+  // clang-format off
   EXPECT_EQ(ArtOf(target, kLegend), Art({"RGRGKKFG",
                                          "GRGGFKKG"}));
+  // clang-format on
   // A second add continues the indices.
   EXPECT_EQ(list.Add(strip), 2);
   EXPECT_EQ(list.Count(), 4);
@@ -97,8 +101,10 @@ TEST(ImageList, ReplaceDeleteAndOutOfRangeRefusals) {
 TEST(ImageList, DisabledImagesAreAFlatEmbossedShape) {
   TImageList list(nullptr, 3, 2);
   TBitmap pic;
+  // clang-format off
   PaintArt(pic, {"K.G",
                 ".K."}, kLegend);
+  // clang-format on
   list.Add(pic, clWhite);
   TBitmap target;
   Blank(target, 4, 3, clRed);

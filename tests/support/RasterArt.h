@@ -13,6 +13,9 @@
 // Both plain rasters are laid out as the class library lays out its bitmaps:
 // rows from the top, each row's bytes rounded up to a multiple of 4; TRgb
 // holds blue, green, red bytes per pixel. No Qt.
+//
+// Art of several rows is written one row a line, between
+// "// clang-format off" and "// clang-format on" so the formatter keeps it so.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -78,6 +78,7 @@ TEST(AATRounding, ItalicExtraWidth) {
 // ---------------------------------------------------------------- rotated box
 
 TEST(AATRotatedBox, QuarterTurnsSwapOrKeepTheBox) {
+  // clang-format off
   const struct {
     int cx, cy, esc;
     TSize size;
@@ -90,6 +91,7 @@ TEST(AATRotatedBox, QuarterTurnsSwapOrKeepTheBox) {
       {50, 12, 2700, {12, 50}, {12, 0}},
       {50, 12, 3600, {50, 12}, {0, 0}},
   };
+  // clang-format on
   for (const auto& c : cases) {
     TSize size;
     TPoint origin;
@@ -131,6 +133,7 @@ TEST(AATDownsample, FullInkPerQuality) {
 TEST(AATDownsample, NormalWeightsTheTwoHalfSamples) {
   // One 3 x 3 block at a time: the top-right and bottom-left samples count
   // half, each truncated on its own before the sum.
+  // clang-format off
   const struct {
     std::vector<std::string> block;
     int expected;
@@ -142,6 +145,7 @@ TEST(AATDownsample, NormalWeightsTheTwoHalfSamples) {
       {{"7 0 1", "0 0 0", "1 0 0"}, 0},     // 7 + 0 + 0, not 7 + (1 + 1) / 2 = 8
       {{"9 9 9", "9 9 9", "9 9 9"}, 8},     // 7 * 9 + 4 + 4 = 71, >> 3 = 8: flat grey loses a step
   };
+  // clang-format on
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     TGrey work = TGrey::Art(cases[i].block);
     TGrey mask(1, 1);

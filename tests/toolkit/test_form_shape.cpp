@@ -46,6 +46,7 @@ class SkinForm : public TForm {
   }
 };
 
+// clang-format off
 const std::vector<std::string> kSkin = {
     "..####..",
     ".######.",
@@ -53,6 +54,7 @@ const std::vector<std::string> kSkin = {
     "##ww####",
     "..####..",
 };
+// clang-format on
 
 TEST(FormShape, FirstShowingCutsTheKeyColourOutOfTheWindow) {
   SkinForm f(8, 5);
