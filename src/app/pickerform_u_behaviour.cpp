@@ -6,6 +6,7 @@
 #include "colour/zox_wrn_utilz.h"
 #include "raster/Rounding.h"
 #include "Artwork.h"
+#include "platform/os/Session.h"
 
 #include "recent/exportdesc_u.h"
 #include "recent/infoform_u.h"
@@ -40,6 +41,7 @@ void Tpickerform::FormCreate(TObject*) {
   SetZoom(25);
   pickert->SetEnabled(true);
   SetValueHints(false);
+  UseSession(WaylandSession(), WaylandSession() ? std::make_unique<TDesktopColorPick>() : nullptr);
 }
 
 void Tpickerform::FormDestroy(TObject*) { deformreg->RecordPlacement(); }
@@ -88,6 +90,7 @@ void Tpickerform::pickertTimer(TObject*) {
 
 void Tpickerform::FormKeyDown(TObject*, unsigned short&, TShiftState) {
   if (Tracking) {
+    if (PickThroughSession()) return;
     lbpickhint->SetActive(false);
     lbpickhint->SetVisible(false);
     ColorRef colour = pickert->ReadScreenColor();
@@ -108,6 +111,7 @@ void Tpickerform::FormKeyDown(TObject*, unsigned short&, TShiftState) {
     SetValueHints(false);
     lbpickhint->SetVisible(true);
     lbpickhint->SetActive(true);
+    AfterRelease();
   }
 }
 
@@ -198,8 +202,14 @@ void Tpickerform::MinimizeToTray() {
 }
 
 void Tpickerform::OnlyOnceOtherInstance(TObject*, std::uint32_t, const std::vector<std::string>&) {
-  if (trayutil->Enabled())
-    trayutil->ShowBalloonHint("Mavisto", "The Mavisto is already running.\rClick the icon to open the Picker.", 1, 10);
+  if (!trayutil->Enabled()) return;
+  // Without a tray to click, the balloon would point at nothing: the hidden
+  // copy comes back instead.
+  if (!trayutil->InTray()) {
+    trayutil->RestoreFromTray();
+    return;
+  }
+  trayutil->ShowBalloonHint("Mavisto", "The Mavisto is already running.\rClick the icon to open the Picker.", 1, 10);
 }
 
 void Tpickerform::SetRecentFrmPos() {
@@ -232,6 +242,10 @@ void Tpickerform::ToggleRecentPicks() {
 void Tpickerform::AttachWindows(Trecentform* recent, Tinfoform* info, Texpdescform* desc) {
   RecentForm = recent;
   InfoForm = info;
+  // Each window belongs to the one that opens it.
+  if (recent) recent->SetPopupParent(this);
+  if (info) info->SetPopupParent(this);
+  if (desc) desc->SetPopupParent(recent ? static_cast<TForm*>(recent) : this);
   if (recent) {
     recent->SetMenimal(menimal);
     recent->DescForm = desc;
@@ -243,6 +257,7 @@ void Tpickerform::AttachWindows(Trecentform* recent, Tinfoform* info, Texpdescfo
   }
   if (desc) desc->RecentForm = recent;
   if (info) info->CenterOver = this;
+  if (info) info->SetSessionNote(SessionNote());
 }
 
 void Tpickerform::btopaboutClick() {
@@ -266,6 +281,7 @@ void Tpickerform::BuildSwatchIcon(ColorRef colour) {
 
 void Tpickerform::ValueLabelClick(TZoAATLabel* label) {
   if (Tracking) return;
+  if (label == lbPxl && !PickPositionKnown) return;  // no position to offer
   TPopupMenu* menu = nullptr;
   TValueMenu kind = TValueMenu::RGB;
   if (label == lbRGB) menu = valmenurgb, kind = TValueMenu::RGB;

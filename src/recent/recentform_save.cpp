@@ -1,6 +1,7 @@
 // The recent picks window's saving: the dialog set-ups and the three writers.
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "recent/FileNameText.h"
 #include "recent/SafeFileWriter.h"
@@ -12,6 +13,16 @@ namespace {
 
 // The generator named in every export: the application title.
 std::string Generator() { return Application ? Application->Title : std::string(); }
+
+// The exception box shows 8-bit text: the file's name goes into it as the
+// exports write names.
+void WriteExport(const std::string& fileName, std::string_view bytes) {
+  try {
+    WriteFileSafely(std::filesystem::path(fileName), bytes);
+  } catch (const EInOutError& e) {
+    throw EInOutError(e.Error(), e.Path(), FileNameToText(fileName));
+  }
+}
 
 }  // namespace
 
@@ -54,19 +65,19 @@ std::string Trecentform::Description() const { return DescForm ? DescForm->csdes
 void Trecentform::GaeQCS2() {
   if (DescForm) DescForm->Hide();
   if (!SavDlg->Execute()) return;
-  WriteFileSafely(std::filesystem::path(SavDlg->FileName), BuildQcsFile(Generator(), Description(), recentColors_));
+  WriteExport(SavDlg->FileName, BuildQcsFile(Generator(), Description(), recentColors_));
 }
 
 void Trecentform::GaeHTM() {
   if (DescForm) DescForm->Hide();
   if (!SavDlg->Execute()) return;
-  WriteFileSafely(std::filesystem::path(SavDlg->FileName),
-                  BuildPageFile(Generator(), Description(), FileNameToText(SavDlg->FileName), recentColors_));
+  WriteExport(SavDlg->FileName,
+              BuildPageFile(Generator(), Description(), FileNameToText(SavDlg->FileName), recentColors_));
 }
 
 void Trecentform::GaeTXT() {
   if (DescForm) DescForm->Hide();
   if (!SavDlg->Execute()) return;
-  WriteFileSafely(std::filesystem::path(SavDlg->FileName),
-                  BuildTextFile(Generator(), Description(), FileNameToText(SavDlg->FileName), recentColors_));
+  WriteExport(SavDlg->FileName,
+              BuildTextFile(Generator(), Description(), FileNameToText(SavDlg->FileName), recentColors_));
 }

@@ -32,7 +32,8 @@
 // modally; its Save starts GaeQCS2, GaeHTM or GaeTXT. Each writer hides the
 // dialog, runs SavDlg, and writes only when a name is chosen, through
 // WriteFileSafely (a failed write keeps the earlier file). Writers raise
-// EInOutError (SafeFileWriter.h); the dialog hands it to the application's
+// EInOutError (SafeFileWriter.h), its text naming the file in 8-bit text
+// (Cannot write "<name>": <reason>); the dialog hands it to the application's
 // exception box.
 //
 // Closing (the close button or the desktop's close) records the window's

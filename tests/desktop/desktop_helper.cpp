@@ -4,12 +4,15 @@
 //
 // stdout, one line each: "created" (the form's OnCreate ran), "shown L T W H"
 // (the form is up), "other N|p0|p1|..." (a later start handed over),
-// "minimized MS" (the application minimised MS ms after showing).
-// stdin: "move X Y", "quit".
+// "minimized MS" (the application minimised MS ms after showing), "tick T"
+// (every 50 ms once asked; T is std::chrono::steady_clock in ms, the same
+// clock in every process of the machine).
+// stdin: "move X Y", "ticks", "quit".
 #include <QElapsedTimer>
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <chrono>
 #include <cstdio>
 #include <iostream>
 #include <sstream>
@@ -78,6 +81,12 @@ int main(int argc, char** argv) {
   });
   watchMinimized.start(5);
 
+  QTimer ticks;
+  QObject::connect(&ticks, &QTimer::timeout, [] {
+    using namespace std::chrono;
+    Say("tick " + std::to_string(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count()));
+  });
+
   QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
   std::string pending;
   QObject::connect(&input, &QSocketNotifier::activated, [&] {
@@ -98,6 +107,7 @@ int main(int argc, char** argv) {
       in >> cmd >> x >> y;
       if (cmd == "quit") Application->Terminate();
       if (cmd == "move") form->SetBounds(x, y, form->Width(), form->Height());
+      if (cmd == "ticks") ticks.start(50);
     }
   });
 

@@ -6,20 +6,40 @@
 #include <QLocalSocket>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <functional>
+#include <map>
+
+#include <pwd.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include "platform/classlib/IniFiles.h"
 #include "platform/os/LocalChannel.h"
 #include "platform/os/NamedLock.h"
 #include "desktop/ProgramLock.h"
+#include "platform/os/RuntimeFolder.h"
 #include "desktop/ZoCCompRunOnce.h"
 
 namespace {
 
 using Strings = std::vector<std::string>;
+
+// Milliseconds of the clock the helper's ticks carry.
+qint64 SteadyMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
 
 TBytes BytesOf(const std::string& s) { return TBytes(s.begin(), s.end()); }
 
@@ -87,14 +107,10 @@ TEST(RunOnceNames, UpperCaseFileNameWithoutFolder) {
 
 // ---------------------------------------------------------------- processes
 
-// One run of the helper program with its own settings and runtime folders.
+// One run of the helper program, with the environment given.
 class Helper {
  public:
-  Helper(const QString& runtime, const QString& config, const QStringList& args = {}) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("XDG_RUNTIME_DIR", runtime);
-    env.insert("XDG_CONFIG_HOME", config);
+  explicit Helper(const QProcessEnvironment& env, const QStringList& args = {}) {
     process_.setProcessEnvironment(env);
     process_.setProcessChannelMode(QProcess::SeparateChannels);
     timer_.start();
@@ -122,6 +138,15 @@ class Helper {
       }
     }
   }
+  // Every line so far that starts with prefix.
+  std::vector<std::string> Lines(const std::string& prefix) {
+    while (process_.waitForReadyRead(0) || process_.canReadLine())
+      while (process_.canReadLine()) lines_.push_back(process_.readLine().trimmed().toStdString());
+    std::vector<std::string> out;
+    for (const std::string& l : lines_)
+      if (l.rfind(prefix, 0) == 0) out.push_back(l);
+    return out;
+  }
   bool Finished(int ms = 10000) { return process_.waitForFinished(ms); }
   void Send(const std::string& line) {
     process_.write((line + "\n").c_str());
@@ -142,23 +167,48 @@ class Helper {
   std::vector<std::string> lines_;
 };
 
+// The variables of the environment that decide where the guard lives.
+constexpr const char* kPlaceVariables[] = {"XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "HOME", "TMPDIR"};
+
 class Processes : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(runtime_.isValid() && config_.isValid());
-    // This process looks at the same folders as its helpers.
-    qputenv("XDG_RUNTIME_DIR", runtime_.path().toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", config_.path().toLocal8Bit());
+    for (const char* name : kPlaceVariables)
+      if (qEnvironmentVariableIsSet(name)) saved_[name] = qgetenv(name);
+    env_ = QProcessEnvironment::systemEnvironment();
+    env_.insert("QT_QPA_PLATFORM", "offscreen");
+    env_.insert("XDG_RUNTIME_DIR", runtime_.path());
+    env_.insert("XDG_CONFIG_HOME", config_.path());
+    UseEnvironment();
+  }
+  void TearDown() override {
+    for (const char* name : kPlaceVariables) {
+      auto it = saved_.find(name);
+      if (it == saved_.end())
+        qunsetenv(name);
+      else
+        qputenv(name, it->second);
+    }
+  }
+  // This process looks at the same folders as its helpers.
+  void UseEnvironment() {
+    for (const char* name : kPlaceVariables) {
+      if (env_.contains(name))
+        qputenv(name, env_.value(name).toLocal8Bit());
+      else
+        qunsetenv(name);
+    }
   }
   std::unique_ptr<Helper> StartFirst() {
-    auto h = std::make_unique<Helper>(runtime_.path(), config_.path());
+    auto h = std::make_unique<Helper>(env_);
     EXPECT_NE(h->WaitFor("shown"), "") << h->Output();
     return h;
   }
-  std::unique_ptr<Helper> Start(const QStringList& args = {}) {
-    return std::make_unique<Helper>(runtime_.path(), config_.path(), args);
-  }
+  std::unique_ptr<Helper> Start(const QStringList& args = {}) { return std::make_unique<Helper>(env_, args); }
   QTemporaryDir runtime_, config_;
+  QProcessEnvironment env_;
+  std::map<std::string, QByteArray> saved_;
 };
 
 TEST_F(Processes, SecondStartHandsOverItsArgumentsAndEndsWithoutAWindow) {
@@ -250,6 +300,179 @@ TEST_F(Processes, ProgramLockIsHeldWhileTheProgramRuns) {
   }
   TNamedLock after(kProgramLockName);
   EXPECT_TRUE(after.Held());
+}
+
+// Anyone may make folders in /tmp first, and a session may hand over a
+// runtime folder that is not fit: the guard then lives in a private folder
+// of the user's own cache, and still keeps the program to one copy.
+TEST_F(Processes, GuardHoldsWhereTheRuntimeFolderIsPlantedOrUnfit) {
+  constexpr uid_t kOther = 40002;  // someone else, made up for the test
+  const passwd* me = getpwuid(geteuid());
+  ASSERT_NE(me, nullptr);
+  const QString userName = QString::fromLocal8Bit(me->pw_name);
+  struct Case {
+    const char* what;
+    bool needsRoot;  // a folder of another user
+    std::function<void(QProcessEnvironment&, const QString& base)> make;
+  };
+  auto folder = [](const QString& path, mode_t mode, uid_t owner) {
+    ASSERT_TRUE(QDir().mkpath(path));
+    ASSERT_EQ(chmod(path.toLocal8Bit().constData(), mode), 0);
+    if (owner != geteuid()) {
+      ASSERT_EQ(chown(path.toLocal8Bit().constData(), owner, owner), 0);
+    }
+  };
+  const Case cases[] = {
+      {"no XDG_RUNTIME_DIR, the temporary runtime folder made by another user", true,
+       [&](QProcessEnvironment& env, const QString& base) {
+         env.remove("XDG_RUNTIME_DIR");
+         folder(base + "/tmp", 01777, geteuid());
+         folder(base + "/tmp/runtime-" + userName, 0777, kOther);
+         env.insert("TMPDIR", base + "/tmp");
+       }},
+      {"no XDG_RUNTIME_DIR, the temporary runtime folder open to all", false,
+       [&](QProcessEnvironment& env, const QString& base) {
+         env.remove("XDG_RUNTIME_DIR");
+         folder(base + "/tmp", 01777, geteuid());
+         folder(base + "/tmp/runtime-" + userName, 0777, geteuid());
+         env.insert("TMPDIR", base + "/tmp");
+       }},
+      {"XDG_RUNTIME_DIR of another user", true,
+       [&](QProcessEnvironment& env, const QString& base) {
+         folder(base + "/run", 0700, kOther);
+         env.insert("XDG_RUNTIME_DIR", base + "/run");
+       }},
+      {"XDG_RUNTIME_DIR open to all", false,
+       [&](QProcessEnvironment& env, const QString& base) {
+         folder(base + "/run", 0777, geteuid());
+         env.insert("XDG_RUNTIME_DIR", base + "/run");
+       }},
+      {"XDG_RUNTIME_DIR a symbolic link", false,
+       [&](QProcessEnvironment& env, const QString& base) {
+         folder(base + "/private", 0700, geteuid());
+         ASSERT_TRUE(QFile::link(base + "/private", base + "/run"));
+         env.insert("XDG_RUNTIME_DIR", base + "/run");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.needsRoot && geteuid() != 0) {
+      std::cout << "[ SKIPPED  ] " << c.what << ": making another user's folder needs root\n";
+      continue;
+    }
+    QTemporaryDir base;
+    ASSERT_TRUE(base.isValid());
+    const QString home = base.path() + "/home";
+    ASSERT_TRUE(QDir().mkpath(home));
+    env_.insert("HOME", home);
+    env_.remove("XDG_CACHE_HOME");
+    c.make(env_, base.path());
+    UseEnvironment();
+
+    const std::string place = PrivateRuntimeFolder();
+    EXPECT_EQ(place.rfind((home + "/.cache/mavisto/run-").toStdString(), 0), 0u) << place;
+    struct stat st {};
+    ASSERT_EQ(lstat(place.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+    auto first = StartFirst();
+    const std::string channel = LocalChannelAddress(RunOnceChannelName(RunOnceInstanceName(DESKTOP_HELPER)));
+    EXPECT_EQ(channel.rfind(place + "/", 0), 0u) << channel;
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(channel))) << channel;
+    auto second = Start({"x"});
+    ASSERT_TRUE(second->Finished());
+    EXPECT_EQ(second->Output().find("shown"), std::string::npos) << "two copies side by side";
+    EXPECT_EQ(first->WaitFor("other"), "other 1|" + std::string(DESKTOP_HELPER) + "|x");
+    first->Send("quit");
+    ASSERT_TRUE(first->Finished());
+  }
+}
+
+// Another program of the same user opening thousands of connections to the
+// channel and holding them: the first copy keeps a few at a time (16),
+// closes the rest at once and the idle ones after 2 s, its timers keep
+// firing, and a real hand-over works afterwards.
+TEST_F(Processes, AFloodOfConnectionsIsCappedTimedOutAndLeavesTheGuardWorking) {
+  constexpr qsizetype kServedAtOnce = 16;
+  constexpr qsizetype kAcceptedPerTurn = 30;  // Qt's queue of connections accepted in one turn
+  auto first = StartFirst();
+  first->Send("ticks");
+  ASSERT_NE(first->WaitFor("tick"), "");
+  const QDir fds(QString("/proc/%1/fd").arg(first->Pid()));
+  auto descriptors = [&] { return fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size(); };
+  const qsizetype baseline = descriptors();
+  ASSERT_GT(baseline, 0);
+
+  const std::string address = LocalChannelAddress(RunOnceChannelName(RunOnceInstanceName(DESKTOP_HELPER)));
+  sockaddr_un to{};
+  to.sun_family = AF_UNIX;
+  ASSERT_LT(address.size(), sizeof to.sun_path);
+  std::memcpy(to.sun_path, address.data(), address.size());
+  std::vector<int> held;
+  // Closes those the server has closed; true when none is left.
+  auto prune = [&] {
+    std::erase_if(held, [](int fd) {
+      char c;
+      const ssize_t n = recv(fd, &c, 1, MSG_PEEK | MSG_DONTWAIT);
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return false;
+      close(fd);
+      return true;
+    });
+    return held.empty();
+  };
+
+  // At least 3000 connections, for at least 1.5 s.
+  const qint64 start = SteadyMs();
+  int connected = 0;
+  qsizetype most = baseline;
+  std::size_t mostHeld = 0;
+  for (int i = 0; i < 3000 || SteadyMs() - start < 1500; ++i) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(fd, 0);
+    timeval wait{1, 0};  // a full queue waits this long at most
+    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
+    if (connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to) != 0) {
+      close(fd);
+      continue;
+    }
+    ++connected;
+    held.push_back(fd);
+    if (i % 50 == 0) {
+      most = std::max(most, descriptors());
+      mostHeld = std::max(mostHeld, held.size());
+      prune();
+    }
+  }
+  const qint64 floodEnd = SteadyMs();
+  most = std::max(most, descriptors());
+  EXPECT_GE(connected, 3000);
+  EXPECT_LE(most, baseline + kServedAtOnce + kAcceptedPerTurn) << "descriptors held by the first copy";
+
+  // The ones it served, idle, are closed after the time-out.
+  QElapsedTimer waited;
+  waited.start();
+  while (!prune() && waited.elapsed() < 8000) QThread::msleep(20);
+  EXPECT_TRUE(held.empty()) << held.size() << " connections still open after " << waited.elapsed() << " ms";
+  for (int fd : held) close(fd);
+  EXPECT_LE(descriptors(), baseline);
+
+  // Its timer kept firing through the flood.
+  std::vector<qint64> ticks;
+  for (const std::string& line : first->Lines("tick ")) ticks.push_back(std::stoll(line.substr(5)));
+  qint64 last = start, longestGap = 0;
+  for (qint64 t : ticks) {
+    if (t < start || t > floodEnd) continue;
+    longestGap = std::max(longestGap, t - last);
+    last = t;
+  }
+  longestGap = std::max(longestGap, floodEnd - last);
+  EXPECT_LT(longestGap, 1000) << "ms without a tick during a flood of " << floodEnd - start << " ms";
+
+  // And the guard still works.
+  auto second = Start({"after"});
+  ASSERT_TRUE(second->Finished());
+  EXPECT_EQ(second->Output().find("shown"), std::string::npos);
+  EXPECT_EQ(first->WaitFor("other"), "other 1|" + std::string(DESKTOP_HELPER) + "|after");
 }
 
 TEST_F(Processes, PositionIsStoredOnCloseAndRestoredOnTheNextStart) {

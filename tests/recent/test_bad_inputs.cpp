@@ -314,8 +314,10 @@ TEST_F(BadInputs, AFullDiskShowsTheErrorAndKeepsTheEarlierFile) {
   desc->csdesc->SetText("second");
   SaveAs(ekHtmlPage, page);              // replacing the earlier page
   SaveAs(ekTextFile, disk / "new.txt");  // a new file
-  const std::string full = "Mavisto 1.5|" + std::generic_category().message(ENOSPC) + ".";
-  EXPECT_EQ(shown, (std::vector<std::string>{full, full}));
+  auto full = [](const fs::path& file) {
+    return "Mavisto 1.5|Cannot write \"" + file.string() + "\": " + std::generic_category().message(ENOSPC) + ".";
+  };
+  EXPECT_EQ(shown, (std::vector<std::string>{full(page), full(disk / "new.txt")}));
   EXPECT_EQ(ReadAll(page), earlier);
   EXPECT_EQ(Listing(disk), before);  // no temporary, no torn new file
 

@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <sys/mount.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -213,8 +214,42 @@ TEST_F(RecentSave, TheRealSaveDialogNamesTheWebPage) {
 
 // ---------------------------------------------------------------- a failing save
 
-TEST_F(RecentSave, SavingIntoAReadOnlyFolderShowsTheErrorAndKeepsTheEarlierFile) {
-  const fs::path target = folder / "scheme.qcs";
+// A place the save cannot write: a read-only bind mount of the folder as
+// root (root writes through permission bits), a read-only folder and file
+// otherwise (a read-only folder alone lets the file be written in place).
+class ReadOnlyPlace {
+ public:
+  ReadOnlyPlace(const fs::path& folder, const fs::path& file) : folder_(folder), file_(file) {
+    if (geteuid() != 0) {
+      fs::permissions(file, fs::perms::owner_read);
+      fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+      readOnly_ = true;
+      return;
+    }
+    if (mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0) return;
+    bound_ = true;
+    readOnly_ = mount(nullptr, folder.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+  }
+  ~ReadOnlyPlace() {
+    if (bound_) umount2(folder_.c_str(), MNT_DETACH);
+    if (geteuid() != 0) {
+      fs::permissions(folder_, fs::perms::owner_all);
+      fs::permissions(file_, fs::perms::owner_read | fs::perms::owner_write);
+    }
+  }
+  bool ReadOnly() const { return readOnly_; }
+
+ private:
+  fs::path folder_, file_;
+  bool bound_ = false;
+  bool readOnly_ = false;
+};
+
+TEST_F(RecentSave, AFailedSaveShowsTheErrorNamingTheFileAndKeepsTheEarlierFile) {
+  // A folder name Latin-1 can hold only in part: the box shows 8-bit text.
+  const fs::path place = folder / "Gr\xC3\xBCn \xE7\xB7\x91";
+  fs::create_directory(place);
+  const fs::path target = place / "scheme.qcs";
   AnswerSaveDialog({target.string(), target.string(), (folder / "elsewhere.qcs").string()});
   Save(ekQcsFile, [&] { ClickOn(desc, desc->btOk); });
   const std::string earlier = ReadAll(target);
@@ -223,9 +258,9 @@ TEST_F(RecentSave, SavingIntoAReadOnlyFolderShowsTheErrorAndKeepsTheEarlierFile)
   recent->AddRecentPick(kOrange);
   std::vector<std::string> shown;
   {
-    TReadOnlyFolder readOnly(folder);
+    ReadOnlyPlace readOnly(place, target);
     if (!readOnly.ReadOnly()) GTEST_SKIP() << "cannot make a folder read-only here";
-    const auto before = Listing(folder);
+    const auto before = Listing(place);
     ModalAnswerer<QMessageBox> box([&](QMessageBox* b) {
       shown.push_back(b->windowTitle().toStdString() + "|" + b->text().toStdString());
       b->button(QMessageBox::Ok)->click();
@@ -233,10 +268,12 @@ TEST_F(RecentSave, SavingIntoAReadOnlyFolderShowsTheErrorAndKeepsTheEarlierFile)
     Save(ekQcsFile, [&] { ClickOn(desc, desc->btOk); });
     EXPECT_EQ(box.answered, 1);
     EXPECT_EQ(ReadAll(target), earlier);
-    EXPECT_EQ(Listing(folder), before);  // no temporary left behind
+    EXPECT_EQ(Listing(place), before);  // no temporary left behind
   }
   const int code = geteuid() == 0 ? EROFS : EACCES;
-  EXPECT_EQ(shown, std::vector<std::string>{"Mavisto 1.5|" + std::generic_category().message(code) + "."});
+  const std::string shownName = (folder / "Gr\xC3\xBCn ?" / "scheme.qcs").string();
+  EXPECT_EQ(shown, std::vector<std::string>{"Mavisto 1.5|Cannot write \"" + shownName + "\": " +
+                                            std::generic_category().message(code) + "."});
 
   // The program runs on: the next save works.
   Save(ekQcsFile, [&] { ClickOn(desc, desc->btOk); });

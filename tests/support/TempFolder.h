@@ -1,21 +1,14 @@
 // Folders and files for tests that write files.
 //
 // TTempFolder: a fresh folder under the system's temporary folder, readable
-// by this user only, removed with all it holds when the object goes (also
-// after a test made it read-only). Throws std::system_error when no folder
-// can be made.
-//
-// TReadOnlyFolder: a folder nobody may write into while the object lives.
-// Root writes through permission bits, so for root a read-only bind mount of
-// the folder onto itself stands in (writes then fail with EROFS instead of
-// EACCES); where mounting is not allowed, ReadOnly() is false.
+// by this user only, removed with all it holds when the object goes, also
+// after a test took the rights away from it or from folders inside. Throws
+// std::system_error when no folder can be made.
 //
 // No Qt; Linux.
 #pragma once
 
 #include <stdlib.h>
-#include <sys/mount.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -35,9 +28,15 @@ class TTempFolder {
     path_ = pattern;
   }
   ~TTempFolder() {
+    namespace fs = std::filesystem;
     std::error_code ignored;
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ignored);
-    std::filesystem::remove_all(path_, ignored);
+    // The rights back first, outside in, so remove_all may enter every folder.
+    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
+    for (auto it = fs::recursive_directory_iterator(path_, ignored); it != fs::recursive_directory_iterator();
+         it.increment(ignored))
+      if (it->is_directory(ignored) && !it->is_symlink(ignored))
+        fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+    fs::remove_all(path_, ignored);
   }
   TTempFolder(const TTempFolder&) = delete;
   TTempFolder& operator=(const TTempFolder&) = delete;
@@ -46,36 +45,6 @@ class TTempFolder {
 
  private:
   std::filesystem::path path_;
-};
-
-class TReadOnlyFolder {
- public:
-  explicit TReadOnlyFolder(const std::filesystem::path& folder) : folder_(folder) {
-    if (geteuid() != 0) {
-      std::filesystem::permissions(folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-      readOnly_ = true;
-      return;
-    }
-    if (mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0) return;
-    mounted_ = true;
-    readOnly_ = mount(nullptr, folder.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0;
-  }
-  ~TReadOnlyFolder() {
-    if (mounted_) umount2(folder_.c_str(), MNT_DETACH);
-    std::error_code ignored;
-    if (geteuid() != 0) std::filesystem::permissions(folder_, std::filesystem::perms::owner_all, ignored);
-  }
-  TReadOnlyFolder(const TReadOnlyFolder&) = delete;
-  TReadOnlyFolder& operator=(const TReadOnlyFolder&) = delete;
-
-  bool ReadOnly() const { return readOnly_; }
-  // Made read-only by a mount: writes fail with EROFS rather than EACCES.
-  bool Mounted() const { return mounted_ && readOnly_; }
-
- private:
-  std::filesystem::path folder_;
-  bool mounted_ = false;
-  bool readOnly_ = false;
 };
 
 // The bytes of a file; empty when it cannot be read.

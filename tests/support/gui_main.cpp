@@ -13,6 +13,9 @@
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("MAVISTO_TEST_REAL_DISPLAY")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Tests choose their session themselves; the desktop's must not leak in.
+  qunsetenv("WAYLAND_DISPLAY");
+  qunsetenv("XDG_SESSION_TYPE");
   // Both made readable by this user only, as a runtime folder must be.
   TTempFolder config("mavisto-config"), runtime("mavisto-runtime");
   qputenv("XDG_CONFIG_HOME", QByteArray(config.Path().c_str()));

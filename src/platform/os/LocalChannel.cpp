@@ -1,11 +1,13 @@
 #include "platform/os/LocalChannel.h"
 
+#include "platform/os/RuntimeFolder.h"
+
 #include <QDeadlineTimer>
-#include <QDir>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QPointer>
-#include <QStandardPaths>
+#include <QTimer>
 
 #if defined(__linux__)
 #include <sys/socket.h>
@@ -19,6 +21,12 @@
 namespace {
 
 constexpr int kHeaderBytes = 4;
+// Connections served at once; more are closed as they come. A starting
+// copy needs one, for a moment.
+constexpr int kMaxConnections = 16;
+// A connection brings each whole request within this time of being
+// accepted or answered, or is closed; a starting copy sends at once.
+constexpr int kRequestTimeoutMs = 2000;
 
 QByteArray Frame(const TBytes& payload) {
   QByteArray out;
@@ -88,13 +96,12 @@ QString Address(const std::string& name) {
 #ifdef _WIN32
   return QString::fromStdString(name);
 #else
-  // The user's runtime folder is private to the user (Qt makes it 0700).
-  QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-  if (dir.isEmpty()) dir = QDir::tempPath();
-  QDir().mkpath(dir);
+  // No folder we can trust: no address, so no channel (and no guard).
+  const std::string dir = PrivateRuntimeFolder();
+  if (dir.empty()) return {};
   QString file = QString::fromStdString(name);
   file.replace('/', '_');
-  return QDir::cleanPath(dir) + '/' + file;
+  return QFile::decodeName(QByteArray::fromStdString(dir)) + '/' + file;
 #endif
 }
 
@@ -107,28 +114,49 @@ std::string LocalChannelAddress(const std::string& name) { return Address(name).
 struct TLocalServer::Impl {
   struct Connection {
     QPointer<QLocalSocket> socket;
+    QPointer<QTimer> deadline;
     FrameReader reader;
     bool busy = false;
+    int replies = 0;
   };
 
   TLocalServer* owner = nullptr;
   std::size_t limit = 0;
   THandler handler;
+  int open = 0;  // connections accepted and not yet destroyed
   QLocalServer server;
 
   void Accept() {
     while (QLocalSocket* s = server.nextPendingConnection()) {
-      if (!PeerIsSameUser(*s)) {
-        s->abort();
-        s->deleteLater();
+      // Past the cap a connection is closed at once: a flood costs a
+      // moment per connection, never a descriptor or a buffer held.
+      if (open >= kMaxConnections || !PeerIsSameUser(*s)) {
+        Drop(s);
         continue;
       }
+      ++open;
+      // The context is the server: a connection destroyed with the server
+      // no longer counts.
+      QObject::connect(s, &QObject::destroyed, &server, [this] { --open; });
+      // One whole request waits in the buffer at most; the kernel holds
+      // back whatever a client sends beyond it.
+      s->setReadBufferSize(qint64(kHeaderBytes + limit));
       auto conn = std::make_shared<Connection>();
       conn->socket = s;
+      conn->deadline = new QTimer(s);
+      conn->deadline->setSingleShot(true);
+      conn->deadline->setInterval(kRequestTimeoutMs);
+      QObject::connect(conn->deadline, &QTimer::timeout, s, [this, conn] { Expire(conn); });
       QObject::connect(s, &QLocalSocket::readyRead, s, [this, conn] { Serve(conn); });
       QObject::connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
+      conn->deadline->start();
       if (s->bytesAvailable() > 0) Serve(conn);
     }
+  }
+
+  static void Drop(QLocalSocket* s) {
+    s->abort();
+    s->deleteLater();
   }
 
   void Serve(const std::shared_ptr<Connection>& conn) {
@@ -138,10 +166,11 @@ struct TLocalServer::Impl {
     conn->busy = true;
     while (conn->socket && conn->socket->isOpen()) {
       if (!conn->reader.Feed(*conn->socket, limit)) {
-        conn->socket->abort();
+        Drop(conn->socket);
         break;
       }
       if (!conn->reader.Complete()) break;
+      conn->deadline->stop();  // the handler's time now, not the client's
       TBytes reply;
       try {
         if (handler) reply = handler(conn->reader.Take());
@@ -152,9 +181,22 @@ struct TLocalServer::Impl {
       if (!conn->socket || !conn->socket->isOpen()) break;  // the client went away meanwhile
       conn->socket->write(Frame(reply));
       conn->socket->flush();
+      ++conn->replies;
+      conn->deadline->start();  // the next request's time runs from the reply
       if (owner->OnReplied) owner->OnReplied();
     }
     conn->busy = false;
+    // A nested event loop may have let the time run out meanwhile.
+    if (conn->socket && conn->socket->isOpen() && !conn->deadline->isActive()) conn->deadline->start();
+  }
+
+  // The request's time is up: what arrived while the event loop was busy
+  // elsewhere still counts; a connection that brought no whole request goes.
+  void Expire(const std::shared_ptr<Connection>& conn) {
+    if (!conn->socket || conn->busy) return;
+    const int before = conn->replies;
+    Serve(conn);
+    if (conn->socket && conn->replies == before) Drop(conn->socket);
   }
 };
 
@@ -170,6 +212,7 @@ TLocalServer::~TLocalServer() { Close(); }
 
 bool TLocalServer::Listen(const std::string& name) {
   QString address = Address(name);
+  if (address.isEmpty()) return false;
   QLocalServer::removeServer(address);
   return impl_->server.listen(address);
 }
@@ -190,7 +233,9 @@ TLocalClient::TLocalClient() : impl_(std::make_unique<Impl>()) {}
 TLocalClient::~TLocalClient() { Disconnect(); }
 
 bool TLocalClient::Connect(const std::string& name, int timeoutMs) {
-  impl_->socket.connectToServer(Address(name));
+  const QString address = Address(name);
+  if (address.isEmpty()) return false;
+  impl_->socket.connectToServer(address);
   if (!impl_->socket.waitForConnected(timeoutMs)) {
     impl_->socket.abort();
     return false;

@@ -6,13 +6,17 @@
 // limit ends the connection without being read.
 //
 // Only the user who runs the server can reach it: on Linux the channel is a
-// socket in the user's runtime folder with access for that user only, and
+// socket in the user's private runtime folder (RuntimeFolder.h) with access
+// for that user only, and
 // both ends check that the peer runs under their own user id; on Windows it
 // is a pipe whose access list names that user only.
 //
 // The server runs its handler on the thread of the event loop (the
 // user-interface thread), one request at a time per connection; a handler
-// that throws answers with an empty reply. The client blocks, never longer
+// that throws answers with an empty reply. It serves at most 16
+// connections at once and closes any more as they come; a connection that
+// has not brought a whole request within 2 s of being accepted or answered
+// is closed. The client blocks, never longer
 // than the time-outs it is given.
 #pragma once
 

@@ -1,7 +1,6 @@
 #include "platform/os/NamedLock.h"
 
-#include <QDir>
-#include <QStandardPaths>
+#include "platform/os/RuntimeFolder.h"
 
 #include <memory>
 #include <string>
@@ -30,13 +29,7 @@ std::string SafeFileName(std::string name) {
 }  // namespace
 #endif
 
-std::string TNamedLock::LockFolder() {
-  // Qt creates the runtime folder (mode 0700) when the environment names none.
-  QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-  if (dir.isEmpty()) return {};
-  QDir().mkpath(dir);
-  return QDir::cleanPath(dir).toStdString();
-}
+std::string TNamedLock::LockFolder() { return PrivateRuntimeFolder(); }
 
 #ifdef _WIN32
 

@@ -5,8 +5,8 @@
 // when the holding process ends, however it ends, the name is free again.
 //
 // On Linux the lock is an advisory lock on the file <name>.lock in the
-// user's runtime folder ($XDG_RUNTIME_DIR, readable by that user only); on
-// Windows it is a named mutex of the session.
+// user's private runtime folder (RuntimeFolder.h: one nobody else can make
+// or enter); on Windows it is a named mutex of the session.
 #pragma once
 
 #include <string>
@@ -25,7 +25,8 @@ class TNamedLock {
   // could not be made at all (no runtime folder, a full disk).
   bool Taken() const { return taken_; }
 
-  // The folder of the lock files (Linux), created when missing.
+  // The folder of the lock files (Linux), created when missing; empty when
+  // there is none we can trust (RuntimeFolder.h).
   static std::string LockFolder();
 
  private:
