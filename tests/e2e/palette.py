@@ -6,7 +6,6 @@ import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
 from picker import BUTTON, DUE, Desktop, Picker, menu_open, untitled  # noqa: E402,F401
-from desktop import Grab  # noqa: E402,F401  (the window-manager and session journeys take it from here)
 
 RECENT_TITLE = "Recent Picks"
 DESC_TITLE = "Add Description"

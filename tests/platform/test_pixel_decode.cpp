@@ -21,10 +21,10 @@ TEST(PixelDecode, EveryChannelValueRoundsToNearest) {
     std::uint32_t mask;
   };
   const Case cases[] = {
-      {"16-bit red (5 bits)", 0xF800},         {"16-bit green (6 bits)", 0x07E0},
-      {"16-bit blue (5 bits)", 0x001F},        {"24-bit red (8 bits)", 0xFF0000},
-      {"24-bit blue (8 bits)", 0x0000FF},      {"30-bit red (10 bits)", 0x3FF00000},
-      {"30-bit green (10 bits)", 0x000FFC00},  {"30-bit blue (10 bits)", 0x000003FF},
+      {"16-bit red (5 bits)", 0xF800},        {"16-bit green (6 bits)", 0x07E0},
+      {"16-bit blue (5 bits)", 0x001F},       {"24-bit red (8 bits)", 0xFF0000},
+      {"24-bit blue (8 bits)", 0x0000FF},     {"30-bit red (10 bits)", 0x3FF00000},
+      {"30-bit green (10 bits)", 0x000FFC00}, {"30-bit blue (10 bits)", 0x000003FF},
   };
   for (const Case& c : cases) {
     const std::uint32_t shift = Lowest(c.mask), max = c.mask >> shift;
@@ -42,8 +42,7 @@ TEST(PixelDecode, ColoursOfDeeperAndShallowerScreens) {
   // A 30-bit screen widens 8-bit values by repeating their top bits; each
   // reads back as the colour drawn (truncation showed #3366AA as #3265AA).
   auto widen = [](std::uint32_t v) { return v << 2 | v >> 6; };
-  for (std::uint32_t v = 0; v < 256; ++v)
-    ASSERT_EQ(ScaleChannel(widen(v), 0x3FF), int(v)) << "8-bit value " << v;
+  for (std::uint32_t v = 0; v < 256; ++v) ASSERT_EQ(ScaleChannel(widen(v), 0x3FF), int(v)) << "8-bit value " << v;
   auto deep = [&](std::uint32_t r, std::uint32_t g, std::uint32_t b) {
     return DecodeTrueColor(widen(r) << 20 | widen(g) << 10 | widen(b), 0x3FF00000, 0x000FFC00, 0x000003FF);
   };

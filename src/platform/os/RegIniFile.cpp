@@ -79,7 +79,8 @@ class MemorySettings {
   bool contains(const QString& key) const { return values_.count(key) != 0; }
   void remove(const QString& key) {
     const QString below = key + '/';
-    std::erase_if(values_, [&](const auto& kv) { return key.isEmpty() || kv.first == key || kv.first.startsWith(below); });
+    std::erase_if(values_,
+                  [&](const auto& kv) { return key.isEmpty() || kv.first == key || kv.first.startsWith(below); });
   }
   QStringList childKeys(const QString& group) const {
     const QString below = group.isEmpty() ? QString() : group + '/';
@@ -114,7 +115,9 @@ struct TRegIniFile::Impl {
       QString k = Latin1(key);
       return group.isEmpty() ? k : group + '/' + k;
     }
-    QVariant Value(const QString& k) const { return file->settings ? file->settings->value(k) : file->memory->value(k); }
+    QVariant Value(const QString& k) const {
+      return file->settings ? file->settings->value(k) : file->memory->value(k);
+    }
     void SetValue(const QString& k, const QVariant& v) const {
       file->settings ? file->settings->setValue(k, v) : file->memory->setValue(k, v);
     }
