@@ -11,7 +11,8 @@
 //
 //   ApplyStoredPlacement before the first showing -> remembered, done at the first showing
 //   ApplyStoredPlacement after it                 -> place set now, state posted
-//   posted state 0 / 2                            -> normal / maximised
+//   posted state 0 / 2                            -> normal (a form is never maximised:
+//                                                   it keeps the size it was made for)
 //   posted state 1                                -> after MinimizeDelay ms: the application
 //                                                   minimises (main form) or the form does
 //

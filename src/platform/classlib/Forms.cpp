@@ -172,16 +172,14 @@ void TForm::BringToFront() {
 
 TWindowState TForm::WindowState() const {
   if (!host_) return wsNormal;
-  if (host_->isMinimized()) return wsMinimized;
-  if (host_->isMaximized()) return wsMaximized;
-  return wsNormal;
+  return host_->isMinimized() ? wsMinimized : wsNormal;
 }
 
 void TForm::SetWindowState(TWindowState s) {
   if (!host_) return;
   switch (s) {
     case wsMinimized: host_->showMinimized(); break;
-    case wsMaximized: host_->showMaximized(); break;
+    case wsMaximized:  // a form keeps the size it was made for: normal
     case wsNormal:
       if (host_->isVisible()) host_->showNormal();
       break;

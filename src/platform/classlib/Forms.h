@@ -64,6 +64,9 @@ class TForm : public TWinControl {
   bool Active() const;  // the desktop's active window is this form
   void SetFocus();      // activate the window and take the keyboard
   void BringToFront();
+  // Normal or minimised: a form has no sizing frame and keeps the size it
+  // was made for, so wsMaximized shows it normal, and a window manager that
+  // maximises it anyway is undone.
   TWindowState WindowState() const;
   void SetWindowState(TWindowState s);
   TFormStyle FormStyle() const { return formStyle_; }

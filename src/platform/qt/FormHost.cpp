@@ -132,6 +132,13 @@ void FormHost::changeEvent(QEvent* e) {
     if ((sc->oldState() & Qt::WindowMinimized) && !(windowState() & Qt::WindowMinimized) && Application &&
         Application->MainForm() == form_)
       Application->MainWindowRestored();
+    // A form has no sizing frame and its skin one size: when the desktop
+    // maximises it anyway (a shortcut of the window manager), put it back.
+    constexpr Qt::WindowStates kSized = Qt::WindowMaximized | Qt::WindowFullScreen;
+    if (windowState() & kSized)
+      QTimer::singleShot(0, this, [this, kSized] {
+        if (windowState() & kSized) setWindowState(windowState() & ~kSized);
+      });
   }
   QWidget::changeEvent(e);
 }
