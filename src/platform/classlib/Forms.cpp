@@ -12,6 +12,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "platform/classlib/Monitors.h"
 #include "platform/qt/FormHost.h"
 #include "platform/qt/QtBridge.h"
 #include "platform/os/ScreenReader.h"
@@ -312,41 +313,31 @@ void TForm::PaintTo(TBitmap& out) {
 // ---------------------------------------------------------------- TScreen
 
 int TScreen::Width() const {
-  QScreen* s = QGuiApplication::primaryScreen();
-  return s ? int(s->geometry().width() * s->devicePixelRatio()) : 0;
+  TMonitorLayout l = DesktopMonitors();
+  return l.Monitors.empty() ? 0 : l.ScreenBounds(l.Monitors.front()).Width();
 }
 
 int TScreen::Height() const {
-  QScreen* s = QGuiApplication::primaryScreen();
-  return s ? int(s->geometry().height() * s->devicePixelRatio()) : 0;
+  TMonitorLayout l = DesktopMonitors();
+  return l.Monitors.empty() ? 0 : l.ScreenBounds(l.Monitors.front()).Height();
 }
-
-namespace {
-TRect Physical(const QRect& r, qreal dpr, QPoint primaryOrigin) {
-  return Bounds(int((r.x() - primaryOrigin.x()) * dpr), int((r.y() - primaryOrigin.y()) * dpr), int(r.width() * dpr),
-                int(r.height() * dpr));
-}
-QPoint PrimaryOrigin() {
-  QScreen* s = QGuiApplication::primaryScreen();
-  return s ? s->geometry().topLeft() : QPoint();
-}
-}  // namespace
 
 TRect TScreen::WorkAreaRect() const {
-  QScreen* s = QGuiApplication::primaryScreen();
-  return s ? Physical(s->availableGeometry(), s->devicePixelRatio(), PrimaryOrigin()) : TRect{};
+  TMonitorLayout l = DesktopMonitors();
+  return l.Monitors.empty() ? TRect{} : l.ScreenWorkArea(l.Monitors.front());
 }
 
 std::vector<TRect> TScreen::MonitorRects() const {
+  TMonitorLayout l = DesktopMonitors();
   std::vector<TRect> out;
-  for (QScreen* s : QGuiApplication::screens()) out.push_back(Physical(s->geometry(), s->devicePixelRatio(), PrimaryOrigin()));
+  for (const TMonitor& m : l.Monitors) out.push_back(l.ScreenBounds(m));
   return out;
 }
 
 std::vector<TRect> TScreen::MonitorWorkAreas() const {
+  TMonitorLayout l = DesktopMonitors();
   std::vector<TRect> out;
-  for (QScreen* s : QGuiApplication::screens())
-    out.push_back(Physical(s->availableGeometry(), s->devicePixelRatio(), PrimaryOrigin()));
+  for (const TMonitor& m : l.Monitors) out.push_back(l.ScreenWorkArea(m));
   return out;
 }
 

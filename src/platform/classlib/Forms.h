@@ -123,10 +123,12 @@ class TForm : public TWinControl {
 
 class TScreen {
  public:
-  int Width() const;   // primary screen, pixels
+  // Screen coordinates (Monitors.h): physical pixels from the primary
+  // monitor's top-left corner; the primary monitor comes first.
+  int Width() const;  // primary monitor
   int Height() const;
-  TRect WorkAreaRect() const;                 // primary screen's work area
-  std::vector<TRect> MonitorRects() const;    // every screen, absolute pixels
+  TRect WorkAreaRect() const;                 // primary monitor's work area
+  std::vector<TRect> MonitorRects() const;    // every monitor
   std::vector<TRect> MonitorWorkAreas() const;
   TForm* ActiveForm() const;
   int FormCount() const { return int(forms_.size()); }
