@@ -2,6 +2,9 @@
 // layouts, then on the offscreen platform's own monitors at scale 1, 1.5 and
 // 2 with the primary monitor away from the origin, checked against the
 // toolkit's own native-pixel conversion.
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QtGui/private/qhighdpiscaling_p.h>
@@ -11,6 +14,7 @@
 #include <cmath>
 
 #include "FakeScreens.h"
+#include "platform/classlib/FormWindow.h"
 #include "platform/classlib/Forms.h"
 #include "platform/classlib/Monitors.h"
 
@@ -121,6 +125,48 @@ TEST_F(FakeScreenSet, PrimaryAwayFromTheOriginAtEveryScale) {
     EXPECT_EQ(corner, (TPoint{int(std::lround(130 * scale)), int(std::lround(110 * scale))}));
     EXPECT_EQ(form.ScreenToClient(corner), (TPoint{10, 10}));
   }
+}
+
+// Regression: a window left on a monitor that went away stayed outside every
+// monitor until the next start.
+TEST_F(FakeScreenSet, WindowsOfAMonitorThatGoesAwayComeIntoThePrimaryWorkArea) {
+  const QString primary = FakeScreens::PrimaryName();
+  screens.Use({{primary, QRect(0, 0, 1280, 1024), 1}, {"right", QRect(1280, 0, 1280, 1024), 1}});
+  auto form = [](int left, int top, bool shown) {
+    auto f = std::make_unique<TForm>(nullptr);
+    f->SetBounds(left, top, 222, 124);
+    if (shown) f->Show();
+    return f;
+  };
+  auto onRight = form(1500, 300, true);
+  auto hiddenOnRight = form(1400, 200, false);
+  auto onPrimary = form(300, 300, true);
+  auto acrossTheSeam = form(1200, 400, true);  // its title's left end stays on the primary
+  QDialog box;  // a standard dialog the program shows
+  box.resize(300, 120);
+  box.move(2000, 500);
+  box.show();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(onRight->Left(), 1500);
+
+  screens.Use({{primary, QRect(0, 0, 1280, 1024), 1}});
+  QElapsedTimer t;
+  t.start();
+  while (onRight->Left() == 1500 && t.elapsed() < 2000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  EXPECT_EQ((TPoint{onRight->Left(), onRight->Top()}), (TPoint{1280 - 222, 300}));
+  EXPECT_EQ(onRight->HostWidget()->geometry().topLeft(), QPoint(1280 - 222, 300));
+  EXPECT_EQ((TPoint{hiddenOnRight->Left(), hiddenOnRight->Top()}), (TPoint{1280 - 222, 200}));
+  EXPECT_EQ((TPoint{onPrimary->Left(), onPrimary->Top()}), (TPoint{300, 300}));
+  EXPECT_EQ((TPoint{acrossTheSeam->Left(), acrossTheSeam->Top()}), (TPoint{1200, 400}));
+  EXPECT_EQ(box.frameGeometry().right(), 1279);
+  EXPECT_EQ(box.frameGeometry().top(), 500);
+
+  // The primary shrinks: what is right of its new edge comes back too.
+  screens.Use({{primary, QRect(0, 0, 800, 600), 1}});
+  t.restart();
+  while (acrossTheSeam->Left() == 1200 && t.elapsed() < 2000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  EXPECT_EQ((TPoint{acrossTheSeam->Left(), acrossTheSeam->Top()}), (TPoint{800 - 222, 400}));
+  EXPECT_EQ((TPoint{onPrimary->Left(), onPrimary->Top()}), (TPoint{300, 300}));
 }
 
 }  // namespace

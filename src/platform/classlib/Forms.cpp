@@ -12,6 +12,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "platform/classlib/FormWindow.h"
 #include "platform/classlib/Monitors.h"
 #include "platform/qt/FormHost.h"
 #include "platform/qt/QtBridge.h"
@@ -364,6 +365,7 @@ TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr) {
   Application = this;
   if (!Screen) Screen = new TScreen;
   SetHintColor(HintColor);
+  KeepWindowsOnMonitors();
 }
 
 TApplication::~TApplication() {
