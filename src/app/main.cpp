@@ -1,6 +1,10 @@
 // Program entry: the program lock, the application, the picker window first
-// (it becomes the main window), then the message loop.
+// (it becomes the main window), then the message loop. Started with
+// kClipboardKeeperArgument it is the clipboard keeper instead (ClipboardKeeper.h).
+#include <cstring>
+
 #include "platform/classlib/Forms.h"
+#include "platform/os/ClipboardKeeper.h"
 #include "desktop/ProgramLock.h"
 #include "recent/exportdesc_u.h"
 #include "recent/infoform_u.h"
@@ -8,9 +12,13 @@
 #include "recent/recentform_u.h"
 
 int main(int argc, char** argv) {
+  // Started again by itself at exit to keep its clipboard text: nothing of
+  // the program runs then, not even the single-instance guard.
+  if (argc == 2 && std::strcmp(argv[1], kClipboardKeeperArgument) == 0) return RunClipboardKeeper();
   CreateProgramLock();
   TApplication app(argc, argv);
   app.Title = "Mavisto 1.5";
+  app.KeepClipboardAfterExit = true;
   auto* picker = app.CreateForm<Tpickerform>();
   auto* recent = app.CreateForm<Trecentform>();
   auto* info = app.CreateForm<Tinfoform>();

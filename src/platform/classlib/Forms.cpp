@@ -16,6 +16,7 @@
 #include "platform/classlib/Monitors.h"
 #include "platform/qt/FormHost.h"
 #include "platform/qt/QtBridge.h"
+#include "platform/os/ClipboardKeeper.h"
 #include "platform/os/ScreenReader.h"
 
 TScreen* Screen = nullptr;
@@ -360,7 +361,7 @@ bool TScreen::HasCursor(TCursor number) const { return CursorTable().count(numbe
 // ---------------------------------------------------------------- TApplication
 
 TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr) {
-  if (!qApp) new QtApp(argc, argv);
+  if (!qApp) ownedToolkit_ = new QtApp(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
   Application = this;
   if (!Screen) Screen = new TScreen;
@@ -372,6 +373,11 @@ TApplication::~TApplication() {
   // Forms go first, while the application and the screen still exist.
   while (ComponentCount() > 0) delete Components(ComponentCount() - 1);
   Application = nullptr;
+  if (KeepClipboardAfterExit) HandClipboardOver();
+  // Closing the toolkit closes its display connection, which is when it
+  // hands its clipboard to a clipboard manager.
+  CursorTable().clear();
+  delete ownedToolkit_;
 }
 
 void TApplication::SetHintColor(TColor c) {

@@ -23,6 +23,7 @@
 
 #include "platform/classlib/Controls.h"
 
+class QObject;
 class QWidget;
 class FormHost;
 
@@ -190,6 +191,11 @@ class TApplication : public TComponent {
   // The desktop's session is ending (log off, shut down).
   std::function<void()> OnEndSession;
 
+  // At exit, what the program last put on the clipboard stays pasteable
+  // (ClipboardKeeper.h). Only for a program whose entry runs the clipboard
+  // keeper when started with kClipboardKeeperArgument.
+  bool KeepClipboardAfterExit = false;
+
   // Called by the main form's window when the user restores it from the
   // taskbar, so hidden companions come back.
   void MainWindowRestored();
@@ -199,5 +205,6 @@ class TApplication : public TComponent {
   bool terminated_ = false;
   bool minimized_ = false;
   std::vector<TForm*> hiddenByMinimize_;
+  QObject* ownedToolkit_ = nullptr;  // the toolkit's application, when this one made it
 };
 extern TApplication* Application;
