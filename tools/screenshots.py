@@ -15,7 +15,6 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.normpath(os.path.join(HERE, ".."))
@@ -24,8 +23,9 @@ sys.path.insert(0, os.path.join(HERE, "artwork"))
 sys.dont_write_bytecode = True
 
 import pngio  # noqa: E402
-from palette import Grab, Palette, menu_open  # noqa: E402
-from picker import BUTTON, VALUE, ZOOM, Desktop, Picker  # noqa: E402
+from desktop import DUE  # noqa: E402
+from palette import Palette, menu_open  # noqa: E402
+from picker import BUTTON, CLASS, VALUE, ZOOM, Desktop, Picker  # noqa: E402
 
 WIDTH, HEIGHT = 1024, 768
 MARGIN = 14  # of desktop around the windows
@@ -64,29 +64,20 @@ def desktop_picture(path):
 
 
 def show_root(d, picture):
-    # jwm may still paint the root as it settles: set until a disc shows.
     cx, cy, _, colour = DISCS[0]
     want = "#%02X%02X%02X" % colour
-    for _ in range(20):
+
+    def took():
+        # jwm may still paint the root as it settles: set until a disc shows.
         d.run(["display", "-window", "root", picture], check=False)  # ends with 1 even when done
-        if Grab(d, cx, cy, 1, 1)(cx, cy) == want:
-            return
-        time.sleep(0.2)
-    raise RuntimeError("root picture did not take")
+        return d.colour_at(cx, cy) == want
+    if not d.wait_for(took, DUE, 0.2):
+        raise RuntimeError("root picture did not take")
 
 
 def program_windows(d):
     """Boxes (x, y, w, h) of every shown window of the program."""
-    out = d.run(["xdotool", "search", "--onlyvisible", "--class", "mavisto"], check=False) or ""
-    boxes = []
-    for wid in out.split():
-        try:
-            box = d.geometry(wid)
-        except RuntimeError:
-            continue  # gone between the two queries (a hint that closed)
-        if box[2] > 1 and box[3] > 1:
-            boxes.append(box)
-    return boxes
+    return [box for _, _, box in d.shown(cls=CLASS) if box[2] > 1 and box[3] > 1]
 
 
 def settled(d, box):
@@ -94,11 +85,11 @@ def settled(d, box):
     last = [None]
 
     def same():
-        now = Grab(d, *box).data
+        now = d.grab(*box).data
         done = now == last[0]
         last[0] = now
         return done
-    return d.wait_for(same, 5, 0.25)
+    return d.wait_for(same, DUE, 0.25)
 
 
 def shoot(d, boxes, out):
@@ -121,8 +112,8 @@ def no_hints(d):
 def pick_at(d, p, x, y):
     """Moves to (x, y), waits for the swatch to show it, and freezes the pick."""
     d.move_pointer(x, y)
-    want = Grab(d, x, y, 1, 1)(x, y)
-    assert p.wait_swatch(want, 5), "the swatch does not show %s" % want
+    want = d.colour_at(x, y)
+    assert p.wait_swatch(want), "the swatch does not show %s" % want
     d.key("space")
 
 
@@ -150,7 +141,7 @@ def take(program, out_dir, logs):
         p.activate()
         pick_at(d, p, 640, 520)
         p.click(VALUE["hsb"])
-        assert d.wait_for(lambda: menu_open(d), 3), "no copy menu"
+        assert d.wait_for(lambda: menu_open(d), DUE), "no copy menu"
         shoot(d, program_windows(d), os.path.join(out_dir, "picker-frozen.png"))
         p.proc.terminate()
         p.proc.wait(10)
@@ -162,6 +153,7 @@ def take(program, out_dir, logs):
             pick_at(d, p, cx, cy)
             d.key("space")
         p.click(BUTTON["magnifier"])
+        d.wait_for(lambda: (d.geometry(p.wid) or (0, 0, 0, 0))[3] == 255, DUE)  # the zoom row is below
         p.refresh_geometry()
         p.click(ZOOM[15])
         p.click(BUTTON["recent"])
@@ -169,7 +161,7 @@ def take(program, out_dir, logs):
         p.activate()
         cx, cy, r, _ = DISCS[0]
         d.move_pointer(cx + int(r * 0.7071) - 2, cy - int(r * 0.7071) + 2)
-        assert d.wait_for(lambda: no_hints(d), 5), "a hint stays up"
+        assert d.wait_for(lambda: no_hints(d), DUE), "a hint stays up"
         shoot(d, [b for b in program_windows(d) if b[3] > 40], os.path.join(out_dir, "picker-full.png"))
 
 

@@ -93,7 +93,7 @@ def main():
             d.click()
             time.sleep(0.5)
 
-        results.append(measure(d, "mavisto", [os.path.abspath(args.program)], "Korvane - Mavisto 1.5",
+        results.append(measure(d, "mavisto", [os.path.abspath(args.program)], "^Mavisto 1\\.5$",
                                show_magnifier if args.magnifier else None))
         if shutil.which(args.peer):
             results.append(measure(d, args.peer, [args.peer], "Gpick"))

@@ -6,6 +6,7 @@
 #include "platform/classlib/Forms.h"
 #include "platform/os/ClipboardKeeper.h"
 #include "desktop/ProgramLock.h"
+#include "platform/os/Session.h"
 #include "recent/exportdesc_u.h"
 #include "recent/infoform_u.h"
 #include "app/pickerform_u.h"
@@ -16,8 +17,15 @@ int main(int argc, char** argv) {
   // the program runs then, not even the single-instance guard.
   if (argc == 2 && std::strcmp(argv[1], kClipboardKeeperArgument) == 0) return RunClipboardKeeper();
   CreateProgramLock();
+  TPlatformChoice platform;  // X where a display answers, also under Wayland
   TApplication app(argc, argv);
+  platform.Started();
   app.Title = "Mavisto 1.5";
+  // Windows of class "Mavisto" (instance "mavisto"), matching the desktop
+  // entry example.mavisto.Mavisto.desktop.
+  app.SetDesktopIdentity("Mavisto", "example.mavisto.Mavisto");
+  app.LoadIcon({":/icons/app16.png", ":/icons/app32.png", ":/icons/app48.png", ":/icons/app64.png",
+                ":/icons/app128.png", ":/icons/app256.png"});
   app.KeepClipboardAfterExit = true;
   auto* picker = app.CreateForm<Tpickerform>();
   auto* recent = app.CreateForm<Trecentform>();

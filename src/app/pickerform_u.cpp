@@ -383,7 +383,7 @@ void Tpickerform::CreateServices() {
   pickert->SetName("pickert");
   pickert->SetEnabled(false);
   pickert->SetInterval(20);
-  pickert->OnTimer = [this](TObject* s) { pickertTimer(s); };
+  pickert->OnTimer = [this](TObject* s) { SessionTick(s); };
 
   timeforak = new TTimer(this);
   timeforak->SetName("timeforak");

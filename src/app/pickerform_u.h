@@ -15,6 +15,21 @@
 //
 // Sizes: compact 222 x 124 (values only), full 222 x 255 (with magnifier).
 // Nothing of the window's state is stored but its position.
+//
+// Sessions (pickerform_session.cpp): on plain X11 all of the above holds
+// as it stands. Under Wayland the reader sees X windows only (a notice says
+// so) or nothing (no reading shows: "n/a" captions, no ticks); where the
+// desktop offers its colour pick, a key press in Live asks the desktop
+// instead of reading the screen, and its answer freezes like a key press
+// pick, with the position unknown:
+//
+//   key press in Live   route     effect
+//                       Screen    the pick above
+//                       Desktop   sampler stops; the desktop's picker runs;
+//                                 picked: frozen pick, "n/a" position, no
+//                                 position menu; cancelled: as before;
+//                                 failed: a message box, as before
+//                       None      nothing is picked; the hint starts over
 #pragma once
 
 #include <algorithm>
@@ -37,6 +52,7 @@
 #include "toolkit/ZoMyMenu.h"
 #include "toolkit/ZoPanel.h"
 #include "desktop/ZoTray.h"
+#include "platform/os/DesktopColorPick.h"
 
 class Trecentform;
 class Tinfoform;
@@ -141,6 +157,27 @@ class Tpickerform : public TForm {
   // Where a value menu pops up; tests replace it to inspect the menu.
   std::function<void(TPopupMenu* menu, int x, int y)> PopupHook;
 
+  // Sessions. UseSession takes the session's word and the desktop's colour
+  // pick (nullptr: none offered); FormCreate calls it with the real ones.
+  void UseSession(bool waylandSession, std::unique_ptr<TDesktopColorPick> desktopPick);
+  bool InWaylandSession() const { return waylandSession_; }
+  TDesktopColorPick* DesktopPick() const { return desktopPick_.get(); }
+  bool PickedByDesktop = false;    // the frozen pick came from the desktop
+  bool PickPositionKnown = true;   // the frozen pick has a screen position
+  // A key press in Live that the session handles; true when it did.
+  bool PickThroughSession();
+  void DesktopPickAnswered(const TDesktopColorPick::TAnswer& answer);
+  void FreezeDesktopPick(ColorRef colour);
+  void AfterRelease();
+  // Captions and magnifier of a window that cannot read the screen.
+  void ShowNoReading();
+  // The sampler's tick as the session allows it.
+  void SessionTick(TObject* sender);
+  // The notice lines of this session for the Info dialog (none on X11).
+  std::vector<std::string> SessionNote() const;
+  // Under Xwayland the hint line starts with this notice, once.
+  std::vector<std::string> SessionHintNotice() const;
+
   // The five value labels in their order.
   std::array<TZoAATLabel*, 5> ValueLabels() const { return {lbRGB, lbHEX, lbCMY, lbHSB, lbPxl}; }
 
@@ -160,6 +197,14 @@ class Tpickerform : public TForm {
       divisor = d;
     }
   };
+  bool waylandSession_ = false;
+  std::unique_ptr<TDesktopColorPick> desktopPick_;
+  int tickDepth_ = 0;
+  std::vector<TDesktopColorPick::TAnswer> pendingAnswers_;  // arrived inside a tick
+  bool noticeShown_ = false;
+  TTimer* sessionNotice_ = nullptr;  // ends the start-up notice of the hint line
+  void ShowSession();
+  void ResumeSampling();
   TBitmap magnifierCapture_;
   TShownCapture magnifierShown_;
   void CreateChrome();

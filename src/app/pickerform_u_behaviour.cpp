@@ -7,6 +7,7 @@
 #include "app/pickerform_u.h"
 #include "colour/zox_wrn_utilz.h"
 #include "Artwork.h"
+#include "platform/os/Session.h"
 
 #include "recent/exportdesc_u.h"
 #include "recent/infoform_u.h"
@@ -43,6 +44,7 @@ void Tpickerform::FormCreate(TObject*) {
   SetZoom(25);
   pickert->SetEnabled(true);
   SetValueHints(false);
+  UseSession(WaylandSession(), WaylandSession() ? std::make_unique<TDesktopColorPick>() : nullptr);
 }
 
 void Tpickerform::FormDestroy(TObject*) { deformreg->RecordPlacement(); }
@@ -91,6 +93,7 @@ void Tpickerform::pickertTimer(TObject*) {
 
 void Tpickerform::FormKeyDown(TObject*, unsigned short&, TShiftState) {
   if (Tracking) {
+    if (PickThroughSession()) return;
     lbpickhint->SetActive(false);
     lbpickhint->SetVisible(false);
     ColorRef colour = pickert->ReadScreenColor();
@@ -111,6 +114,7 @@ void Tpickerform::FormKeyDown(TObject*, unsigned short&, TShiftState) {
     SetValueHints(false);
     lbpickhint->SetVisible(true);
     lbpickhint->SetActive(true);
+    AfterRelease();
   }
 }
 
@@ -203,8 +207,14 @@ void Tpickerform::MinimizeToTray() {
 }
 
 void Tpickerform::OnlyOnceOtherInstance(TObject*, std::uint32_t, const std::vector<std::string>&) {
-  if (trayutil->Enabled())
-    trayutil->ShowBalloonHint("Mavisto", "The Mavisto is already running.\rClick the icon to open the Picker.", 1, 10);
+  if (!trayutil->Enabled()) return;
+  // Without a tray to click, the balloon would point at nothing: the hidden
+  // copy comes back instead.
+  if (!trayutil->InTray()) {
+    trayutil->RestoreFromTray();
+    return;
+  }
+  trayutil->ShowBalloonHint("Mavisto", "The Mavisto is already running.\rClick the icon to open the Picker.", 1, 10);
 }
 
 void Tpickerform::SetRecentFrmPos() {
@@ -237,6 +247,10 @@ void Tpickerform::ToggleRecentPicks() {
 void Tpickerform::AttachWindows(Trecentform* recent, Tinfoform* info, Texpdescform* desc) {
   RecentForm = recent;
   InfoForm = info;
+  // Each window belongs to the one that opens it.
+  if (recent) recent->SetPopupParent(this);
+  if (info) info->SetPopupParent(this);
+  if (desc) desc->SetPopupParent(recent ? static_cast<TForm*>(recent) : this);
   if (recent) {
     recent->SetMenimal(menimal);
     recent->DescForm = desc;
@@ -248,6 +262,7 @@ void Tpickerform::AttachWindows(Trecentform* recent, Tinfoform* info, Texpdescfo
   }
   if (desc) desc->RecentForm = recent;
   if (info) info->CenterOver = this;
+  if (info) info->SetSessionNote(SessionNote());
 }
 
 void Tpickerform::btopaboutClick() {
@@ -271,6 +286,7 @@ void Tpickerform::BuildSwatchIcon(ColorRef colour) {
 
 void Tpickerform::ValueLabelClick(TZoAATLabel* label) {
   if (Tracking) return;
+  if (label == lbPxl && !PickPositionKnown) return;  // no position to offer
   TPopupMenu* menu = nullptr;
   TValueMenu kind = TValueMenu::RGB;
   if (label == lbRGB) menu = valmenurgb, kind = TValueMenu::RGB;

@@ -50,6 +50,7 @@ TZoTrayIcon::TZoTrayIcon(TComponent* owner, std::unique_ptr<TTrayIconService> se
     if (OnBalloonHintClick) OnBalloonHintClick(this);
   };
   service_->OnTrayReturned = [this] { TrayReturned(); };
+  service_->OnTrayGone = [this] { TrayGone(); };
   service_->OnQueryEndSession = [this](bool& allow) {
     allow = true;
     DoQueryEndSession(allow);
@@ -200,6 +201,12 @@ void TZoTrayIcon::TrayReturned() {
   }
 }
 
+void TZoTrayIcon::TrayGone() {
+  if (balloonShowing_) BalloonGone(true);
+  // Hidden in a tray that is no more, the application could not be reached.
+  if (hiddenInTray_) RestoreFromTray();
+}
+
 void TZoTrayIcon::AnimateStep() {
   if (!icons_ || (ComponentState() & csDesigning)) return;
   SetIconIndex(iconIndex_ < icons_->Count() - 1 ? iconIndex_ + 1 : 0);
@@ -209,13 +216,16 @@ void TZoTrayIcon::AnimateStep() {
 
 void TZoTrayIcon::HideToTray() {
   if (Application) WithFlag(hiding_, [] { Application->Minimize(); });
-  if (enabled_ && HideOnMinimize && Application && Application->MainForm())
+  if (enabled_ && HideOnMinimize && Application && Application->MainForm()) {
     HideTaskbarEntry(Application->MainForm());
+    hiddenInTray_ = true;
+  }
   DoMinimizeApp();
 }
 
 void TZoTrayIcon::RestoreFromTray() {
   if (popupShowing_) return;
+  hiddenInTray_ = false;
   WithFlag(restoring_, [this] {
     if (Application) {
       Application->Restore();

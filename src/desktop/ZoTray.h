@@ -23,7 +23,10 @@
 //
 // A desktop without a tray refuses the icon: Enabled turns False on the add
 // request, so HideToTray then only minimises (nothing is hidden where the
-// user could not find it again).
+// user could not find it again). For the same reason, when the tray goes
+// away (its panel ends or crashes) while the application hides in it, the
+// component restores the application (RestoreFromTray, with OnRestoreApp);
+// an enabled icon goes back into a tray that returns.
 //
 // Ownership: the icon list and the popup menu belong to the form; the
 // component hears when they are freed. Events have the component as sender.
@@ -114,6 +117,12 @@ class TZoTrayIcon : public TComponent {
   void ApplyEnabled();
   void AnimateStep();
 
+  // The application is hidden in the tray (HideToTray took it off the
+  // taskbar and nothing has restored it since).
+  bool HiddenInTray() const { return hiddenInTray_; }
+  // The icon is in a tray now: enabled, and the desktop shows it.
+  bool InTray() const { return enabled_ && service_->Added(); }
+
   // The tooltip's limit in characters (127; 63 on a tray without balloons).
   int HintLimit() const { return useExtendedData_ ? 127 : 63; }
 
@@ -138,6 +147,7 @@ class TZoTrayIcon : public TComponent {
   void Gesture(TZoTrayIconClicks gesture, const TNotifyEvent& event);
   void TrayClicked(TTrayClick click);
   void TrayReturned();
+  void TrayGone();
   void TakeOverApplication();
   void ShowCurrentIcon(int index);
   void BalloonGone(bool early);
@@ -159,4 +169,5 @@ class TZoTrayIcon : public TComponent {
   bool restoring_ = false;
   bool readding_ = false;
   bool hiding_ = false;
+  bool hiddenInTray_ = false;
 };

@@ -15,6 +15,7 @@ Texpdescform::Texpdescform(TComponent* owner) : TForm(owner) {
   BeginLoading();
   SetName("expdescform");
   SetCaption("Add Description");
+  SetWindowKind(wkDialog);
   SetColor(clWhite);
   Font().Name = "Arial";
   Font().Height = -11;

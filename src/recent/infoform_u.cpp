@@ -16,6 +16,7 @@ Tinfoform::Tinfoform(TComponent* owner) : TForm(owner) {
   BeginLoading();
   SetName("infoform");
   SetCaption("Info");
+  SetWindowKind(wkDialog);
   SetColor(clWhite);
   Font().Name = "Arial";
   Font().Height = -11;
@@ -78,3 +79,18 @@ void Tinfoform::DoShow() {
 }
 
 void Tinfoform::btsiscloseClick(TObject*) { Close(); }
+
+void Tinfoform::SetSessionNote(const std::vector<std::string>& lines) {
+  // The room between the notice line and "Freeware" holds two lines.
+  constexpr int kNoteTops[2] = {99, 112};
+  for (std::size_t i = 0; i < lbsession.size(); ++i) {
+    std::string text = i < lines.size() ? lines[i] : std::string();
+    if (!lbsession[i]) {
+      if (text.empty()) continue;
+      std::string name = "lbsession" + std::to_string(i + 1);
+      lbsession[i] = MakeSkinLabel(this, name.c_str(), 16, kNoteTops[i], text, {.Colour = 0x0050B0});
+    }
+    lbsession[i]->SetCaption(text);
+    lbsession[i]->SetVisible(!text.empty());
+  }
+}

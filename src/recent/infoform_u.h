@@ -10,7 +10,15 @@
 // and underlined while the pointer is over it (200 ms) and opens the
 // maker's address with a trailing slash when clicked. Client area 222 x 256
 // pixels. CenterOver is borrowed.
+//
+// Under Wayland the picker leaves a note of up to two lines under the
+// notice line (SetSessionNote); on X11 there is none and the dialog is as
+// designed.
 #pragma once
+
+#include <array>
+#include <string>
+#include <vector>
 
 #include "platform/classlib/ExtPictures.h"
 #include "platform/classlib/Forms.h"
@@ -42,6 +50,9 @@ class Tinfoform : public TForm {
   TForm* CenterOver = nullptr;
 
   void btsiscloseClick(TObject* sender);
+  // Up to two short lines about what works in this session; none hides them.
+  void SetSessionNote(const std::vector<std::string>& lines);
+  std::array<TZoAATLabel*, 2> lbsession{};
 
  protected:
   void DoShow() override;

@@ -48,6 +48,8 @@ Trecentform::Trecentform(TComponent* owner) : TForm(owner) {
   BeginLoading();
   SetName("recentform");
   SetCaption("Recent Picks");
+  // A palette beside the picker: no taskbar entry of its own.
+  SetWindowKind(wkUtility);
   SetColor(clWhite);
   Font().Name = "Arial";
   Font().Height = -11;

@@ -605,6 +605,8 @@ class TZoAATFadeText : public TZoAATCustomText {
 
   bool Active() const { return active_; }
   void SetActive(bool v);
+  // Starts again from the first line (after new Lines), when active.
+  void Restart();
   int RepeatCount() const { return repeatCount_; }  // passes through Lines, 0 = endless
   void SetRepeatCount(int v) { repeatCount_ = v < 0 ? 0 : v; }
   TFadeTextParam& Text() { return *text_; }

@@ -101,6 +101,15 @@ void TZoAATFadeText::SetActive(bool v) {
   }
 }
 
+void TZoAATFadeText::Restart() {
+  lineIndex_ = -1;
+  cycles_ = 0;
+  if (!active_ || !Initialised() || !CanApply()) return;  // InitView starts at the first line
+  lineTimer_->SetEnabled(false);
+  lineTimer_->SetEnabled(true);
+  NextLine();
+}
+
 void TZoAATFadeText::RenderLine(const std::string& line, TBitmap& image, TZoAATTextMemo& memo) {
   FollowParentColor();
   TCanvas& c = image.Canvas();

@@ -127,4 +127,57 @@ TEST_F(PickerWindows, InfoOpensModallyCentredOverThePicker) {
   EXPECT_FALSE(info->Visible());
 }
 
+// A tray the test switches on and off; it records the balloons it shows.
+struct SwitchedTray : TTrayIconService {
+  bool* present;
+  std::vector<std::string>* balloons;
+  bool added = false;
+  SwitchedTray(bool* p, std::vector<std::string>* b) : present(p), balloons(b) {}
+  bool Add() override { return added = *present; }
+  void Remove() override { added = false; }
+  bool Added() const override { return added && *present; }
+  void SetIcon(const TBitmap*) override {}
+  void SetToolTip(const std::string&) override {}
+  bool SupportsBalloons() const override { return true; }
+  bool ShowBalloon(const std::string&, const std::string& text, int, int) override {
+    if (!Added()) return false;
+    balloons->push_back(text);
+    return true;
+  }
+  void HideBalloon() override {}
+};
+
+// The tray's panel may go away without a word (or the desktop has no way to
+// tell): a second start then brings back the copy hidden there, as the
+// balloon could not show.
+TEST_F(PickerWindows, ASecondStartWhileTheTrayIsMissingShowsTheHiddenCopy) {
+  Application->SetMainForm(picker);
+  bool present = true;
+  std::vector<std::string> balloons;
+  TZoTrayIcon* old = picker->trayutil;
+  auto* tray = new TZoTrayIcon(picker, std::make_unique<SwitchedTray>(&present, &balloons));
+  tray->SetEnabled(false);
+  tray->RestoreOn = old->RestoreOn;
+  tray->OnMinimizeApp = old->OnMinimizeApp;
+  tray->OnRestoreApp = old->OnRestoreApp;
+  picker->trayutil = tray;
+  delete old;
+
+  QWidget* window = picker->HostWidget();
+  picker->MinimizeToTray();
+  ASSERT_FALSE(window->isVisible());
+  picker->OnlyOnceOtherInstance(picker->OnlyOnce, 0, {"mavisto"});
+  EXPECT_FALSE(window->isVisible());  // the tray is there: it only says so
+  EXPECT_EQ(balloons.size(), 2u);      // "here" and "already running"
+
+  present = false;
+  picker->OnlyOnceOtherInstance(picker->OnlyOnce, 0, {"mavisto"});
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_FALSE(window->isMinimized());
+  EXPECT_FALSE(Application->Minimized());
+  EXPECT_FALSE(picker->trayutil->Enabled());
+  EXPECT_EQ(balloons.size(), 2u);
+  Application->SetMainForm(nullptr);
+}
+
 }  // namespace

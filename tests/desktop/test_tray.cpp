@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QSystemTrayIcon>
 #include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -357,6 +358,56 @@ TEST_F(TrayIcon, ReturningTrayGetsAnEnabledIconBack) {
   tray_->OnTrayReturned();
   EXPECT_FALSE(tray_->added);
   EXPECT_EQ(tray_->adds, 2);
+}
+
+// The desktop minimises the window (its taskbar button, a shortcut): the
+// same as the application's own Minimize, with the icon left disabled as the
+// picker has it.
+TEST_F(TrayIcon, MinimisedByTheDesktopRaisesTheEventsOnceAndStaysOnTheTaskbar) {
+  Load(false);
+  int minimized = 0, restored = 0;
+  trayutil->OnMinimizeApp = [&](TObject*) { ++minimized; };
+  trayutil->OnRestoreApp = [&](TObject*) { ++restored; };
+  QWindow* window = Window()->windowHandle();
+  ASSERT_NE(window, nullptr);
+  window->setWindowStates(Qt::WindowMinimized);
+  ASSERT_TRUE(PumpUntil([] { return Application->Minimized(); }));
+  EXPECT_EQ(minimized, 1);
+  EXPECT_TRUE(Window()->isVisible());  // on the taskbar, not hidden
+  EXPECT_FALSE(trayutil->HiddenInTray());
+  window->setWindowStates(Qt::WindowNoState);
+  ASSERT_TRUE(PumpUntil([] { return !Application->Minimized(); }));
+  EXPECT_EQ(restored, 1);
+  EXPECT_EQ(minimized, 1);
+}
+
+// A panel that ends or crashes takes its tray along: an application hidden
+// there comes back, and only then.
+TEST_F(TrayIcon, TrayGoingAwayBringsTheHiddenApplicationBack) {
+  struct Case {
+    const char* name;
+    bool hidden;         // hidden in the tray when it goes
+    bool comesBack;
+  } cases[] = {{"hidden in the tray", true, true}, {"shown with its icon in the tray", false, false}};
+  Load(true);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    tray_->added = true;
+    int restored = 0;
+    trayutil->OnRestoreApp = [&](TObject*) { ++restored; };
+    if (c.hidden) trayutil->HideToTray();
+    ASSERT_EQ(trayutil->HiddenInTray(), c.hidden);
+    ASSERT_EQ(Window()->isVisible(), !c.hidden);
+    tray_->added = false;
+    tray_->OnTrayGone();
+    EXPECT_FALSE(trayutil->InTray());
+    EXPECT_TRUE(Window()->isVisible());
+    EXPECT_FALSE(Window()->isMinimized());
+    EXPECT_FALSE(Application->Minimized());
+    EXPECT_FALSE(trayutil->HiddenInTray());
+    EXPECT_EQ(restored, c.comesBack ? 1 : 0);
+    trayutil->OnRestoreApp = nullptr;
+  }
 }
 
 TEST_F(TrayIcon, FreedIconLeavesTheTrayAndTheApplicationAlone) {

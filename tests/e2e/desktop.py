@@ -4,6 +4,11 @@ Starts Xvfb on a free display, the jwm window manager with a system tray,
 and the program with fresh settings and runtime folders; drives it with
 xdotool, reads pixels from screenshots (ImageMagick) and the clipboard with
 xclip. Every journey leaves its screenshots in its own output folder.
+
+Journeys wait for what they check through wait_for (poll, wait_file and
+wait_exit are built on it), never for a fixed time; what must not happen gets
+a short bounded look, stays(). Windows come and go as they please: a query
+about one that has closed answers None, not an error.
 """
 import os
 import shutil
@@ -11,15 +16,26 @@ import subprocess
 import tempfile
 import time
 
+# Seconds to wait for a state that is due. Generous: other builds and journeys
+# may load the machine, and a wait that is met returns at once.
+DUE = 10
+
+TASKBAR_HEIGHT = 28  # jwm's panel (its Tray) along the bottom: the taskbar, with the system tray in its dock
+
 JWM_CONFIG = """<?xml version="1.0"?>
 <JWM>
   <Tray x="0" y="-1" height="28" autohide="off">
     <TaskList maxwidth="200"/>
-    <Dock/>
+    {dock}
   </Tray>
   <FocusModel>click</FocusModel>
+  <Key key="F9">minimize</Key>
 </JWM>
 """
+
+# The window manager's shortcut that minimises the active window. Without a
+# modifier: a modifier's own press would reach the picker, and any key picks.
+MINIMISE_KEY = "F9"
 
 
 class Desktop:
@@ -44,8 +60,12 @@ class Desktop:
     # ------------------------------------------------------------ lifecycle
     def __enter__(self):
         r, w = os.pipe()
+        # -noreset: a server resets when its last client leaves and drops a client that
+        # connects meanwhile; our first queries come and go while the window manager
+        # connects, which then ended with "could not open display" now and then.
         xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(w), "-screen", "0", f"{self.width}x{self.height}x24", "-nolisten", "tcp"],
+            ["Xvfb", "-displayfd", str(w), "-screen", "0", f"{self.width}x{self.height}x24", "-nolisten", "tcp",
+             "-noreset"],
             pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(w)
         self.procs.append(xvfb)
@@ -57,14 +77,54 @@ class Desktop:
             number += chunk
         os.close(r)
         self.env["DISPLAY"] = ":" + number.decode().strip()
+        self.start_wm()
+        return self
+
+    # ------------------------------------------------------------ window manager
+    def start_wm(self, tray=True):
+        """Starts jwm with its taskbar, and with a system tray (its dock) when tray is set."""
         config = os.path.join(self.tmp, "jwmrc")
         with open(config, "w") as f:
-            f.write(JWM_CONFIG)
-        self.procs.append(subprocess.Popen(["jwm", "-f", config], env=self.env,
-                                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
-        self.wait_for(lambda: self.run(["xdotool", "search", "--class", "jwm"], check=False) is not None, 5)
-        time.sleep(0.3)
-        return self
+            f.write(JWM_CONFIG.format(dock="<Dock/>" if tray else ""))
+        before = self.wm_window()
+        wm_log = open(os.path.join(self.outdir, "jwm.log"), "a")
+        self.wm = subprocess.Popen(["jwm", "-f", config], env=self.env, stdout=wm_log, stderr=subprocess.STDOUT)
+        self.procs.append(self.wm)
+        # Up when its check window is new and its panel shows, with the dock
+        # (the system tray) inside when there is one: the program needs both
+        # from its first window on.
+        up = self.wait_for(lambda: self.wm.poll() is not None or
+                           (self.wm_window() not in (None, before) and self.panel(with_dock=tray)), 30)
+        if self.wm.poll() is not None or not up:
+            raise RuntimeError(f"the window manager did not start: ended {self.wm.poll()}, check window "
+                               f"{self.wm_window()} (was {before}), panel {self.panel(with_dock=False)}, "
+                               f"dock {self.panel(with_dock=True)}; see {wm_log.name}")
+
+    def stop_wm(self):
+        """Ends the window manager, and its taskbar and tray with it, as a crash does."""
+        self.wm.kill()
+        self.wm.wait(5)
+
+    def panel(self, with_dock):
+        """jwm's panel window (it has no name), if shown: with a child, its dock, when with_dock."""
+        for line in (self.query(["xwininfo", "-root", "-children"]) or "").splitlines():
+            fields = line.split()
+            if not fields or not fields[0].startswith("0x"):
+                continue
+            info = self.window_info(fields[0])
+            if info and info["box"] == (0, self.height - TASKBAR_HEIGHT, self.width, TASKBAR_HEIGHT):
+                children = self.query(["xwininfo", "-id", fields[0], "-children"]) or ""
+                if not with_dock or "1 child" in children or " children:" in children:
+                    return fields[0]
+        return None
+
+    def wm_window(self):
+        """The running window manager's check window (EWMH), None while none runs."""
+        out = self.query(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]) or ""
+        wid = out.split("#")[-1].strip() if "#" in out else None
+        if not wid or self.query(["xwininfo", "-id", wid]) is None:
+            return None
+        return wid
 
     def __exit__(self, *exc):
         for p in reversed(self.procs):
@@ -87,50 +147,157 @@ class Desktop:
             return None
         return res.stdout
 
+    def query(self, cmd):
+        """Output of a query, or None when it fails (the window asked about may
+        have closed meanwhile: an ordinary event on a desktop)."""
+        return self.run(cmd, check=False)
+
     def start(self, program, *args):
         log = open(os.path.join(self.outdir, "program.log"), "w")
         p = subprocess.Popen([program, *args], env=self.env, stdout=log, stderr=subprocess.STDOUT)
         self.procs.append(p)
         return p
 
+    # ------------------------------------------------------------ waiting
     @staticmethod
     def wait_for(pred, seconds, step=0.05):
-        end = time.time() + seconds
-        while time.time() < end:
+        """The first true value of pred() within seconds, else None."""
+        end = time.monotonic() + seconds
+        while True:
             value = pred()
             if value:
                 return value
+            if time.monotonic() >= end:
+                return None
             time.sleep(step)
-        return None
 
-    def window(self, title, seconds=10):
+    @classmethod
+    def poll(cls, read, ok, seconds, step=0.05):
+        """Reads until ok(reading) or the deadline; returns the last reading, for
+        the caller's assertion to report."""
+        last = []
+
+        def met():
+            last[:] = [read()]
+            return ok(last[0])
+        cls.wait_for(met, seconds, step)
+        return last[0]
+
+    @classmethod
+    def stays(cls, pred, seconds, step=0.05):
+        """True if pred() holds at every look for seconds. Only for what must NOT
+        happen, where the program shows nothing to wait for: a bounded look."""
+        return not cls.wait_for(lambda: not pred(), seconds, step)
+
+    @classmethod
+    def wait_exit(cls, proc, seconds):
+        """The exit code of proc once it ends within seconds, else None."""
+        cls.wait_for(lambda: proc.poll() is not None, seconds)
+        return proc.poll()
+
+    @staticmethod
+    def read_file(path):
+        """The bytes of a file, None while there is none."""
+        try:
+            with open(path, "rb") as f:
+                return f.read()
+        except FileNotFoundError:
+            return None
+
+    @classmethod
+    def wait_file(cls, path, ok, seconds):
+        """The file's bytes once ok(bytes) holds, else the last bytes read (None:
+        no file): a file written in place grows while it is written."""
+        return cls.poll(lambda: cls.read_file(path), lambda b: b is not None and ok(b), seconds)
+
+    # ------------------------------------------------------------ windows
+    def window_info(self, wid):
+        """{"name", "box": (x, y, w, h)} of a viewable window, None once it is
+        unmapped or gone."""
+        out = self.query(["xwininfo", "-id", str(wid)])
+        if not out:
+            return None
+        vals, name = {}, ""
+        for line in out.splitlines():
+            line = line.strip()
+            if line.startswith("xwininfo: Window id:"):
+                first, last = line.find('"'), line.rfind('"')
+                name = line[first + 1:last] if 0 <= first < last else ""
+            for key in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height", "Map State"):
+                if line.startswith(key + ":"):
+                    vals[key] = line.split(":", 1)[1].strip()
+        if vals.get("Map State") != "IsViewable":
+            return None
+        box = tuple(int(vals[k]) for k in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
+        return {"name": name, "box": box}
+
+    def shown(self, *, name=None, cls=None):
+        """(wid, name, box) of each viewable window matching the title pattern or
+        WM class; windows that close while they are listed are left out."""
+        cmd = ["xdotool", "search", "--onlyvisible"] + (["--name", name] if name is not None else ["--class", cls])
+        found = []
+        for wid in (self.query(cmd) or "").split():
+            info = self.window_info(wid)
+            if info:
+                found.append((wid, info["name"], info["box"]))
+        return found
+
+    def window(self, title, seconds=DUE):
+        """The id of a shown window with that title (a pattern), waiting for it."""
         def find():
-            out = self.run(["xdotool", "search", "--onlyvisible", "--name", title], check=False)
+            out = self.query(["xdotool", "search", "--onlyvisible", "--name", title])
             return out.split()[0] if out else None
         return self.wait_for(find, seconds)
 
+    def window_gone(self, title, seconds=DUE):
+        """True once no window with that title shows."""
+        return bool(self.wait_for(lambda: not self.query(["xdotool", "search", "--onlyvisible", "--name", title]),
+                                  seconds))
+
     def geometry(self, wid):
-        out = self.run(["xwininfo", "-id", wid])
-        vals = {}
-        for line in out.splitlines():
-            line = line.strip()
-            for key in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"):
-                if line.startswith(key + ":"):
-                    vals[key] = int(line.split(":")[1])
-        return (vals["Absolute upper-left X"], vals["Absolute upper-left Y"], vals["Width"], vals["Height"])
+        """(x, y, w, h) of a shown window; None once it is unmapped or gone."""
+        info = self.window_info(wid)
+        return info["box"] if info else None
+
+    def wm_state(self, wid):
+        """The window manager's _NET_WM_STATE words of a window ("ABOVE", ...)."""
+        out = self.query(["xprop", "-id", str(wid), "_NET_WM_STATE"]) or ""
+        return {w.strip().removeprefix("_NET_WM_STATE_") for w in out.partition("=")[2].split(",") if w.strip()}
 
     def activate(self, wid):
         self.run(["xdotool", "windowactivate", "--sync", wid], check=False)
-        self.wait_for(lambda: (self.run(["xdotool", "getactivewindow"], check=False) or "").strip() == wid, 3)
+        self.wait_for(lambda: (self.query(["xdotool", "getactivewindow"]) or "").strip() == wid, DUE)
 
     def move_pointer(self, x, y):
+        # xdotool's own --sync waits for ever when the pointer is already there.
         self.run(["xdotool", "mousemove", str(x), str(y)])
+        at = f"x:{min(max(x, 0), self.width - 1)} y:{min(max(y, 0), self.height - 1)} "
+        self.wait_for(lambda: (self.query(["xdotool", "getmouselocation"]) or "").startswith(at), DUE)
 
     def key(self, name):
         self.run(["xdotool", "key", name])
 
     def click(self, button=1):
         self.run(["xdotool", "click", str(button)])
+
+    def clipboard(self):
+        return self.query(["xclip", "-selection", "clipboard", "-o"])
+
+    def set_clipboard(self, text, seconds=DUE):
+        """Owns the clipboard with text (an xclip left behind serves it) until it reads back."""
+        p = subprocess.Popen(["xclip", "-selection", "clipboard"], env=self.env, stdin=subprocess.PIPE,
+                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)  # no pipes for it to hold
+        p.communicate(text.encode(), timeout=10)
+        if not self.wait_for(lambda: self.clipboard() == text, seconds):
+            raise RuntimeError(f"the clipboard did not take {text!r}")
+
+    def grab(self, x, y, w, h):
+        """The screen's pixels in a rectangle, read now."""
+        return Grab(self, x, y, w, h)
+
+    def colour_at(self, x, y):
+        """#RRGGBB of one screen pixel, read now."""
+        return Grab(self, x, y, 1, 1)(x, y)
 
     def root_pattern(self, colour_a, colour_b, cell=8):
         """Tiles the root window: columns of colour_a and colour_b, cell pixels wide."""
@@ -146,15 +313,13 @@ class Desktop:
         with open(path, "w") as f:
             f.write(f"#define tile_width {width}\n#define tile_height {width}\n")
             f.write("static char tile_bits[] = {\n  " + ", ".join(f"0x{v:02X}" for v in data) + " };\n")
-        # jwm may still paint the root as it settles: set until it shows.
-        for _ in range(20):
+        def took():
+            # jwm may still paint the root as it settles: set until it shows.
             self.run(["xsetroot", "-bitmap", path, "-fg", colour_a, "-bg", colour_b])
-            shot = os.path.join(self.tmp, "root.png")
-            self.run(["import", "-window", "root", "-crop", f"{2 * cell}x1+0+0", shot])
-            if self.pixel(shot, 0, 0) == colour_a.upper() and self.pixel(shot, cell, 0) == colour_b.upper():
-                return
-            time.sleep(0.2)
-        raise RuntimeError("root pattern did not take")
+            g = self.grab(0, 0, 2 * cell, 1)
+            return g(0, 0) == colour_a.upper() and g(cell, 0) == colour_b.upper()
+        if not self.wait_for(took, DUE, 0.2):
+            raise RuntimeError("root pattern did not take")
 
     def screenshot(self, label):
         self.shots += 1
@@ -169,3 +334,28 @@ class Desktop:
             if line.startswith("0,0:"):
                 return "#" + line.split("#")[1][:6].upper()
         raise RuntimeError(out)
+
+
+class Grab:
+    """One reading of a screen area; pixels are looked up by screen coordinates."""
+
+    def __init__(self, d, x, y, w, h):
+        res = subprocess.run(["import", "-window", "root", "-crop", f"{w}x{h}+{x}+{y}", "-depth", "8", "ppm:-"],
+                             env=d.env, capture_output=True, timeout=30, check=True)
+        data = res.stdout
+        fields, pos = [], 0
+        while len(fields) < 4:  # P6, width, height, maximum
+            while data[pos:pos + 1].isspace():
+                pos += 1
+            end = pos
+            while not data[end:end + 1].isspace():
+                end += 1
+            fields.append(data[pos:end])
+            pos = end
+        self.x, self.y = x, y
+        self.w, self.h = int(fields[1]), int(fields[2])
+        self.data = data[pos + 1:]
+
+    def __call__(self, x, y):
+        i = ((y - self.y) * self.w + (x - self.x)) * 3
+        return "#%02X%02X%02X" % tuple(self.data[i:i + 3])

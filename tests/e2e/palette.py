@@ -1,14 +1,11 @@
 """Shared steps of the palette window and dialog journeys: a root picture of
 known colour cells, the places of the palette window's clips and buttons and
-of the dialogs' buttons, fast pixel reads of a screen area, and the popups
-driven from the keyboard."""
+of the dialogs' buttons, and the popups driven from the keyboard."""
 import os
-import subprocess
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(__file__))
-from picker import BUTTON, Desktop, Picker  # noqa: E402,F401
+from picker import BUTTON, DUE, Desktop, Picker, menu_open, untitled  # noqa: E402,F401
 
 RECENT_TITLE = "Recent Picks"
 DESC_TITLE = "Add Description"
@@ -50,31 +47,6 @@ def hexcolour(rgb):
     return "#%02X%02X%02X" % rgb
 
 
-class Grab:
-    """One reading of a screen area; pixels are looked up by screen coordinates."""
-
-    def __init__(self, d, x, y, w, h):
-        res = subprocess.run(["import", "-window", "root", "-crop", f"{w}x{h}+{x}+{y}", "-depth", "8", "ppm:-"],
-                             env=d.env, capture_output=True, timeout=30, check=True)
-        data = res.stdout
-        fields, pos = [], 0
-        while len(fields) < 4:  # P6, width, height, maximum
-            while data[pos:pos + 1].isspace():
-                pos += 1
-            end = pos
-            while not data[end:end + 1].isspace():
-                end += 1
-            fields.append(data[pos:end])
-            pos = end
-        self.x, self.y = x, y
-        self.w, self.h = int(fields[1]), int(fields[2])
-        self.data = data[pos + 1:]
-
-    def __call__(self, x, y):
-        i = ((y - self.y) * self.w + (x - self.x)) * 3
-        return "#%02X%02X%02X" % tuple(self.data[i:i + 3])
-
-
 def show_cells(d, colours):
     """Paints the root: one CELL-sized square of each colour in a row at CELLS_TOP,
     on a BACKGROUND ground. Returns the screen centre of each cell."""
@@ -86,67 +58,52 @@ def show_cells(d, colours):
         cmd += ["-fill", hexcolour(rgb), "-draw", f"rectangle {x0},{CELLS_TOP} {x0 + CELL - 1},{CELLS_TOP + CELL - 1}"]
         centres.append((x0 + CELL // 2, CELLS_TOP + CELL // 2))
     d.run(cmd + [picture])
-    # jwm may still paint the root as it settles: set until it shows.
-    for _ in range(20):
+
+    def took():
+        # jwm may still paint the root as it settles: set until it shows.
         d.run(["display", "-window", "root", picture], check=False)  # ends with 1 even when done
-        g = Grab(d, 0, CELLS_TOP, d.width, CELL)
-        if all(g(x, y) == hexcolour(rgb) for (x, y), rgb in zip(centres, colours)) and g(5, CELLS_TOP) == BACKGROUND:
-            return centres
-        time.sleep(0.2)
-    raise RuntimeError("root picture did not take")
+        g = d.grab(0, CELLS_TOP, d.width, CELL)
+        return all(g(x, y) == hexcolour(rgb) for (x, y), rgb in zip(centres, colours)) and g(5, CELLS_TOP) == BACKGROUND
+    if not d.wait_for(took, DUE, 0.2):
+        raise RuntimeError("root picture did not take")
+    return centres
+
+
+# Windows without a title of their own (menus, hints) carry the application's
+# name, or nothing.
+UNTITLED = ("", "mavisto")
 
 
 def visible(d, title):
-    out = d.run(["xdotool", "search", "--onlyvisible", "--name", title], check=False) or ""
-    return out.split()
+    return (d.query(["xdotool", "search", "--onlyvisible", "--name", title]) or "").split()
 
 
 def hint_boxes(d):
     """Screen rectangles (x, y, w, h) of the program's shown hints (one-line windows)."""
-    out = d.run(["xdotool", "search", "--onlyvisible", "--class", "mavisto"], check=False) or ""
-    boxes = []
-    for wid in out.split():
-        name = (d.run(["xdotool", "getwindowname", wid], check=False) or "").strip()
-        if name in ("", "mavisto"):
-            box = d.geometry(wid)
-            if box[3] <= 40:
-                boxes.append(box)
-    return boxes
-
-
-def menu_open(d):
-    """True while a popup menu of the program is shown (a window of the program's
-    class that is none of its titled windows)."""
-    out = d.run(["xdotool", "search", "--onlyvisible", "--class", "mavisto"], check=False) or ""
-    for wid in out.split():
-        name = (d.run(["xdotool", "getwindowname", wid], check=False) or "").strip()
-        if name in ("", "mavisto"):
-            _, _, w, h = d.geometry(wid)
-            if h > 40:  # tooltips are one line high
-                return True
-    return False
+    return [box for box in untitled(d) if box[3] <= 40]
 
 
 class Window:
     """A window of the program found by its title, clicked in window coordinates."""
 
-    def __init__(self, d, title, seconds=10):
+    def __init__(self, d, title, seconds=DUE):
         self.d = d
         self.title = title
         self.wid = d.window(title, seconds)
         assert self.wid, f"window {title!r} did not appear"
-        self.x, self.y, self.w, self.h = d.geometry(self.wid)
+        box = d.geometry(self.wid)
+        assert box, f"window {title!r} closed as it appeared"
+        self.x, self.y, self.w, self.h = box
 
     def at(self, point):
         return self.x + point[0], self.y + point[1]
 
     def click(self, point):
         self.d.move_pointer(*self.at(point))
-        time.sleep(0.15)
         self.d.click()
 
-    def gone(self, seconds=5):
-        return self.d.wait_for(lambda: not visible(self.d, self.title), seconds)
+    def gone(self, seconds=DUE):
+        return self.d.window_gone(self.title, seconds)
 
 
 class Palette(Window):
@@ -154,11 +111,11 @@ class Palette(Window):
         super().__init__(d, RECENT_TITLE)
 
     def grab(self):
-        return Grab(self.d, self.x, self.y, self.w, self.h)
+        return self.d.grab(self.x, self.y, self.w, self.h)
 
     def status(self):
         """The pixels of the status text ("36 colors"), to compare two moments."""
-        return Grab(self.d, self.x + STATUS[0], self.y + STATUS[1], STATUS[2], STATUS[3]).data
+        return self.d.grab(self.x + STATUS[0], self.y + STATUS[1], STATUS[2], STATUS[3]).data
 
     def slot(self, g, i):
         return g(*self.at(clip_centre(i)))
@@ -167,21 +124,24 @@ class Palette(Window):
         g = g or self.grab()
         return [self.slot(g, i) for i in range(36)]
 
-    def wait_slot(self, i, colour, seconds=3):
-        return self.d.wait_for(lambda: self.slot(self.grab(), i) == colour, seconds, 0.05)
+    def wait_slot(self, i, colour, seconds=DUE):
+        return self.d.wait_for(lambda: self.slot(self.grab(), i) == colour, seconds)
 
     def park(self):
-        """Moves the pointer off the window, so that no hint covers the clips."""
+        """Moves the pointer off the window and waits until no hint covers the window."""
         self.d.move_pointer(self.x + self.w + 150, self.y + 300)
-        time.sleep(0.1)
+
+        def over_window(box):
+            bx, by, bw, bh = box
+            return bx < self.x + self.w and self.x < bx + bw and by < self.y + self.h and self.y < by + bh
+        self.d.wait_for(lambda: not any(over_window(b) for b in hint_boxes(self.d)), DUE)
 
     def open_clip_menu(self, i):
         self.click(clip_centre(i))
-        assert self.d.wait_for(lambda: menu_open(self.d), 3), f"no popup for clip {i}"
-        time.sleep(0.2)
+        assert self.d.wait_for(lambda: menu_open(self.d), DUE), f"no popup for clip {i}"
 
     def choose(self, keys):
         """Presses the keys in the open popup and waits for it to close."""
         for k in keys:
             self.d.key(k)
-        assert self.d.wait_for(lambda: not menu_open(self.d), 3), "the popup stayed open"
+        assert self.d.wait_for(lambda: not menu_open(self.d), DUE), "the popup stayed open"

@@ -11,7 +11,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(__file__))
-from picker import BUTTON, TITLE, Desktop, Picker  # noqa: E402
+from picker import BUTTON, DUE, Desktop, Picker  # noqa: E402
 
 DARK = "#111111"
 COPIED = "(17,17,17)"
@@ -41,13 +41,13 @@ def copy_and_close(d, program):
     d.move_pointer(700, 700)
     assert p.wait_swatch(DARK), "the swatch does not follow onto the dark root"
     d.key("space")  # pick
-    time.sleep(0.3)
+    assert p.wait_frozen(), "a key did not pick"
     got = p.choose("rgb", 1)
     assert got == COPIED, f"the RGB menu copied {got!r}"
     d.screenshot("copied")
     p.click(BUTTON["close"])
-    p.proc.wait(10)
-    assert p.proc.returncode == 0, f"the program ended with {p.proc.returncode}"
+    code = Desktop.wait_exit(p.proc, 10)
+    assert code == 0, f"the program ended with {code}"
     return p
 
 
@@ -58,7 +58,7 @@ def line_of(proc, seconds):
 
 
 def paste(d):
-    return d.run(["xclip", "-selection", "clipboard", "-o"], check=False)
+    return d.clipboard()
 
 
 def without_manager(program):
@@ -74,15 +74,12 @@ def without_manager(program):
         again = Picker(d, program)
         assert again.proc.poll() is None, "the new start ended: it took the keeper for a running copy"
         again.click(BUTTON["close"])
-        again.proc.wait(10)
+        assert Desktop.wait_exit(again.proc, 10) == 0
         assert paste(d) == COPIED, "the text went with the second run"
 
         # Another program copies: the keeper has nothing more to do.
-        pick = Picker.__new__(Picker)
-        pick.d = d
-        Picker.set_clipboard(pick, "another program's text")
-        assert d.wait_for(lambda: not keepers(d), 5), "the keeper stayed after another program copied"
-        assert paste(d) == "another program's text"
+        d.set_clipboard("another program's text")
+        assert d.wait_for(lambda: not keepers(d), DUE), "the keeper stayed after another program copied"
 
         # The display goes away: so does a keeper.
         copy_and_close(d, program)

@@ -2,10 +2,9 @@
 value label's menu leaves exactly its text on the clipboard."""
 import os
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(__file__))
-from picker import A, B, Desktop, Picker, column_of  # noqa: E402
+from picker import A, B, VALUE, Desktop, Picker, column_of  # noqa: E402
 
 EXPECTED = {  # the pattern colour #AA3311: texts of every entry, in menu order
     "rgb": ["170,51,17", "(170,51,17)", "rgb(170,51,17)", "RGB(170,51,17)", "170", "51", "17"],
@@ -24,7 +23,7 @@ def main():
         d.move_pointer(x, y)
         assert p.wait_swatch(A)
         d.key("space")  # pick
-        time.sleep(0.3)
+        assert p.wait_frozen(), "a key did not pick"
         d.screenshot("frozen")
         for label, texts in EXPECTED.items():
             for i, want in enumerate(texts):
@@ -39,23 +38,22 @@ def main():
         d.move_pointer(column_of(B), 700)
         assert p.wait_swatch(B)
         d.key("space")
-        time.sleep(0.3)
+        assert p.wait_frozen(), "a key did not pick the second colour"
         for label, want in (("rgb", "51,102,170"), ("hex", "#3366AA"), ("cmyk", "70,40,0,33"), ("hsb", "214,70,67")):
             got = p.choose(label, 1 if label == "hex" else 0)
             assert got == want, f"second colour {label}: {got!r} != {want!r}"
-        p.click((68, 42))
-        time.sleep(0.4)
+        p.open_menu(VALUE["rgb"])
         d.screenshot("rgb-menu")
-        d.key("Escape")
+        p.close_menu(["Escape"])
         # Live: a click opens nothing and the clipboard stays.
         d.key("space")
-        time.sleep(0.3)
+        assert p.wait_frozen(False), "the key did not release"
         p.set_clipboard("unchanged")
-        p.click((68, 42))
+        p.click(VALUE["rgb"])
         d.key("Down")
         d.key("Return")
-        time.sleep(0.3)
-        assert p.clipboard() == "unchanged", "a live label opened a menu"
+        # Nothing to wait for when nothing happens: a bounded look.
+        assert d.stays(lambda: p.clipboard() == "unchanged", 0.5), "a live label opened a menu"
     print("copy menus journey passed")
 
 

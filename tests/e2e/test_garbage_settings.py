@@ -6,12 +6,11 @@ import os
 import random
 import re
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(__file__))
-from picker import A, B, BUTTON, Desktop, Picker, column_of  # noqa: E402
+from picker import A, B, BUTTON, DUE, Desktop, Picker, column_of, message_box  # noqa: E402
+import wm  # noqa: E402
 
-BOX = "^Mavisto 1\\.5$"  # the exception box carries the application title
 GROUP = b"[Mavisto%201.5]\n"
 
 CASES = [
@@ -26,9 +25,9 @@ def store_file(d):
     return os.path.join(d.env["XDG_CONFIG_HOME"], "Korvane", "Freeware.ini")
 
 
-def error_box(d):
-    out = d.run(["xdotool", "search", "--onlyvisible", "--name", BOX], check=False)
-    return out.split()[0] if out else None
+def error_box(d, picker):
+    box = message_box(d)
+    return box if box != picker.wid else None
 
 
 def main():
@@ -40,13 +39,15 @@ def main():
             with open(store_file(d), "wb") as f:
                 f.write(content)
             p = Picker(d, program)
-            box = d.wait_for(lambda: error_box(d), 3 if box_due else 1)
+            # Where no box is due, a bounded look for one.
+            box = d.wait_for(lambda: error_box(d, p), DUE if box_due else 1)
             d.screenshot(f"{name}-started")
             if box_due:
                 assert box, f"{name}: no error box"
+                assert wm.transient_for(d, box) == wm.norm(p.wid), f"{name}: the error box does not belong to the picker"
                 d.activate(box)
                 d.key("Return")
-                assert d.wait_for(lambda: not error_box(d), 3), f"{name}: the error box did not go with Return"
+                assert d.wait_for(lambda: not error_box(d, p), DUE), f"{name}: the error box did not go with Return"
             else:
                 assert not box, f"{name}: an error box for a file that only lacks the values"
             assert p.proc.poll() is None, f"{name}: the program ended"
@@ -63,14 +64,14 @@ def main():
             d.move_pointer(column_of(A), 700)
             assert p.wait_swatch(A), f"{name}: the swatch does not follow onto A"
             d.key("a")
-            time.sleep(0.2)
+            assert p.wait_frozen(), f"{name}: a key did not pick"
             d.move_pointer(column_of(B), 701)
-            time.sleep(0.4)
-            assert p.swatch() == A, f"{name}: a key did not pick"
+            # A frozen swatch shows nothing new to wait for: a bounded look.
+            assert d.stays(lambda: p.swatch() == A, 0.5), f"{name}: a key did not pick"
             d.screenshot(f"{name}-picked")
 
             p.click(BUTTON["close"])
-            p.proc.wait(5)
+            assert d.wait_exit(p.proc, DUE) is not None, f"{name}: the close button did not end the program"
             with open(store_file(d), "rb") as f:
                 text = f.read().decode("latin-1")
             for value in ("Left", "Top", "State"):

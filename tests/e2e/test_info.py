@@ -4,10 +4,9 @@ the dialog's close button hides it and the picker works on."""
 import os
 import stat
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(__file__))
-from palette import BUTTON, INFO_TITLE, Desktop, Grab, Picker, Window, visible  # noqa: E402
+from palette import BUTTON, DUE, INFO_TITLE, Desktop, Picker, Window, visible  # noqa: E402
 from picker import A, B, column_of  # noqa: E402
 
 LINK = (68 + 30, 222 + 6)  # on the link label's text
@@ -36,7 +35,7 @@ def main():
         p = Picker(d, sys.argv[1])
         p.activate()
         p.click(BUTTON["info"])
-        info = Window(d, INFO_TITLE, 5)
+        info = Window(d, INFO_TITLE)
         # Centred over the compact picker (222 x 124).
         want = (p.x + (p.w - 222) // 2, p.y + (p.h - 256) // 2, 222, 256)
         got = (info.x, info.y, info.w, info.h)
@@ -45,14 +44,16 @@ def main():
 
         # Hovering fades the link to its hover colour; a click opens the address.
         link_area = (info.x + 68, info.y + 222, 110, 14)
-        before = Grab(d, *link_area)
+        before = d.grab(*link_area)
         info.click(LINK)
-        assert d.wait_for(lambda: os.path.exists(record), 5), "the link opened nothing"
-        time.sleep(0.3)
+        data = d.wait_file(record, lambda b: b.endswith(b"\n"), DUE)  # a whole line written
+        assert data, "the link opened nothing"
+        # A second opening would follow at once: a bounded look for more lines.
+        d.stays(lambda: d.read_file(record) == data, 0.3)
         with open(record) as f:
             opened = f.read().split()
         assert opened == [SITE], f"the link opened {opened}"
-        after = Grab(d, *link_area)
+        after = d.poll(lambda: d.grab(*link_area), lambda g: g.data != before.data, DUE)  # it fades in
         assert after.data != before.data, "the link does not change under the pointer"
         d.screenshot("link-hover")
 

@@ -4,16 +4,13 @@ while the first is in the tray shows the "already running" balloon."""
 import os
 import subprocess
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(__file__))
-from picker import BUTTON, TITLE, Desktop, Picker  # noqa: E402
-from test_window_chrome import tray_icon  # noqa: E402
+from picker import BUTTON, DUE, TITLE, Desktop, Picker, balloons, tray_icon  # noqa: E402
 
 
 def windows(d):
-    out = d.run(["xdotool", "search", "--onlyvisible", "--name", TITLE], check=False) or ""
-    return out.split()
+    return (d.query(["xdotool", "search", "--onlyvisible", "--name", TITLE]) or "").split()
 
 
 def main():
@@ -25,44 +22,50 @@ def main():
         # Drag the window by its skin to a new place.
         d.move_pointer(p.x + 100, p.y + 14)
         d.run(["xdotool", "mousedown", "1"])
+
+        def moved_from(box):
+            now = d.geometry(p.wid)
+            return now if now and now != box else None
+        box = d.geometry(p.wid)
         for step in range(1, 11):
             d.move_pointer(p.x + 100 + 30 * step, p.y + 14 + 20 * step)
-            time.sleep(0.05)
+            # The next step once the window has followed (should the move begin
+            # late, it catches up on a later step).
+            box = d.wait_for(lambda: moved_from(box), 2) or box
         d.run(["xdotool", "mouseup", "1"])
-        time.sleep(0.5)
         p.refresh_geometry()
         moved = (p.x, p.y)
         assert moved != (205, 148), "the window did not move"
         d.screenshot("moved")
 
         # A second start hands over and ends; only one window stays.
-        second = subprocess.run([program, "a", "b"], env=d.env, timeout=20, capture_output=True)
+        second = subprocess.run([program, "a", "b"], env=d.env, timeout=60, capture_output=True)
         assert second.returncode == 0, f"second copy ended with {second.returncode}"
         assert len(windows(d)) == 1, "a second window appeared"
 
         # In the tray, a second start shows the balloon and the first stays hidden.
         p.activate()
         p.click(BUTTON["tray"])
-        assert d.wait_for(lambda: not windows(d), 3), "did not hide in the tray"
-        time.sleep(11)  # let the first balloon go
-        subprocess.run([program], env=d.env, timeout=20)
-        time.sleep(0.8)
-        shot = d.screenshot("already-running")
+        assert d.wait_for(lambda: not windows(d), DUE), "did not hide in the tray"
+        # The hiding shows a balloon of its own. Each balloon is a new window: the
+        # second start's balloon is one that was not there before it.
+        first = d.wait_for(lambda: balloons(d), DUE)
+        assert first, "no balloon on hiding in the tray"
+        subprocess.run([program], env=d.env, timeout=60)
+        new = d.wait_for(lambda: balloons(d) - first, DUE)
+        d.screenshot("already-running")
         assert not windows(d), "a second start brought the hidden copy back"
         icon = tray_icon(d)
         assert icon, "tray icon gone"
-        balloons = [w for w in (d.run(["xdotool", "search", "--onlyvisible", "--class", "mavisto"], check=False) or "").split()
-                    if d.geometry(w)[2] > 100]
-        assert balloons, "no balloon after the second start"
+        assert new, "no balloon after the second start"
         d.move_pointer(*icon[1])
-        time.sleep(0.2)
         d.click()
-        assert d.wait_for(lambda: windows(d), 3), "tray click did not restore"
+        assert d.wait_for(lambda: windows(d), DUE), "tray click did not restore"
         p.wid = windows(d)[0]
         p.refresh_geometry()
         p.activate()
         p.click(BUTTON["close"])
-        p.proc.wait(5)
+        assert d.wait_exit(p.proc, DUE) is not None, "the close button did not end the program"
 
         # The next start comes back where the window was left.
         q = Picker(d, program)

@@ -9,11 +9,10 @@ opens at the pointer."""
 import os
 import re
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(__file__))
 from monitors import Monitors  # noqa: E402
-from picker import BUTTON, TITLE, VALUE, Desktop, Picker  # noqa: E402
+from picker import A, B, BUTTON, DUE, VALUE, Desktop, Picker, untitled  # noqa: E402
 
 RECENT = "Recent Picks"
 
@@ -30,31 +29,23 @@ def store(d, left, top, state):
             f.write(f"Main%20Window\\{key}={value}\n")
 
 
-def wm_state(d, wid):
-    return d.run(["xprop", "-id", wid, "_NET_WM_STATE"], check=False) or ""
-
-
 def stored_state_two(program):
     with Desktop("stored_state_two") as d:
         d.run(["xsetroot", "-solid", "#3366AA"])
         store(d, 300, 260, 2)
         p = Picker(d, program)
-        # The posted state has had its time: it would have been applied by now.
-        time.sleep(0.5)
-        p.refresh_geometry()
+
+        def small_and_normal():
+            box = d.geometry(p.wid)
+            return box == (300, 260, 222, 124) and not {"MAXIMIZED_VERT", "MAXIMIZED_HORZ"} & d.wm_state(p.wid)
+        # The stored state is applied from a posted message after the showing: look for a while.
+        assert Desktop.stays(small_and_normal, 1.0), f"window {d.geometry(p.wid)}, state {d.wm_state(p.wid)}"
         d.screenshot("state-2-started")
-        assert (p.x, p.y, p.w, p.h) == (300, 260, 222, 124), f"window at {(p.x, p.y, p.w, p.h)}"
-        assert "MAXIMIZED" not in wm_state(d, p.wid), wm_state(d, p.wid)
         p.click(BUTTON["close"])
-        p.proc.wait(10)
+        assert Desktop.wait_exit(p.proc, 10) == 0
         with open(settings_file(d)) as f:
             text = f.read()
         assert re.search(r"^Main%20Window\\State=0$", text, re.M), f"saved:\n{text}"
-
-
-def window_of(d, title):
-    out = d.run(["xdotool", "search", "--onlyvisible", "--name", title], check=False)
-    return out.split()[0] if out else None
 
 
 def removed_monitor(program):
@@ -68,7 +59,7 @@ def removed_monitor(program):
             p = Picker(d, program)
             assert (p.x, p.y) == (1800, 300), f"the picker started at {(p.x, p.y)}"
             p.click(BUTTON["recent"])
-            recent = d.wait_for(lambda: window_of(d, RECENT), 5)
+            recent = d.window(RECENT)
             assert recent, "the recent picks window did not open"
             rx, ry, rw, rh = d.geometry(recent)
             assert rx >= 1280, f"the recent picks window opened at {rx}"
@@ -80,7 +71,7 @@ def removed_monitor(program):
                 p.refresh_geometry()
                 r = d.geometry(recent)
                 return p.x + p.w <= 1280 and r[0] + r[2] <= 1280
-            assert d.wait_for(both_back, 5), f"picker at {p.x}, recent picks at {d.geometry(recent)[0]}"
+            assert d.wait_for(both_back, DUE), f"picker at {p.x}, recent picks at {d.geometry(recent)}"
             d.screenshot("right-monitor-removed")
             assert p.y == 300 and d.geometry(recent)[1] == ry, "the windows moved up or down"
             assert p.proc.poll() is None
@@ -96,14 +87,10 @@ class ScaledPicker(Picker):
         return self.x + point[0] * self.scale, self.y + point[1] * self.scale
 
 
-def menu_window(d, picker_wid):
-    out = d.run(["xdotool", "search", "--onlyvisible", "--class", "mavisto"], check=False) or ""
-    for wid in out.split():
-        if wid != picker_wid and not window_of(d, RECENT) == wid:
-            x, y, w, h = d.geometry(wid)
-            if h > 60:
-                return wid, (x, y)
-    return None
+def menu_box(d):
+    """The box of the shown popup menu of the program (hints are one line high)."""
+    boxes = [box for box in untitled(d) if box[3] > 40]
+    return boxes[0] if boxes else None
 
 
 def scaled_pixel_text(program):
@@ -116,22 +103,23 @@ def scaled_pixel_text(program):
             d.env["QT_SCALE_FACTOR"] = "2"
             p = ScaledPicker(d, program)
             assert p.w == 444, f"the window is {p.w} pixels wide at scale 2"
+            d.root_pattern(A, B)  # 8-pixel columns: root x 2000 is in an A column
             p.activate()
+            d.move_pointer(2011, 600)
+            assert p.wait_swatch(B), "the swatch does not follow onto B"
             d.move_pointer(2000, 600)
-            time.sleep(0.5)
-            d.key("space")  # pick at root 2000, 600
-            time.sleep(0.3)
+            assert p.wait_swatch(A), "the swatch does not follow onto A at root 2000, 600"
+            d.key("space")  # pick there
+            assert p.wait_frozen(), "a key did not pick"
             d.screenshot("picked-at-2000-600")
-            # Open the Pixel value's menu: it opens at the pointer.
+            # The Pixel value's menu opens at the pointer.
             label = p.at(VALUE["pixel"])
-            p.click(VALUE["pixel"])
-            menu = d.wait_for(lambda: menu_window(d, p.wid), 3)
+            p.open_menu(VALUE["pixel"])
+            menu = d.wait_for(lambda: menu_box(d), DUE)
             d.screenshot("pixel-menu")
-            assert menu, "the Pixel copy menu did not open"
-            mx, my = menu[1]
-            assert abs(mx - label[0]) <= 4 and abs(my - label[1]) <= 4, f"menu at {(mx, my)}, pointer at {label}"
-            d.key("Escape")
-            time.sleep(0.3)
+            assert menu and abs(menu[0] - label[0]) <= 4 and abs(menu[1] - label[1]) <= 4, \
+                f"menu at {menu}, pointer at {label}"
+            p.close_menu(["Escape"])
             got = p.choose("pixel", 0)
             assert got == "720x600", f"the Pixel value copied {got!r}"
             assert p.choose("pixel", 2) == "720"

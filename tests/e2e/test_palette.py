@@ -3,10 +3,9 @@ colours fill it and drop the first; hovering rounds a clip's frame; a clip's
 popup copies each of its values and deletes it; clearing asks first."""
 import os
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(__file__))
-from palette import (BUTTON, CLEAR, CONFIRM_TITLE, Desktop, Palette, Picker, clip_origin, clip_centre,  # noqa: E402
+from palette import (BUTTON, CLEAR, CONFIRM_TITLE, DUE, Desktop, Palette, Picker, clip_origin, clip_centre,  # noqa: E402
                      hexcolour, hint_boxes, show_cells, visible)
 
 
@@ -59,7 +58,7 @@ def main():
             slot = min(k, 35)
             assert pal.wait_slot(slot, hexcolour(rgb)), f"pick {k + 1} not shown in slot {slot}"
             if k == 0:
-                assert d.wait_for(lambda: pal.status() != no_status, 2), "no status text after the first pick"
+                assert d.wait_for(lambda: pal.status() != no_status, DUE), "no status text after the first pick"
             if k == 35:
                 assert pal.slots() == [hexcolour(c) for c in picks[:36]], "36 picks not in pick order"
                 status_36 = pal.status()
@@ -83,13 +82,13 @@ def main():
 
         square = pal.grab()
         d.move_pointer(*pal.at(clip_centre(7)))
-        assert d.wait_for(lambda: rounded(pal.grab()) == [7], 2), "hovered clip 7 is not the one rounded clip"
+        assert d.wait_for(lambda: rounded(pal.grab()) == [7], DUE), "hovered clip 7 is not the one rounded clip"
         d.screenshot("hover-7")
         d.move_pointer(*pal.at(clip_centre(8)))
-        assert d.wait_for(lambda: rounded(pal.grab()) == [8], 2), "moving to clip 8 did not move the rounding"
+        assert d.wait_for(lambda: rounded(pal.grab()) == [8], DUE), "moving to clip 8 did not move the rounding"
         gap_x, gap_y = pal.at(clip_origin(9))
         d.move_pointer(gap_x - 2, gap_y + 14)  # between clips 8 and 9: the frame
-        assert d.wait_for(lambda: rounded(pal.grab()) == [], 2), "entering the frame between clips left clip 8 rounded"
+        assert d.wait_for(lambda: rounded(pal.grab()) == [], DUE), "entering the frame between clips left clip 8 rounded"
 
         # The clip popup copies exactly each value item's text.
         previous = None
@@ -101,13 +100,13 @@ def main():
                 if key == "h" and index == 0:
                     d.screenshot("clip-menu")
                 pal.choose([key] + ["Down"] * index + ["Return"])
-                assert d.wait_for(lambda: p.clipboard() == want, 3), \
+                assert d.wait_for(lambda: p.clipboard() == want, DUE), \
                     f"slot 7 {key}{index}: clipboard {p.clipboard()!r}, want {want!r}"
                 previous = want
         for slot, key, index, want in OTHER_ITEMS:
             pal.open_clip_menu(slot)
             pal.choose([key] + ["Down"] * index + ["Return"])
-            assert d.wait_for(lambda: p.clipboard() == want, 3), \
+            assert d.wait_for(lambda: p.clipboard() == want, DUE), \
                 f"slot {slot} {key}{index}: clipboard {p.clipboard()!r}, want {want!r}"
 
         # Delete "Color 8": the later colours move down one slot, the last slot empties.
@@ -116,30 +115,31 @@ def main():
         pal.choose(["d"])
         pal.park()
         want = full[:7] + full[8:] + [empty[35]]
-        assert d.wait_for(lambda: pal.slots() == want, 3), "deleting slot 7 did not move the later slots"
+        assert d.wait_for(lambda: pal.slots() == want, DUE), "deleting slot 7 did not move the later slots"
         assert pal.status() not in (status_36, no_status), "the status text did not follow the deletion"
         d.screenshot("deleted-8")
 
         # Clear: No keeps the palette, Yes empties it.
         pal.click(CLEAR)
-        assert d.window(CONFIRM_TITLE, 5), "no confirmation before clearing"
+        assert d.window(CONFIRM_TITLE, DUE), "no confirmation before clearing"
         d.screenshot("clear-question")
         d.key("Escape")
-        assert d.wait_for(lambda: not visible(d, CONFIRM_TITLE), 3), "the question stayed after Escape"
+        assert d.wait_for(lambda: not visible(d, CONFIRM_TITLE), DUE), "the question stayed after Escape"
         pal.park()
-        time.sleep(0.3)
-        assert pal.slots() == want, "answering No changed the palette"
+        # Nothing to wait for when nothing happens: a bounded look.
+        assert d.stays(lambda: pal.slots() == want, 0.3), "answering No changed the palette"
         pal.click(CLEAR)
-        assert d.window(CONFIRM_TITLE, 5), "no confirmation before clearing"
+        assert d.window(CONFIRM_TITLE, DUE), "no confirmation before clearing"
         d.key("Return")  # Yes is the default answer
         pal.park()
-        assert d.wait_for(lambda: pal.slots() == empty, 3), "answering Yes did not empty the palette"
-        assert d.wait_for(lambda: pal.status() == no_status, 2), "a status text is left after clearing"
-        assert d.wait_for(lambda: not visible(d, CONFIRM_TITLE), 3), "the question stayed after Return"
+        assert d.wait_for(lambda: pal.slots() == empty, DUE), "answering Yes did not empty the palette"
+        assert d.wait_for(lambda: pal.status() == no_status, DUE), "a status text is left after clearing"
+        assert d.wait_for(lambda: not visible(d, CONFIRM_TITLE), DUE), "the question stayed after Return"
         d.screenshot("cleared")
         # Nothing left to clear: the button is off.
         pal.click(CLEAR)
-        assert not d.window(CONFIRM_TITLE, 1), "the clear button asks with an empty palette"
+        # Nothing to wait for when nothing happens: a bounded look.
+        assert d.stays(lambda: not visible(d, CONFIRM_TITLE), 1), "the clear button asks with an empty palette"
     print("palette journey passed")
 
 

@@ -6,10 +6,9 @@ argv: the program, then the export_reference tool."""
 import os
 import subprocess
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(__file__))
-from palette import (BUTTON, DESC_CANCEL, DESC_CLOSE, DESC_OK, DESC_TITLE, SAVE, SAVE_DIALOG_TITLE,  # noqa: E402
+from palette import (BUTTON, DESC_CANCEL, DESC_CLOSE, DESC_OK, DESC_TITLE, DUE, SAVE, SAVE_DIALOG_TITLE,  # noqa: E402
                      Desktop, Palette, Picker, Window, hexcolour, menu_open, show_cells, visible)
 
 GENERATOR = "Mavisto 1.5"
@@ -43,25 +42,25 @@ def main():
         def describe(key):
             """Save popup, then the item of that access key: the description dialog."""
             pal.click(SAVE)
-            assert d.wait_for(lambda: menu_open(d), 3), "no save popup"
-            time.sleep(0.2)
+            assert d.wait_for(lambda: menu_open(d), DUE), "no save popup"
             shot_once("save-popup")
             d.key(key)
-            dlg = Window(d, DESC_TITLE, 5)
+            dlg = Window(d, DESC_TITLE)
             assert (dlg.x, dlg.y) == (pal.x + 15, pal.y + 15), f"description dialog at {(dlg.x, dlg.y)}"
             d.activate(dlg.wid)
             return dlg
 
         def type_lines(lines):
+            # The keys reach the dialog before any later key or click of the journey:
+            # nothing to wait for.
             for i, line in enumerate(lines):
                 if i:
                     d.key("Return")
                 d.run(["xdotool", "type", "--delay", "15", line])
-            time.sleep(0.2)
 
         def save_dialog(key):
             title = SAVE_DIALOG_TITLE + " " + KINDS[key][1]
-            box = Window(d, title, 5)
+            box = Window(d, title)
             d.activate(box.wid)
             return box
 
@@ -71,23 +70,22 @@ def main():
             assert dlg.gone(), "the description dialog stayed"
             save_dialog(key)
             path = os.path.join(folder, name)
-            d.run(["xdotool", "type", "--delay", "5", path])
-            time.sleep(0.2)
-            shot_once("save-dialog")
-            d.key("Return")
-            assert d.wait_for(lambda: os.path.exists(path), 5), f"{name} was not written"
-            assert d.wait_for(lambda: not visible(d, SAVE_DIALOG_TITLE), 3), "the save dialog stayed"
-            with open(path, "rb") as f:
-                got = f.read()
             want = subprocess.run([reference, KINDS[key][0], GENERATOR, path, description] +
                                   [hexcolour(c) for c in PICKS], capture_output=True, check=True).stdout
+            d.run(["xdotool", "type", "--delay", "5", path])
+            shot_once("save-dialog")
+            d.key("Return")
+            got = d.wait_file(path, lambda b: b == want, DUE)
+            assert got is not None, f"{name} was not written"
+            assert d.window_gone(SAVE_DIALOG_TITLE, DUE), "the save dialog stayed"
             if got != want:
                 at = next((i for i, (a, b) in enumerate(zip(got, want)) if a != b), min(len(got), len(want)))
                 raise AssertionError(f"{name} differs from the builder at byte {at} (sizes {len(got)}, {len(want)}):"
                                      f"\n got {got[max(0, at - 40):at + 40]!r}\nwant {want[max(0, at - 40):at + 40]!r}")
 
         def nothing_written(before, why):
-            assert not d.window(SAVE_DIALOG_TITLE, 1), f"{why} opened the save dialog"
+            # Nothing to wait for when nothing happens: a bounded look.
+            assert d.stays(lambda: not visible(d, SAVE_DIALOG_TITLE), 1), f"{why} opened the save dialog"
             assert sorted(os.listdir(folder)) == before, f"{why} wrote a file"
 
         # QCS file with a typed description of two lines and characters that
@@ -129,7 +127,7 @@ def main():
         assert dlg.gone(), "the description dialog stayed"
         save_dialog("t")
         d.key("Escape")
-        assert d.wait_for(lambda: not visible(d, SAVE_DIALOG_TITLE), 3), "Escape did not close the save dialog"
+        assert d.window_gone(SAVE_DIALOG_TITLE, DUE), "Escape did not close the save dialog"
         assert sorted(os.listdir(folder)) == before, "a cancelled save dialog wrote a file"
         dlg = describe("h")
         save("h", "after close.html", "kept\r\ntext")

@@ -219,4 +219,68 @@ TEST_F(RealSaveDialog, ChoosingAnExistingFileAsksBeforeOverwritingAndCancelKeeps
   EXPECT_EQ(dialog.FileName, "keep");
 }
 
+
+// ---------------------------------------------------------------- owners
+
+// The standard dialogs belong to a form: above it, and it takes the keyboard
+// back when they close.
+class DialogOwners : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    main = new TForm(Application);
+    main->SetBounds(100, 100, 222, 124);
+    Application->SetMainForm(main);
+    palette = new TForm(Application);
+    palette->SetBounds(400, 100, 222, 256);
+    main->Show();
+    palette->Show();
+  }
+  void TearDown() override {
+    delete palette;
+    delete main;
+    Application->SetMainForm(nullptr);
+  }
+  static bool Activate(TForm* f) {
+    f->SetFocus();
+    for (int i = 0; i < 200 && !f->Active(); ++i) QApplication::processEvents(QEventLoop::AllEvents, 5);
+    return f->Active();
+  }
+  static bool Settles(TForm* f) {
+    for (int i = 0; i < 200 && !f->Active(); ++i) QApplication::processEvents(QEventLoop::AllEvents, 5);
+    return f->Active();
+  }
+  TForm* main = nullptr;
+  TForm* palette = nullptr;
+};
+
+TEST_F(DialogOwners, MessageBoxBelongsToTheActiveFormAlsoWhenItIsAlwaysOnTop) {
+  palette->SetFormStyle(fsStayOnTop);
+  ASSERT_TRUE(Activate(palette));
+  QWidget* parent = nullptr;
+  bool onTop = false;
+  ModalAnswerer<QMessageBox> answer([&](QMessageBox* box) {
+    parent = box->parentWidget();
+    onTop = box->windowFlags() & Qt::WindowStaysOnTopHint;
+    box->button(QMessageBox::No)->click();
+  });
+  EXPECT_EQ(MessageDlg("Clear the recent picks?", mtConfirmation, mbYesNo), mrNo);
+  EXPECT_EQ(parent, palette->HostWidget());
+  EXPECT_TRUE(onTop);
+  EXPECT_TRUE(Settles(palette));
+}
+
+TEST_F(DialogOwners, SaveDialogBelongsToTheFormThatOwnsIt) {
+  TSaveDialog save(palette);
+  save.Filter = kHtmlFilter;
+  ASSERT_TRUE(Activate(main));  // another form has the keyboard when it opens
+  QWidget* parent = nullptr;
+  ModalAnswerer<QFileDialog> answer([&](QFileDialog* d) {
+    parent = d->parentWidget();
+    d->reject();
+  });
+  EXPECT_FALSE(save.Execute());
+  EXPECT_EQ(parent, palette->HostWidget());
+  EXPECT_TRUE(Settles(palette));
+}
+
 }  // namespace

@@ -10,6 +10,9 @@
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("MAVISTO_TEST_REAL_DISPLAY")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Tests choose their session themselves; the desktop's must not leak in.
+  qunsetenv("WAYLAND_DISPLAY");
+  qunsetenv("XDG_SESSION_TYPE");
   QTemporaryDir config;
   qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
   // A runtime folder of its own: test processes running side by side must

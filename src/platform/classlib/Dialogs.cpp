@@ -25,12 +25,25 @@ TSaveDialogHook& SaveHook() {
   return hook;
 }
 
-QWidget* DialogParent() {
-  if (Screen)
-    if (TForm* f = Screen->ActiveForm()) return f->HostWidget();
-  if (Application && Application->MainForm() && Application->MainForm()->Visible())
-    return Application->MainForm()->HostWidget();
-  return nullptr;
+// The form a dialog belongs to: the one that owns the dialog's component
+// while it shows, else the form the user works in.
+TForm* DialogOwnerForm(const TComponent* component = nullptr) {
+  for (const TComponent* c = component; c; c = c->Owner())
+    if (auto* f = dynamic_cast<const TForm*>(c)) {
+      if (f->Visible() && f->HostWidget() && f->HostWidget()->isVisible()) return const_cast<TForm*>(f);
+      break;
+    }
+  return Screen ? Screen->DialogOwner() : nullptr;
+}
+
+// Runs a standard dialog as a transient of its owner, above it also when
+// the owner is always on top, and hands the focus back to the owner after.
+template <class Run>
+auto RunOwnedDialog(QWidget* dialog, TForm* owner, Run run) {
+  if (owner && owner->Topmost()) dialog->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  auto result = run();
+  if (owner && owner->Visible() && !(Application && Application->Terminated())) owner->SetFocus();
+  return result;
 }
 
 std::string KindCaption(TMsgDlgType type) {
@@ -88,7 +101,9 @@ int MessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons
   TMessageDlgRequest request{text, caption.empty() ? KindCaption(type) : caption, type, buttons};
   if (MessageHook()) return MessageHook()(request);
 
-  QMessageBox box(IconOf(type), Latin1(request.Caption), Latin1(text), QMessageBox::NoButton, DialogParent());
+  TForm* owner = DialogOwnerForm();
+  QMessageBox box(IconOf(type), Latin1(request.Caption), Latin1(text), QMessageBox::NoButton,
+                  owner ? owner->HostWidget() : nullptr);
   struct Choice {
     TMsgDlgBtn bit;
     QMessageBox::StandardButton qt;
@@ -109,7 +124,7 @@ int MessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons
     }
     if (c.result == closed) box.setEscapeButton(b);
   }
-  box.exec();
+  RunOwnedDialog(&box, owner, [&] { return box.exec(); });
   QAbstractButton* clicked = box.clickedButton();
   if (!clicked) return closed;
   QMessageBox::StandardButton which = box.standardButton(clicked);
@@ -207,7 +222,8 @@ bool TSaveDialog::Execute() {
     return true;
   }
 
-  TOneNameSaveDialog dlg(DialogParent(), Latin1(Title.empty() ? std::string("Save As") : Title));
+  TForm* owner = DialogOwnerForm(this);
+  TOneNameSaveDialog dlg(owner ? owner->HostWidget() : nullptr, Latin1(Title.empty() ? std::string("Save As") : Title));
   dlg.setAcceptMode(QFileDialog::AcceptSave);
   dlg.setFileMode(QFileDialog::AnyFile);
   QStringList filters;
@@ -225,7 +241,7 @@ bool TSaveDialog::Execute() {
   if (!FileName.empty()) dlg.selectFile(QFile::decodeName(QByteArray::fromStdString(FileName)));
   dlg.setOption(QFileDialog::DontConfirmOverwrite, !(Options & ofOverwritePrompt));
   dlg.setSizeGripEnabled(Options & ofEnableSizing);
-  if (dlg.exec() != QDialog::Accepted) return false;
+  if (RunOwnedDialog(&dlg, owner, [&] { return dlg.exec(); }) != QDialog::Accepted) return false;
   QStringList chosen = dlg.chosen.isEmpty() ? dlg.selectedFiles() : QStringList{dlg.chosen};
   if (chosen.isEmpty()) return false;
   FileName = QFile::encodeName(chosen.first()).toStdString();

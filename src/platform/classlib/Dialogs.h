@@ -1,7 +1,11 @@
 // Dialogs: the standard message box and save-file dialog.
 //
-// Both are the desktop's real dialogs, modal over the active form (or the
-// main form), running a nested event loop until the user answers.
+// Both are the desktop's real dialogs, running a nested event loop until the
+// user answers. Each belongs to a form: the save dialog to the form that owns
+// it while that form shows, a message box to the active form (else the form
+// active last, else the main form). The dialog is transient for that form's
+// window and above it, also when the form is always on top, and the form
+// takes the focus back when the dialog closes.
 //
 // MessageDlg shows a text with an icon by kind and a set of buttons and
 // returns the modal result of the button pressed (mrYes, mrNo, mrOk,

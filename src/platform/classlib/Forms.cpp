@@ -1,6 +1,7 @@
 #include "platform/classlib/Forms.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QCursor>
 #include <QEventLoop>
 #include <QMessageBox>
@@ -18,6 +19,7 @@
 #include "platform/qt/QtBridge.h"
 #include "platform/os/ClipboardKeeper.h"
 #include "platform/os/ScreenReader.h"
+#include "platform/os/X11WindowHints.h"
 
 TScreen* Screen = nullptr;
 TApplication* Application = nullptr;
@@ -46,8 +48,8 @@ class QtApp : public QApplication {
 
 TForm::TForm(TComponent* owner) : TWinControl(owner) {
   SetColor(clBtnFace);
-  QWidget* ownerWindow = (Application && Application->MainForm()) ? Application->MainForm()->HostWidget() : nullptr;
-  host_ = new FormHost(this, ownerWindow);
+  // The window gets its owner when it first shows (PrepareWindow).
+  host_ = new FormHost(this, nullptr);
   raster_.SetPixelFormat(pf24bit);
   TWinControl::SetVisible(false);
   if (Screen) Screen->forms_.push_back(this);
@@ -62,8 +64,22 @@ TForm::~TForm() {
     }
   }
   SetDestroying();
-  if (Screen) Screen->forms_.erase(std::remove(Screen->forms_.begin(), Screen->forms_.end(), this), Screen->forms_.end());
-  if (Application && Application->MainForm() == this) Application->SetMainForm(nullptr);
+  if (Screen) {
+    Screen->forms_.erase(std::remove(Screen->forms_.begin(), Screen->forms_.end(), this), Screen->forms_.end());
+    if (Screen->lastActive_ == this) Screen->lastActive_ = nullptr;
+    // Windows owned by this one are Qt children of its window: they must
+    // not go with it.
+    for (TForm* f : Screen->forms_) {
+      if (f->popupParent_ == this) f->popupParent_ = nullptr;
+      if (f->host_ && f->host_->parentWidget() == host_) f->host_->setParent(nullptr, f->host_->windowFlags());
+    }
+  }
+  if (Application) {
+    auto& hidden = Application->hiddenByMinimize_;
+    hidden.erase(std::remove(hidden.begin(), hidden.end(), this), hidden.end());
+    if (Application->activeBeforeMinimize_ == this) Application->activeBeforeMinimize_ = nullptr;
+    if (Application->MainForm() == this) Application->SetMainForm(nullptr);
+  }
   delete host_;
   host_ = nullptr;
 }
@@ -93,10 +109,11 @@ void TForm::SetVisible(bool v) {
   if (v) {
     InvalidateFormRect(ClientRect());
     DoShow();
+    PrepareWindow();
     host_->syncing = true;
     host_->setGeometry(Left(), Top(), std::max(1, Width()), std::max(1, Height()));
     host_->syncing = false;
-    host_->show();
+    MapWindow();
   } else {
     host_->hide();
     DoHide();
@@ -112,7 +129,82 @@ void TForm::DoHide() {
 
 void TForm::SetCaption(const std::string& text) {
   TControl::SetCaption(text);
-  if (host_) host_->setWindowTitle(Latin1(text));
+  if (host_) host_->setWindowTitle(Latin1(WindowTitle()));
+}
+
+std::string TForm::WindowTitle() const {
+  // The main window stands for the program on the desktop, as the
+  // application's own window does on the classic desktop.
+  if (Application && Application->MainForm() == this && !Application->Title.empty()) return Application->Title;
+  return Caption();
+}
+
+TForm* TForm::PopupParent() const {
+  if (popupParent_) return popupParent_;
+  TForm* main = Application ? Application->MainForm() : nullptr;
+  return main != this ? main : nullptr;
+}
+
+void TForm::SetPopupParent(TForm* parent) {
+  popupParent_ = parent != this ? parent : nullptr;
+  if (host_ && host_->isVisible()) PrepareWindow();
+}
+
+void TForm::SetWindowKind(TWindowKind kind) {
+  windowKind_ = kind;
+  if (host_ && host_->isVisible()) PrepareWindow();
+}
+
+bool TForm::HasTaskbarEntry() const { return PopupParent() == nullptr; }
+
+void TForm::PrepareWindow() {
+  if (!host_) return;
+  TForm* owner = PopupParent();
+  // Qt writes WM_TRANSIENT_FOR only for dialog-like window types, so a
+  // window that belongs to another is a utility window or a dialog.
+  Qt::WindowFlags type = Qt::Window;
+  if (windowKind_ == wkDialog)
+    type = Qt::Dialog;
+  else if (owner || windowKind_ == wkUtility)
+    type = Qt::Tool;
+  QWidget* parent = owner ? owner->host_ : nullptr;
+  Qt::WindowFlags flags = type | Qt::FramelessWindowHint;
+  flags.setFlag(Qt::WindowStaysOnTopHint, host_->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  bool reshow = false;
+  // Qt adds hints of its own to the flags: compare what matters here.
+  if (host_->parentWidget() != parent || host_->windowType() != type) {
+    reshow = host_->isVisible();
+    QRect place = host_->geometry();
+    host_->setParent(parent, flags);
+    host_->setGeometry(place);
+  }
+  if (owner) {
+    // The owner's window may not have been shown yet: give it its native
+    // window now, so this one is transient for it from its first showing.
+    owner->host_->winId();
+    host_->winId();
+    if (QWindow* w = host_->windowHandle()) w->setTransientParent(owner->host_->windowHandle());
+  }
+  QString title = Latin1(WindowTitle());
+  host_->setWindowTitle(title);
+  host_->setWindowIconText(title);
+  if (reshow) MapWindow();
+}
+
+void TForm::MapWindow() {
+  if (HasTaskbarEntry()) {
+    host_->show();
+    return;
+  }
+  // The window manager drops the window's states when it is withdrawn.
+  MarkSkipTaskbar(host_);
+  // Without a taskbar entry an iconified window could not be reached: it
+  // comes back as a normal one (the desktop may have iconified it along
+  // with the main window).
+  if (host_->isMinimized())
+    host_->showNormal();
+  else
+    host_->show();
 }
 
 void TForm::SetColor(TColor c) {
@@ -137,9 +229,16 @@ void TForm::Close() {
 }
 
 int TForm::ShowModal() {
+  TForm* opener = Screen ? Screen->DialogOwner() : nullptr;
+  if (opener == this) opener = nullptr;
+  // A window manager keeps an always-on-top window above every normal one,
+  // the dialogs it opened among them: such a dialog is on top while it shows.
+  TForm* owner = PopupParent();
+  bool borrowTop = !Topmost() && ((owner && owner->Topmost()) || (opener && opener->Topmost()));
   ModalResult = mrNone;
   ++modalLevel_;
   host_->setWindowModality(Qt::ApplicationModal);
+  if (borrowTop) ApplyTopmost(true);
   Show();
   SetFocus();
   QEventLoop loop;
@@ -153,11 +252,15 @@ int TForm::ShowModal() {
   --modalLevel_;
   Hide();
   host_->setWindowModality(Qt::NonModal);
+  if (borrowTop) ApplyTopmost(formStyle_ == fsStayOnTop);
+  // The window that opened the dialog takes the keyboard again, not
+  // whatever the window manager would pick.
+  if (opener && opener->Visible() && !(Application && Application->Terminated())) opener->SetFocus();
   int result = ModalResult == mrNone ? int(mrCancel) : ModalResult;
   return result;
 }
 
-bool TForm::Active() const { return host_ && host_->isVisible() && host_->isActiveWindow(); }
+bool TForm::Active() const { return host_ && host_->isVisible() && QApplication::activeWindow() == host_; }
 
 void TForm::SetFocus() {
   if (!host_ || !host_->isVisible()) return;
@@ -207,6 +310,8 @@ void TForm::ApplyTopmost(bool topmost) {
   if (topmost && host_->isVisible()) host_->raise();
 }
 
+bool TForm::Topmost() const { return host_ && host_->windowFlags().testFlag(Qt::WindowStaysOnTopHint); }
+
 void TForm::SetWindowShape(const std::vector<TRect>& rects) {
   if (!host_) return;
   if (rects.empty()) {
@@ -229,11 +334,20 @@ void TForm::StartSystemMove() {
 }
 
 void TForm::HostActivated(bool active) {
+  if (active && Screen) Screen->lastActive_ = this;
   if (active) {
     if (OnActivate) OnActivate(this);
   } else {
     if (OnDeactivate) OnDeactivate(this);
   }
+}
+
+void TForm::HostMinimizedChanged(bool minimized) {
+  if (!Application) return;
+  if (minimized)
+    Application->WindowMinimized(this);
+  else if (Application->MainForm() == this)
+    Application->MainWindowRestored();
 }
 
 void TForm::HostKey(unsigned short key, TShiftState shift, bool down) {
@@ -349,6 +463,14 @@ TForm* TScreen::ActiveForm() const {
   return nullptr;
 }
 
+TForm* TScreen::DialogOwner() const {
+  if (TForm* f = ActiveForm()) return f;
+  auto shown = [](TForm* f) { return f && f->Visible() && f->HostWidget() && f->HostWidget()->isVisible(); };
+  if (shown(lastActive_)) return lastActive_;
+  TForm* main = Application ? Application->MainForm() : nullptr;
+  return shown(main) ? main : nullptr;
+}
+
 bool TScreen::SetCustomCursor(TCursor number, const std::string& pngPath, int hotX, int hotY) {
   QPixmap pm(QString::fromStdString(pngPath));
   if (pm.isNull()) return false;
@@ -401,9 +523,34 @@ void TApplication::Terminate() {
 
 void TApplication::ProcessMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
+bool TApplication::LoadIcon(const std::vector<std::string>& pictures) {
+  QIcon icon;
+  for (const std::string& path : pictures) {
+    QPixmap pm(QString::fromStdString(path));
+    if (!pm.isNull()) icon.addPixmap(pm);
+  }
+  if (icon.isNull()) return false;
+  // Every window without an icon of its own shows it, in every size it has.
+  QApplication::setWindowIcon(icon);
+  return true;
+}
+
+void TApplication::SetDesktopIdentity(const std::string& className, const std::string& desktopFileName) {
+  // NOTE: on X11 the toolkit takes the class of WM_CLASS from the
+  // application name when it creates its first window.
+  QCoreApplication::setApplicationName(QString::fromStdString(className));
+  QGuiApplication::setDesktopFileName(QString::fromStdString(desktopFileName));
+}
+
+void TApplication::WindowMinimized(TForm* form) {
+  if (minimized_ || !mainForm_ || !form) return;
+  Minimize();
+}
+
 void TApplication::Minimize() {
   if (!mainForm_ || minimized_) return;
   minimized_ = true;
+  activeBeforeMinimize_ = Screen->DialogOwner();
   hiddenByMinimize_.clear();
   for (TForm* f : Screen->forms_)
     if (f != mainForm_ && f->Visible()) {
@@ -417,16 +564,25 @@ void TApplication::Minimize() {
 void TApplication::MainWindowRestored() {
   if (!minimized_) return;
   minimized_ = false;
-  for (TForm* f : hiddenByMinimize_)
-    if (f->Visible()) f->HostWidget()->show();
-  hiddenByMinimize_.clear();
+  std::vector<TForm*> hidden;
+  hidden.swap(hiddenByMinimize_);
+  for (TForm* f : hidden) {
+    if (f->Visible()) f->MapWindow();
+  }
+  // The window manager gives the focus to the windows just shown: the one
+  // that had it before takes it back.
+  TForm* back = activeBeforeMinimize_ ? activeBeforeMinimize_ : mainForm_;
+  activeBeforeMinimize_ = nullptr;
+  if (back && back->Visible() && back->HostWidget()->isVisible()) back->SetFocus();
   if (OnRestore) OnRestore(this);
 }
 
 void TApplication::Restore() {
   if (!mainForm_) return;
   QWidget* w = mainForm_->HostWidget();
-  if (!w->isVisible()) w->show();
+  // NOTE: a hidden window shown while still minimised is mapped as iconic
+  // (_NET_WM_STATE_HIDDEN), which a window manager started later honours:
+  // the state goes first, then the window is mapped.
   w->showNormal();
   MainWindowRestored();
 }
@@ -441,8 +597,13 @@ void TApplication::ShowException(const std::string& message) {
   std::string text = message;
   // The classic box ends the sentence with a full stop.
   if (!text.empty() && text.back() > '.') text += '.';
-  QMessageBox box(QMessageBox::Critical, Latin1(Title), Latin1(text), QMessageBox::Ok);
+  TForm* owner = Screen ? Screen->DialogOwner() : nullptr;
+  // Owned by the form the user works in: above it, and the focus goes back to it.
+  QMessageBox box(QMessageBox::Critical, Latin1(Title), Latin1(text), QMessageBox::Ok,
+                  owner ? owner->HostWidget() : nullptr);
+  if (owner && owner->Topmost()) box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
   box.exec();
+  if (owner && owner->Visible() && !terminated_) owner->SetFocus();
 }
 
 std::string TApplication::ExeName() { return QCoreApplication::applicationFilePath().toStdString(); }

@@ -10,9 +10,25 @@
 // ends loading (Loaded() on every component) and then runs OnCreate.
 // Application->CreateForm<T>() does both.
 //
-// Non-main forms are owned by the main window on the desktop: they have no
-// taskbar entry of their own and are hidden while the application is
-// minimised.
+// Desktop windows. The main form is the program's one taskbar entry; its
+// window is titled with the application's Title (the form's Caption is the
+// title of every other form) and shows the application's icon. Every other
+// form belongs to its PopupParent (the main form unless set): its window is
+// transient for that form's window, so the window manager keeps it above
+// its owner and out of the taskbar, and it asks to be left out of taskbars
+// and pagers as well. WindowKind tells the window manager what the window
+// is: a utility window (a palette that stays beside its owner), a dialog, or
+// a normal window, which a form that belongs to another cannot be: it shows
+// as a utility window.
+//
+// Minimising. Every form goes when the application is minimised, by its own
+// Minimize or by the desktop (the window manager iconifying any of the
+// program's windows), and comes back when the main window is restored;
+// OnMinimize and OnRestore are raised once for each.
+//
+// Modal forms (ShowModal) and the standard dialogs stay above the window
+// that opened them, also when that window is always on top, and give the
+// focus back to it when they close.
 #pragma once
 
 #include <functional>
@@ -31,6 +47,7 @@ enum TCloseAction { caNone, caHide, caFree, caMinimize };
 enum TFormStyle { fsNormal, fsStayOnTop };
 enum TWindowState { wsNormal, wsMinimized, wsMaximized };
 enum TModalResult { mrNone = 0, mrOk = 1, mrCancel = 2, mrYes = 6, mrNo = 7 };
+enum TWindowKind { wkNormal, wkUtility, wkDialog };
 
 using TCloseEvent = std::function<void(TObject* sender, TCloseAction& action)>;
 
@@ -74,6 +91,19 @@ class TForm : public TWinControl {
   void SetFormStyle(TFormStyle s);
   // Re-asserts the stays-on-top state without activating the window.
   void ApplyTopmost(bool topmost);
+  // The stays-on-top state as the window has it now (also while a modal
+  // form borrows it from its owner).
+  bool Topmost() const;
+
+  // The form whose window this one belongs to; nullptr: the main form.
+  TForm* PopupParent() const;
+  void SetPopupParent(TForm* parent);
+  TWindowKind WindowKind() const { return windowKind_; }
+  void SetWindowKind(TWindowKind kind);
+  // Only the main form's window has an entry in the taskbar.
+  bool HasTaskbarEntry() const;
+  // The title the desktop shows for the window (taskbar, window lists).
+  std::string WindowTitle() const;
 
   // Window shape: the union of the rectangles (client coordinates); empty
   // restores the plain rectangle.
@@ -114,7 +144,14 @@ class TForm : public TWinControl {
   friend class TApplication;
   void HostActivated(bool active);
   void HostKey(unsigned short key, TShiftState shift, bool down);
+  void HostMinimizedChanged(bool minimized);
+  // Sets the window's owner, kind and hints before it is mapped.
+  void PrepareWindow();
+  // Shows the window, with the hints a window manager forgets meanwhile.
+  void MapWindow();
   FormHost* host_ = nullptr;
+  TForm* popupParent_ = nullptr;
+  TWindowKind windowKind_ = wkNormal;
   TBitmap raster_;
   std::vector<TRect> dirty_;  // pending repaint, in client coordinates
   TFormStyle formStyle_ = fsNormal;
@@ -132,6 +169,9 @@ class TScreen {
   std::vector<TRect> MonitorRects() const;    // every monitor
   std::vector<TRect> MonitorWorkAreas() const;
   TForm* ActiveForm() const;
+  // The active form, else the form that was active last while it is still
+  // shown, else the main form while it is shown: the owner for a dialog.
+  TForm* DialogOwner() const;
   int FormCount() const { return int(forms_.size()); }
   TForm* Forms(int i) const { return forms_[std::size_t(i)]; }
   // The cursor table: number -> cursor. Custom cursors are PNG images with a
@@ -143,6 +183,7 @@ class TScreen {
   friend class TForm;
   friend class TApplication;
   std::vector<TForm*> forms_;
+  TForm* lastActive_ = nullptr;
 };
 extern TScreen* Screen;
 
@@ -154,6 +195,14 @@ class TApplication : public TComponent {
 
   std::string Title;
   TForm* MainForm() const { return mainForm_; }
+  // The program's icon, one picture per size (PNG paths or resources): the
+  // icon of every window and of the tray. False when none could be read.
+  bool LoadIcon(const std::vector<std::string>& pictures);
+  // How the desktop recognises the program: the class name of its windows
+  // (X11 WM_CLASS class; the instance is the executable's file name) and
+  // the name of its desktop entry without ".desktop". Call before the first
+  // window shows.
+  void SetDesktopIdentity(const std::string& className, const std::string& desktopFileName);
   int HintPause = 500;        // ms before a hint shows
   int HintHidePause = 2500;   // ms a hint stays
   TColor HintColor = clInfoBk;
@@ -199,12 +248,17 @@ class TApplication : public TComponent {
   // Called by the main form's window when the user restores it from the
   // taskbar, so hidden companions come back.
   void MainWindowRestored();
+  // Called by a form's window when the desktop iconified it: the whole
+  // application minimises.
+  void WindowMinimized(TForm* form);
 
  private:
   TForm* mainForm_ = nullptr;
   bool terminated_ = false;
   bool minimized_ = false;
+  friend class TForm;
   std::vector<TForm*> hiddenByMinimize_;
+  TForm* activeBeforeMinimize_ = nullptr;
   QObject* ownedToolkit_ = nullptr;  // the toolkit's application, when this one made it
 };
 extern TApplication* Application;

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/classlib/ExtCtrls.h"
+#include "platform/os/Session.h"
 #include "platform/os/X11Screen.h"
 
 namespace {
@@ -47,6 +48,8 @@ class TQtScreenReader : public TScreenReader {
     }
     return any;
   }
+  // A Wayland client's grab holds nothing of the screen.
+  TScreenReach Reach() override { return LiveReach(); }
 };
 
 TScreenReader* g_installed = nullptr;

@@ -7,12 +7,19 @@
 // The installed reader is process-wide. The default reads the display
 // directly (X11: one pointer query and one 1 x 1 image request), falling
 // back to the toolkit's screen grab elsewhere. Tests install a fake.
+//
+// Reach says how much of what the user sees a reader can read: under
+// Wayland the X11 reader sees X windows only, and a client of the
+// compositor sees nothing. NOTE: a reader on the desktop's screen-cast
+// stream (portal and PipeWire) would stand beside the X11 one behind this
+// interface and answer Everything there.
 #pragma once
 
 #include <memory>
 
 #include "platform/classlib/Classes.h"
 #include "platform/classlib/Graphics.h"
+#include "platform/os/SessionPlan.h"
 
 class TScreenReader {
  public:
@@ -24,6 +31,7 @@ class TScreenReader {
   // Copies the screen rectangle src into dst (resized to src); parts outside
   // every screen come out black. False when the display refused.
   virtual bool CopyArea(const TRect& src, TBitmap& dst) = 0;
+  virtual TScreenReach Reach() { return TScreenReach::Everything; }
 };
 
 TScreenReader& ScreenReader();
@@ -41,9 +49,11 @@ class TFakeScreenReader : public TScreenReader {
   TPoint Cursor;
   int Reads = 0;    // PixelAt calls
   int Copies = 0;   // CopyArea calls
+  TScreenReach FakeReach = TScreenReach::Everything;
   TPoint CursorPos() override { return Cursor; }
   ColorRef PixelAt(TPoint p) override;
   bool CopyArea(const TRect& src, TBitmap& dst) override;
+  TScreenReach Reach() override { return FakeReach; }
 };
 
 // The screen colour sampler: a timer whose colour reads the pixel under the

@@ -108,7 +108,7 @@ class QtTrayIconService : public TTrayIconService {
     return tray_.isVisible();
   }
   void Remove() override { tray_.hide(); }
-  bool Added() const override { return tray_.isVisible(); }
+  bool Added() const override { return tray_.isVisible() && QSystemTrayIcon::isSystemTrayAvailable(); }
   void SetIcon(const TBitmap* image) override { tray_.setIcon(image ? IconOf(*image) : ApplicationIcon()); }
   void SetToolTip(const std::string& text) override { tray_.setToolTip(Latin1(text)); }
   bool SupportsBalloons() const override { return QSystemTrayIcon::supportsMessages(); }
@@ -130,9 +130,12 @@ class QtTrayIconService : public TTrayIconService {
     auto* native = reinterpret_cast<QObject*>(QGuiApplication::platformNativeInterface());
     if (!native || native->metaObject()->indexOfSignal("systemTrayWindowChanged(QScreen*)") < 0) return;
     relay_.fire = [this] {
-      // The signal also comes when the tray goes away; only a tray that is
-      // there again counts.
-      if (OnTrayReturned && QSystemTrayIcon::isSystemTrayAvailable()) OnTrayReturned();
+      // The same signal tells of a tray that went away and of one that came.
+      if (QSystemTrayIcon::isSystemTrayAvailable()) {
+        if (OnTrayReturned) OnTrayReturned();
+      } else if (OnTrayGone) {
+        OnTrayGone();
+      }
     };
     QObject::connect(native, SIGNAL(systemTrayWindowChanged(QScreen*)), &relay_, SLOT(trayWindowChanged(QScreen*)));
   }

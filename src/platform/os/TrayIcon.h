@@ -14,6 +14,8 @@
 //   OnBalloonClick    the balloon was clicked.
 //   OnTrayReturned    the tray came back (a restarted panel); an icon in the
 //                     tray is shown again by the service itself.
+//   OnTrayGone        the tray went away (its panel ended or crashed); an
+//                     icon that was in it is no longer shown anywhere.
 //   OnQueryEndSession the session manager asks whether the session may end.
 //   OnEndSession      the session ends (true) or its end was cancelled (false).
 //
@@ -36,6 +38,7 @@ class TTrayIconService {
   virtual ~TTrayIconService() = default;
   virtual bool Add() = 0;
   virtual void Remove() = 0;
+  // The icon is in a tray now (false once the tray has gone).
   virtual bool Added() const = 0;
   virtual void SetIcon(const TBitmap* image) = 0;
   virtual void SetToolTip(const std::string& text) = 0;  // empty: no tooltip
@@ -48,6 +51,7 @@ class TTrayIconService {
   std::function<void(TTrayClick click)> OnClick;
   std::function<void()> OnBalloonClick;
   std::function<void()> OnTrayReturned;
+  std::function<void()> OnTrayGone;
   std::function<void(bool& allowSessionToEnd)> OnQueryEndSession;
   std::function<void(bool sessionEnds)> OnEndSession;
 };

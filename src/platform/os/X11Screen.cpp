@@ -7,6 +7,8 @@
 
 #include <xcb/xcb.h>
 
+#include "platform/os/Session.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -40,6 +42,8 @@ class TX11ScreenReader : public TScreenReader {
       if (f.data->depth == screen->root_depth) bpp_ = f.data->bits_per_pixel;
     msbFirst_ = setup->image_byte_order == XCB_IMAGE_ORDER_MSB_FIRST;
   }
+
+  TScreenReach Reach() override { return reach_; }
 
   ~TX11ScreenReader() override {
     if (owned_) xcb_disconnect(conn_);
@@ -131,6 +135,7 @@ class TX11ScreenReader : public TScreenReader {
   int bpp_ = 32;
   bool msbFirst_ = false;
   TPoint last_;
+  TScreenReach reach_ = LiveReach();  // X windows only under Xwayland
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "platform/qt/FormHost.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QImage>
 #include <QKeyEvent>
@@ -126,12 +127,14 @@ void FormHost::keyPressEvent(QKeyEvent* e) {
 void FormHost::keyReleaseEvent(QKeyEvent* e) { form_->HostKey(VirtualKey(e), ShiftOf(e->modifiers()), false); }
 
 void FormHost::changeEvent(QEvent* e) {
-  if (e->type() == QEvent::ActivationChange) form_->HostActivated(isActiveWindow());
+  // NOTE: a utility window counts as active in Qt while its owner is; the
+  // form is active only when its own window is.
+  if (e->type() == QEvent::ActivationChange) form_->HostActivated(QApplication::activeWindow() == this);
   if (e->type() == QEvent::WindowStateChange) {
     auto* sc = static_cast<QWindowStateChangeEvent*>(e);
-    if ((sc->oldState() & Qt::WindowMinimized) && !(windowState() & Qt::WindowMinimized) && Application &&
-        Application->MainForm() == form_)
-      Application->MainWindowRestored();
+    bool was = sc->oldState() & Qt::WindowMinimized;
+    bool now = windowState() & Qt::WindowMinimized;
+    if (was != now) form_->HostMinimizedChanged(now);
     // A form has no sizing frame and its skin one size: when the desktop
     // maximises it anyway (a shortcut of the window manager), put it back.
     constexpr Qt::WindowStates kSized = Qt::WindowMaximized | Qt::WindowFullScreen;

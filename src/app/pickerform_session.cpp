@@ -1,0 +1,208 @@
+// The picker window in its session: what it can read there, what it says
+// about it, and the pick through the desktop where the screen is out of
+// reach (the table in pickerform_u.h).
+#include "platform/classlib/Dialogs.h"
+#include "platform/os/Session.h"
+#include "recent/infoform_u.h"
+#include "app/pickerform_u.h"
+#include "recent/recentform_u.h"
+#include "colour/zox_wrn_utilz.h"
+
+namespace {
+
+// Fits the 60-pixel value labels and reads as "no value", not as one.
+constexpr const char* kNoValue = "n/a";
+
+const std::vector<std::string> kPickLines = {"<Title1><Center>press any key", "<Title1><Center>to pick a color"};
+const std::vector<std::string> kCannotReadLines = {"<Title1><Center>the screen", "<Title1><Center>cannot be read",
+                                                   "<Title1><Center>here"};
+const std::vector<std::string> kXwaylandLines = {"<Title1><Center>under Wayland", "<Title1><Center>right only over",
+                                                 "<Title1><Center>X windows"};
+
+bool Offers(const TDesktopColorPick* pick) {
+  if (!pick) return false;
+  TDesktopColorPick::TOffer o = pick->Offer();
+  return o == TDesktopColorPick::TOffer::Offered || o == TDesktopColorPick::TOffer::Asking;
+}
+
+}  // namespace
+
+void Tpickerform::UseSession(bool waylandSession, std::unique_ptr<TDesktopColorPick> desktopPick) {
+  waylandSession_ = waylandSession;
+  desktopPick_ = std::move(desktopPick);
+  // Only a Wayland session asks the desktop: on X11 no bus is touched.
+  if (desktopPick_ && waylandSession_) desktopPick_->Probe([this] { ShowSession(); });
+  ShowSession();
+}
+
+std::vector<std::string> Tpickerform::SessionNote() const {
+  if (!waylandSession_) return {};
+  bool desktop = desktopPick_ && desktopPick_->Offer() == TDesktopColorPick::TOffer::Offered;
+  if (ScreenReader().Reach() == TScreenReach::Nothing)
+    return {"Wayland: the screen cannot be read here.",
+            desktop ? "A key press picks through the desktop." : "Start it with an X display to pick."};
+  return {"Wayland: the values read X windows only.",
+          desktop ? "A key press picks through the desktop." : "Over others they show what X holds."};
+}
+
+std::vector<std::string> Tpickerform::SessionHintNotice() const {
+  if (waylandSession_ && ScreenReader().Reach() == TScreenReach::XWindowsOnly) return kXwaylandLines;
+  return {};
+}
+
+void Tpickerform::ShowSession() {
+  if (InfoForm) InfoForm->SetSessionNote(SessionNote());
+  TScreenReach reach = ScreenReader().Reach();
+  if (reach == TScreenReach::Nothing) {
+    if (Tracking) ShowNoReading();
+    ResumeSampling();
+    bool known = desktopPick_ && desktopPick_->Offer() != TDesktopColorPick::TOffer::Asking &&
+                 desktopPick_->Offer() != TDesktopColorPick::TOffer::Unknown;
+    if (!desktopPick_ || known) {
+      const auto& lines = Offers(desktopPick_.get()) ? kPickLines : kCannotReadLines;
+      if (lbpickhint->Text().Lines() != lines) {
+        lbpickhint->Text().SetLines(lines);
+        lbpickhint->Restart();
+      }
+    }
+    return;
+  }
+  std::vector<std::string> notice = SessionHintNotice();
+  if (notice.empty() || noticeShown_) return;
+  // Said once: the notice leads the hint line through one pass, then the
+  // hint goes on as everywhere else.
+  noticeShown_ = true;
+  std::vector<std::string> lines = notice;
+  lines.insert(lines.end(), kPickLines.begin(), kPickLines.end());
+  lbpickhint->Text().SetLines(lines);
+  lbpickhint->Restart();
+  if (!sessionNotice_) {
+    sessionNotice_ = new TTimer(this);
+    sessionNotice_->SetOnTimer([this](TObject*) {
+      sessionNotice_->SetEnabled(false);
+      lbpickhint->Text().SetLines(kPickLines);
+    });
+  }
+  // Just before the notice's last line gives way, so the hint's own first
+  // line follows it.
+  sessionNotice_->SetInterval(int(lbpickhint->Text().LineDelay() * notice.size()) - 200);
+  sessionNotice_->SetEnabled(true);
+}
+
+void Tpickerform::ResumeSampling() {
+  // Where nothing can be read a tick would have nothing to show.
+  pickert->SetEnabled(ScreenReader().Reach() != TScreenReach::Nothing);
+}
+
+void Tpickerform::ShowNoReading() {
+  for (TZoAATLabel* l : ValueLabels()) l->SetCaption(kNoValue);
+  pncolor->SetColor(clWhite);
+  // The magnifier's black would read as a black screen: a plain ground
+  // with a word instead.
+  TBitmap blank(MagWin->Width(), MagWin->Height());
+  TCanvas& c = blank.Canvas();
+  c.Brush.Color = 0xEFEFEF;
+  c.FillRect({0, 0, blank.Width(), blank.Height()});
+  c.Font.Name = "Arial";
+  c.Font.Height = -10;
+  c.Font.Color = 0x979797;
+  c.Brush.Style = bsClear;
+  const std::string text = "the screen cannot be read here";
+  TSize extent = c.TextExtent(text);
+  c.TextOut((blank.Width() - extent.cx) / 2, 19 + (101 - extent.cy) / 2, text);
+  MagWin->Canvas().Draw(0, 0, blank);
+  MagWin->Invalidate();
+  magnifierShown_ = {};
+}
+
+void Tpickerform::SessionTick(TObject* sender) {
+  if (ScreenReader().Reach() == TScreenReach::Nothing) return;  // no reading may show
+  ++tickDepth_;
+  pickertTimer(sender);
+  --tickDepth_;
+  // The desktop's answer that came inside the tick's message processing:
+  // after the tick, or the rest of it would write the screen over it.
+  if (tickDepth_ == 0 && !pendingAnswers_.empty()) {
+    auto answers = std::move(pendingAnswers_);
+    pendingAnswers_.clear();
+    for (const auto& a : answers) DesktopPickAnswered(a);
+  }
+}
+
+bool Tpickerform::PickThroughSession() {
+  if (desktopPick_ && desktopPick_->Busy()) return true;  // one question at a time
+  switch (ChoosePickRoute(ScreenReader().Reach(), waylandSession_, Offers(desktopPick_.get()))) {
+    case TPickRoute::Screen:
+      return false;
+    case TPickRoute::None:
+      lbpickhint->SetActive(false);  // starts over with what it says
+      lbpickhint->SetActive(true);
+      return true;
+    case TPickRoute::Desktop:
+      break;
+  }
+  pickert->SetEnabled(false);  // the desktop's picker has the screen now
+  desktopPick_->Pick(this, [this](const TDesktopColorPick::TAnswer& a) { DesktopPickAnswered(a); });
+  return true;
+}
+
+void Tpickerform::DesktopPickAnswered(const TDesktopColorPick::TAnswer& answer) {
+  if (tickDepth_ > 0) {
+    pendingAnswers_.push_back(answer);
+    return;
+  }
+  if (!Tracking) return;  // a pick froze meanwhile: it stands
+  switch (answer.Outcome) {
+    case TDesktopColorPick::TOutcome::Picked:
+      FreezeDesktopPick(answer.Colour);
+      break;
+    case TDesktopColorPick::TOutcome::Cancelled:
+      ResumeSampling();
+      break;
+    case TDesktopColorPick::TOutcome::Unavailable: {
+      // Found out only now: the key press picks as the session allows.
+      ShowSession();
+      ResumeSampling();
+      unsigned short key = 0;
+      FormKeyDown(this, key, {});
+      break;
+    }
+    case TDesktopColorPick::TOutcome::Failed:
+      ResumeSampling();
+      MessageDlg(answer.Message, mtWarning, mbOK, Application ? Application->Title : std::string());
+      break;
+  }
+}
+
+void Tpickerform::FreezeDesktopPick(ColorRef colour) {
+  // The steps of a key press pick, with the desktop's colour in place of a
+  // read and no position to show.
+  lbpickhint->SetActive(false);
+  lbpickhint->SetVisible(false);
+  Tracking = false;
+  pickert->SetEnabled(false);
+  PickedByDesktop = true;
+  PickPositionKnown = false;
+  pncolor->SetColor(colour);
+  lbRGB->SetCaption(FormatColor(colour, 0));
+  lbCMY->SetCaption(FormatColor(colour, 2));
+  lbHEX->SetCaption("#" + FormatColor(colour, 1));
+  lbHSB->SetCaption(FormatColor(colour, 3));
+  lbPxl->SetCaption(kNoValue);
+  pgembok->SetVisible(true);
+  SetValueHints(true);
+  lbPxl->SetShowHint(false);  // it offers no copy
+  if (RecentForm) RecentForm->AddRecentPick(colour);
+  if (OnPick) OnPick(colour);
+  lbpickhint2->SetVisible(true);
+  lbpickhint2->SetActive(true);
+}
+
+void Tpickerform::AfterRelease() {
+  PickedByDesktop = false;
+  PickPositionKnown = true;
+  if (ScreenReader().Reach() == TScreenReach::Nothing) {
+    ShowNoReading();
+    ResumeSampling();
+  }
+}
