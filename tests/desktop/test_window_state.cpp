@@ -181,7 +181,7 @@ TEST_F(WindowState, StoredMaximisedStateComesUpNormalAndIsWrittenBackNormal) {
   Store(kMainKey, {300, 260, 222, 124, 2});
   {
     auto form = Start();
-    Pump(200);
+    PumpFor(200);
     EXPECT_EQ(form->Now(), (Placement{300, 260, 222, 124, 0}));
     EXPECT_EQ(form->HostWidget()->geometry(), QRect(300, 260, 222, 124));
     EXPECT_FALSE(form->HostWidget()->isMaximized());

@@ -64,8 +64,10 @@ int main() {
     std::free(notify);
     std::string text;
     if (got) {
-      auto* prop = xcb_get_property_reply(c, xcb_get_property(c, 1, window, saved, XCB_ATOM_STRING, 0, 1 << 16), nullptr);
-      if (prop) text.assign(static_cast<const char*>(xcb_get_property_value(prop)), xcb_get_property_value_length(prop));
+      auto* prop =
+          xcb_get_property_reply(c, xcb_get_property(c, 1, window, saved, XCB_ATOM_STRING, 0, 1 << 16), nullptr);
+      if (prop)
+        text.assign(static_cast<const char*>(xcb_get_property_value(prop)), xcb_get_property_value_length(prop));
       std::free(prop);
     }
     std::uint32_t since = text.empty() ? 0 : TakeClipboard(c, window);

@@ -4,7 +4,6 @@
 // toolkit's own native-pixel conversion.
 #include <QApplication>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QtGui/private/qhighdpiscaling_p.h>
@@ -13,6 +12,7 @@
 
 #include <cmath>
 
+#include "EventLoop.h"
 #include "FakeScreens.h"
 #include "platform/classlib/FormWindow.h"
 #include "platform/classlib/Forms.h"
@@ -44,10 +44,9 @@ TEST(MonitorLayout, ScreenCoordinatesStartAtThePrimarysNativeCorner) {
     TPoint desktop, screen;
   };
   const Case cases[] = {
-      {{1280, 0}, {0, 0}},        // the primary's corner
-      {{1640, 300}, {720, 600}},  // root 2000, 600: 720 right of the primary's corner
-      {{1919, 511}, {1278, 1022}},
-      {{0, 0}, {-1280, 0}},  // the monitor at 1 keeps its pixels
+      {{1280, 0}, {0, 0}},                                // the primary's corner
+      {{1640, 300}, {720, 600}},                          // root 2000, 600: 720 right of the primary's corner
+      {{1919, 511}, {1278, 1022}}, {{0, 0}, {-1280, 0}},  // the monitor at 1 keeps its pixels
       {{1279, 700}, {-1, 700}},
   };
   for (const Case& c : cases) {
@@ -66,7 +65,8 @@ class FakeScreenSet : public testing::Test {
   }
   // The primary 1280 native pixels right of a monitor of the same size.
   void Use(double scale) {
-    screens.Use({{FakeScreens::PrimaryName(), QRect(1280, 0, 1280, 1024), scale}, {"left", QRect(0, 0, 1280, 1024), scale}});
+    screens.Use(
+        {{FakeScreens::PrimaryName(), QRect(1280, 0, 1280, 1024), scale}, {"left", QRect(0, 0, 1280, 1024), scale}});
     ASSERT_EQ(QGuiApplication::screens().size(), 2);
     ASSERT_DOUBLE_EQ(QGuiApplication::primaryScreen()->devicePixelRatio(), scale);
   }
@@ -142,7 +142,7 @@ TEST_F(FakeScreenSet, WindowsOfAMonitorThatGoesAwayComeIntoThePrimaryWorkArea) {
   auto hiddenOnRight = form(1400, 200, false);
   auto onPrimary = form(300, 300, true);
   auto acrossTheSeam = form(1200, 400, true);  // its title's left end stays on the primary
-  QDialog box;  // a standard dialog the program shows
+  QDialog box;                                 // a standard dialog the program shows
   box.resize(300, 120);
   box.move(2000, 500);
   box.show();
@@ -150,9 +150,7 @@ TEST_F(FakeScreenSet, WindowsOfAMonitorThatGoesAwayComeIntoThePrimaryWorkArea) {
   ASSERT_EQ(onRight->Left(), 1500);
 
   screens.Use({{primary, QRect(0, 0, 1280, 1024), 1}});
-  QElapsedTimer t;
-  t.start();
-  while (onRight->Left() == 1500 && t.elapsed() < 2000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  PumpUntil([&] { return onRight->Left() != 1500; });
   EXPECT_EQ((TPoint{onRight->Left(), onRight->Top()}), (TPoint{1280 - 222, 300}));
   EXPECT_EQ(onRight->HostWidget()->geometry().topLeft(), QPoint(1280 - 222, 300));
   EXPECT_EQ((TPoint{hiddenOnRight->Left(), hiddenOnRight->Top()}), (TPoint{1280 - 222, 200}));
@@ -163,8 +161,7 @@ TEST_F(FakeScreenSet, WindowsOfAMonitorThatGoesAwayComeIntoThePrimaryWorkArea) {
 
   // The primary shrinks: what is right of its new edge comes back too.
   screens.Use({{primary, QRect(0, 0, 800, 600), 1}});
-  t.restart();
-  while (acrossTheSeam->Left() == 1200 && t.elapsed() < 2000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  PumpUntil([&] { return acrossTheSeam->Left() != 1200; });
   EXPECT_EQ((TPoint{acrossTheSeam->Left(), acrossTheSeam->Top()}), (TPoint{800 - 222, 400}));
   EXPECT_EQ((TPoint{onPrimary->Left(), onPrimary->Top()}), (TPoint{300, 300}));
 }

@@ -195,7 +195,8 @@ bool StartKeeper(const std::string& latin1, int readyMs) {
   bool owned = false;
   if (!failed) {
     // A closed pipe is harmless here: the write fails, the keeper ends.
-    struct sigaction ignore {}, old {};
+    struct sigaction ignore {
+    }, old{};
     ignore.sa_handler = SIG_IGN;
     ::sigaction(SIGPIPE, &ignore, &old);
     bool sent = WriteAll(text[1], latin1);
