@@ -1,22 +1,19 @@
 #!/usr/bin/env bash
 # One entry point for a fresh Debian 12 machine:
 #   bash tools/mavisto.sh run    install what is missing, build Release, start the program
-#   bash tools/mavisto.sh test   install what is missing, then three builds and their tests:
-#                                build/          RelWithDebInfo: every test, every journey
-#                                build-release/  Release, what `run` builds: unit and window
-#                                                tests, two journeys, the install, the package
+#   bash tools/mavisto.sh test   install what is missing, then two builds and their tests:
+#                                build-release/  Release, what `run` builds: every test and
+#                                                journey, the install, the package
 #                                build-asan/     AddressSanitizer + UndefinedBehaviorSanitizer:
 #                                                unit and window tests; any report fails
 #   bash tools/mavisto.sh bench  install what is missing, build Release, run the benchmarks
 #   bash tools/mavisto.sh package  build the Debian package (Release) into out/, check it, run lintian
 #   bash tools/mavisto.sh screenshots  remake the README's screenshots in docs/ (Release build, Xvfb)
-# MAVISTO_BUILD_DIR, MAVISTO_RELEASE_DIR and MAVISTO_ASAN_DIR move the three
-# folders; MAVISTO_JOBS caps the parallel jobs (default: every core).
+# MAVISTO_RELEASE_DIR and MAVISTO_ASAN_DIR move the two folders; MAVISTO_JOBS caps the parallel jobs (default: every core).
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
 mode=${1:-run}
-build=${MAVISTO_BUILD_DIR:-$here/build}
 release=${MAVISTO_RELEASE_DIR:-$here/build-release}
 asan=${MAVISTO_ASAN_DIR:-$here/build-asan}
 jobs=${MAVISTO_JOBS:-$(nproc)}
@@ -64,14 +61,12 @@ case "$mode" in
     # Every pass runs even when an earlier one failed; any failure fails the
     # command. A build that fails stops it at once.
     status=0
-    echo "== RelWithDebInfo ($build): every test"
-    build_in "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-    (cd "$build" && ctest --output-on-failure --parallel "$jobs" --timeout 600) || status=1
-
-    echo "== Release ($release): unit and window tests, two journeys, the install, the package"
+    # Release is what users run: every test, the journeys included, goes
+    # against it; the sanitizer pass below keeps the asserts live.
+    echo "== Release ($release): every test, the journeys and the package included"
     build_release
-    (cd "$release" && ctest --output-on-failure --parallel "$jobs" --timeout 600 -L '^(unit|gui|release|package)$') ||
-      status=1
+    (cd "$release" && ctest --output-on-failure --parallel "$jobs" --timeout 600) || status=1
+
     staged=$(mktemp -d)
     trap 'rm -rf "$staged"' EXIT
     DESTDIR=$staged cmake --install "$release" >/dev/null
