@@ -43,11 +43,23 @@ void Tpickerform::FormCreate(TObject*) {
   SetZoom(25);
   pickert->SetEnabled(true);
   SetValueHints(false);
+  FollowActivation();
+  // The title icons follow every change of the active window.
+  Screen->OnActiveFormChange = [this](TObject* s) { timeforakTimer(s); };
+  timeforakTimer(this);
 }
 
-void Tpickerform::FormDestroy(TObject*) { deformreg->RecordPlacement(); }
+void Tpickerform::FormDestroy(TObject*) {
+  Screen->OnActiveFormChange = nullptr;
+  deformreg->RecordPlacement();
+}
 
-void Tpickerform::FormDeactivate(TObject*) { KeepOnTop(); }
+void Tpickerform::FormActivate(TObject*) { FollowActivation(); }
+
+void Tpickerform::FormDeactivate(TObject*) {
+  FollowActivation();
+  KeepOnTop();
+}
 
 // ---------------------------------------------------------------- label styles
 
@@ -79,14 +91,20 @@ void Tpickerform::SetValueHints(bool show) {
 void Tpickerform::pickertTimer(TObject*) {
   if (!Active()) return;
   if (btopmag2->Visible() && !Application->Minimized() && WindowState() != wsMinimized) MagnifierStep();
-  TPoint p = GetCursorPos();
-  // Every value reads the screen afresh, as the sampler promises.
-  pncolor->SetColor(pickert->ReadScreenColor());
-  lbRGB->SetCaption(FormatColor(pickert->ReadScreenColor(), 0));
-  lbCMY->SetCaption(FormatColor(pickert->ReadScreenColor(), 2));
-  lbHEX->SetCaption("#" + FormatColor(pickert->ReadScreenColor(), 1));
-  lbHSB->SetCaption(FormatColor(pickert->ReadScreenColor(), 3));
-  lbPxl->SetCaption(std::to_string(p.X) + " x " + std::to_string(p.Y));
+  // The position, then one fresh screen read for the swatch and the four
+  // texts, so they always describe the same pixel.
+  const TPointerSample s = pickert->ReadPositionAndColor();
+  pncolor->SetColor(s.Colour);
+  lbRGB->SetCaption(FormatColor(s.Colour, 0));
+  lbCMY->SetCaption(FormatColor(s.Colour, 2));
+  lbHEX->SetCaption("#" + FormatColor(s.Colour, 1));
+  lbHSB->SetCaption(FormatColor(s.Colour, 3));
+  lbPxl->SetCaption(std::to_string(s.Position.X) + " x " + std::to_string(s.Position.Y));
+}
+
+void Tpickerform::FollowActivation() {
+  // The tick does nothing unless this window is active: no ticks then.
+  pickert->SetStandby(!Active());
 }
 
 void Tpickerform::FormKeyDown(TObject*, unsigned short&, TShiftState) {

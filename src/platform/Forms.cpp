@@ -446,6 +446,7 @@ void TForm::HostActivated(bool active) {
   } else {
     if (OnDeactivate) OnDeactivate(this);
   }
+  if (Screen && Screen->OnActiveFormChange) Screen->OnActiveFormChange(this);
 }
 
 void TForm::HostKey(unsigned short key, TShiftState shift, bool down) {

@@ -132,6 +132,9 @@ class TScreen {
   // hot spot; false if the picture cannot be loaded (the number is unset).
   bool SetCustomCursor(TCursor number, const std::string& pngPath, int hotX, int hotY);
   bool HasCursor(TCursor number) const;
+  // Raised after a form of this program became active or stopped being
+  // active (sender: that form), after its OnActivate or OnDeactivate.
+  TNotifyEvent OnActiveFormChange;
 
  private:
   friend class TForm;
