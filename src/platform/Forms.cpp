@@ -94,7 +94,10 @@ class FormHost : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* e) override {
-    form_->UpdateNow();
+    // NOTE: update() inside a paint event schedules another one: only what
+    // this paint does not cover is handed back to Qt.
+    for (const TRect& area : form_->PaintPending())
+      if (!e->region().contains(ToQRect(area))) update(ToQRect(area));
     TBitmap& r = form_->raster_;
     if (r.Empty()) return;
     QImage img(r.Bits(), r.Width(), r.Height(), r.Stride(), QImage::Format_BGR888);
@@ -495,20 +498,25 @@ void TForm::InvalidateFormRect(const TRect& r) {
   if (host_) host_->update(ToQRect(area));
 }
 
-void TForm::UpdateNow() {
+std::vector<TRect> TForm::PaintPending() {
   if (raster_.Width() != Width() || raster_.Height() != Height()) {
     raster_.SetSize(Width(), Height());
     dirty_.assign(1, ClientRect());
   }
-  if (dirty_.empty() || raster_.Empty()) return;
   std::vector<TRect> areas;
+  if (dirty_.empty() || raster_.Empty()) return areas;
   areas.swap(dirty_);
   for (const TRect& area : areas) {
     TCanvas canvas(raster_.View24(), {0, 0}, area);
     canvas.Font.Assign(Font());
     PaintTree(canvas);
-    if (host_) host_->update(ToQRect(area));
   }
+  return areas;
+}
+
+void TForm::UpdateNow() {
+  for (const TRect& area : PaintPending())
+    if (host_) host_->update(ToQRect(area));
 }
 
 TBitmap& TForm::Raster() {

@@ -108,6 +108,8 @@ class TForm : public TWinControl {
  private:
   friend class FormHost;
   friend class TApplication;
+  // Paints the pending region into the raster; returns what it painted.
+  std::vector<TRect> PaintPending();
   void HostActivated(bool active);
   void HostKey(unsigned short key, TShiftState shift, bool down);
   FormHost* host_ = nullptr;
