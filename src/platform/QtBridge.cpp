@@ -28,6 +28,18 @@ QFont ToQFont(const TFont& font) {
   return f;
 }
 
+int TResolvedFont::Advance(const std::string& text) const {
+  for (std::size_t i = 0; i < advances_.size(); ++i)
+    if (advances_[i].text == text) {
+      if (i != 0) std::swap(advances_[0], advances_[i]);
+      return advances_[0].width;
+    }
+  constexpr std::size_t kKept = 8;
+  if (advances_.size() == kKept) advances_.pop_back();
+  advances_.insert(advances_.begin(), TAdvance{text, metrics.horizontalAdvance(Latin1(text))});
+  return advances_[0].width;
+}
+
 const TResolvedFont& ResolvedFont(const TFont& font) {
   struct Entry {
     TFont key;
@@ -44,7 +56,7 @@ const TResolvedFont& ResolvedFont(const TFont& font) {
   constexpr std::size_t kKept = 24;
   if (cache.size() == kKept) cache.pop_back();
   QFont q = ToQFont(font);
-  Entry e{font, std::make_unique<TResolvedFont>(TResolvedFont{q, QFontMetrics(q)})};
+  Entry e{font, std::make_unique<TResolvedFont>(q)};
   e.key.OnChange = nullptr;
   cache.insert(cache.begin(), std::move(e));
   return *cache[0].value;

@@ -9,6 +9,9 @@
 #include <QRect>
 #include <QString>
 
+#include <string>
+#include <vector>
+
 #include "Graphics.h"
 
 QFont ToQFont(const TFont& font);
@@ -16,8 +19,20 @@ QFont ToQFont(const TFont& font);
 // The resolved font and its metrics for a TFont, kept for reuse: resolving a
 // font is far dearer than drawing a short text with it.
 struct TResolvedFont {
+  TResolvedFont(const QFont& f) : font(f), metrics(f) {}
   QFont font;
   QFontMetrics metrics;
+  // metrics.horizontalAdvance(text), remembered for the last few texts:
+  // shaping is the dear part of measuring, and a text drawn through the
+  // anti-aliased engine is measured several times in a row.
+  int Advance(const std::string& text) const;
+
+ private:
+  struct TAdvance {
+    std::string text;
+    int width = 0;
+  };
+  mutable std::vector<TAdvance> advances_;  // most recent first
 };
 const TResolvedFont& ResolvedFont(const TFont& font);
 inline QColor ToQColor(TColor c) {

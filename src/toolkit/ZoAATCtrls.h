@@ -309,6 +309,9 @@ class TZoAATLabel : public TZoAATGraphicControl {
   void RenderDirect(TCanvas& canvas);
   // AutoSize (when allowed) and the text position for an extent.
   TPoint Place(TSize extent, bool autoSize);
+  // The caption's extent as Place needs it: measured only when Place uses
+  // it (auto-size, or an alignment other than left and top).
+  TSize PlacementExtent(TZoAATTextMemo& memo, bool autoSize);
 
   TBitmap offscreen_;
   TZoAATTextMemo offscreenMemo_;
