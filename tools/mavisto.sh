@@ -43,7 +43,13 @@ case "$mode" in
     exec ctest --output-on-failure --parallel "$(nproc)" --timeout 600
     ;;
   bench)
-    for b in "$build"/bench/*/bench_*; do [ -x "$b" ] && "$b"; done
+    for b in "$build"/bench/*/bench_*; do
+      [ -x "$b" ] || continue
+      case "$b" in
+        */bench_repaint) python3 "$here/tests/e2e/under_x.py" "$b" ;;  # a tick drawn on a real X server
+        *) "$b" ;;
+      esac
+    done
     [ -x "$here/bench/process/compare.sh" ] && bash "$here/bench/process/compare.sh" "$build/src/app/mavisto"
     ;;
   *)
