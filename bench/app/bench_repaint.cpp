@@ -1,6 +1,6 @@
 // A whole tick as the running program does it on a real X server (Xvfb, run
-// through tests/e2e/under_x.py): the reads, the label updates, Qt's paint
-// event into the window and the flush to the server. Each iteration ends
+// through tests/e2e/under_x.py): the reads, the label updates, the painting
+// into the form's raster and its way into the window. Each iteration ends
 // with a round trip on the toolkit's own connection, so the server has
 // drawn everything before the next one starts; x_server_us is the server's
 // CPU per iteration (from /proc, when MAVISTO_X_SERVER_PID names it).
@@ -70,8 +70,11 @@ struct Scene {
       usleep(1000);
     }
   }
+  // What the event loop does before it waits again: Qt's own paints, then
+  // the form's pending rectangles into the window.
   void Paint() {
-    QApplication::sendPostedEvents();  // the update request: paint and flush
+    QApplication::sendPostedEvents();
+    picker->UpdateNow();
     SyncWithServer();
   }
 };

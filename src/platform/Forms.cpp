@@ -1,5 +1,6 @@
 #include "Forms.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
@@ -22,6 +23,7 @@
 #include "InputBridge.h"
 #include "QtBridge.h"
 #include "ScreenReader.h"
+#include "X11Present.h"
 
 TScreen* Screen = nullptr;
 TApplication* Application = nullptr;
@@ -171,6 +173,7 @@ class FormHost : public QWidget {
   void changeEvent(QEvent* e) override {
     if (e->type() == QEvent::ActivationChange) form_->HostActivated(isActiveWindow());
     if (e->type() == QEvent::WindowStateChange) {
+      if (!(windowState() & Qt::WindowMinimized)) form_->HostRestored();
       auto* sc = static_cast<QWindowStateChangeEvent*>(e);
       if ((sc->oldState() & Qt::WindowMinimized) && !(windowState() & Qt::WindowMinimized) && Application &&
           Application->MainForm() == form_)
@@ -277,6 +280,7 @@ TForm::~TForm() {
   SetDestroying();
   if (Screen) Screen->forms_.erase(std::remove(Screen->forms_.begin(), Screen->forms_.end(), this), Screen->forms_.end());
   if (Application && Application->MainForm() == this) Application->SetMainForm(nullptr);
+  presenter_.reset();
   delete host_;
   host_ = nullptr;
 }
@@ -310,6 +314,7 @@ void TForm::SetVisible(bool v) {
     host_->setGeometry(Left(), Top(), std::max(1, Width()), std::max(1, Height()));
     host_->syncing = false;
     host_->show();
+    if (!presenter_) presenter_ = TX11Presenter::For(host_);
   } else {
     host_->hide();
     DoHide();
@@ -452,6 +457,25 @@ void TForm::HostActivated(bool active) {
   if (Screen && Screen->OnActiveFormChange) Screen->OnActiveFormChange(this);
 }
 
+bool TForm::Minimised() const { return host_ && host_->isMinimized(); }
+
+void TForm::WhenRestored(TComponent* who, std::function<void()> fn) {
+  ForgetWhenRestored(who);
+  whenRestored_.emplace_back(who, std::move(fn));
+}
+
+void TForm::ForgetWhenRestored(TComponent* who) {
+  whenRestored_.erase(std::remove_if(whenRestored_.begin(), whenRestored_.end(),
+                                     [who](const auto& e) { return e.first == who; }),
+                      whenRestored_.end());
+}
+
+void TForm::HostRestored() {
+  std::vector<std::pair<TComponent*, std::function<void()>>> due;
+  due.swap(whenRestored_);
+  for (auto& e : due) e.second();
+}
+
 void TForm::HostKey(unsigned short key, TShiftState shift, bool down) {
   if (down) {
     if (OnKeyDown) OnKeyDown(this, key, shift);
@@ -495,7 +519,55 @@ void TForm::InvalidateFormRect(const TRect& r) {
     for (const TRect& d : dirty_) all = all.Union(d);
     dirty_.assign(1, all);
   }
-  if (host_) host_->update(ToQRect(area));
+  RequestPresent(area);
+}
+
+bool TForm::DirectPresentable() const {
+  if (!presenter_ || !host_ || !host_->isVisible() || host_->devicePixelRatioF() != 1.0) return false;
+  // A real child widget (the memo's editor) is painted by Qt over the raster.
+  for (QObject* o : host_->children()) {
+    auto* w = qobject_cast<QWidget*>(o);
+    if (w && !w->isWindow() && w->isVisible()) return false;
+  }
+  return true;
+}
+
+bool TForm::PresentLater() const {
+  // Unmapped, the window shows nothing: its whole face is painted again when
+  // it is exposed (X11Present.h), so nothing is painted or sent before.
+  return presenter_ && host_ && host_->isMinimized();
+}
+
+void TForm::RequestPresent(const TRect& area) {
+  if (!host_ || PresentLater()) return;
+  if (!DirectPresentable() || !Screen) {
+    host_->update(ToQRect(area));
+    return;
+  }
+  presentPending_ = true;
+  // Once for everything invalidated while the event loop has work: when it
+  // is about to wait again (no posted event, no wake-up of its own).
+  static const bool hooked = [] {
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, qApp, [] {
+      if (!Screen) return;
+      for (TForm* f : Screen->forms_)
+        if (f->presentPending_) {
+          f->presentPending_ = false;
+          if (!f->PresentLater()) f->Present(f->PaintPending());
+        }
+    });
+    return true;
+  }();
+  (void)hooked;
+}
+
+void TForm::Present(const std::vector<TRect>& areas) {
+  if (areas.empty() || !host_) return;
+  if (DirectPresentable()) {
+    presenter_->Put(raster_, areas);
+    return;
+  }
+  for (const TRect& area : areas) host_->update(ToQRect(area));
 }
 
 std::vector<TRect> TForm::PaintPending() {
@@ -515,12 +587,11 @@ std::vector<TRect> TForm::PaintPending() {
 }
 
 void TForm::UpdateNow() {
-  for (const TRect& area : PaintPending())
-    if (host_) host_->update(ToQRect(area));
+  if (!PresentLater()) Present(PaintPending());
 }
 
 TBitmap& TForm::Raster() {
-  UpdateNow();
+  Present(PaintPending());
   return raster_;
 }
 

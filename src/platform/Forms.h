@@ -25,6 +25,7 @@
 
 class QWidget;
 class FormHost;
+class TX11Presenter;
 
 enum TCloseAction { caNone, caHide, caFree, caMinimize };
 enum TFormStyle { fsNormal, fsStayOnTop };
@@ -87,7 +88,8 @@ class TForm : public TWinControl {
   TKeyEvent OnKeyDown;
   TKeyEvent OnKeyUp;
 
-  // Paints the pending region of the raster now (used by Update()).
+  // Paints the pending region of the raster now and puts it on the screen
+  // (used by Update()).
   void UpdateNow();
   void InvalidateFormRect(const TRect& r);
   // The form's raster as last painted (for tests and screenshots): paints
@@ -95,6 +97,14 @@ class TForm : public TWinControl {
   TBitmap& Raster();
   // Paints the whole form into a fresh bitmap (tests).
   void PaintTo(TBitmap& out);
+
+  // The window is minimised (in the taskbar or the tray): nothing of it is
+  // on screen. Controls that animate hold their timers meanwhile.
+  bool Minimised() const;
+  // Runs fn once, when the window is no longer minimised; one entry per
+  // component (a new one replaces the old). Forget before `who` is freed.
+  void WhenRestored(TComponent* who, std::function<void()> fn);
+  void ForgetWhenRestored(TComponent* who);
 
   // Platform-only access to the window (desktop integration).
   QWidget* HostWidget() const;
@@ -110,9 +120,19 @@ class TForm : public TWinControl {
   friend class TApplication;
   // Paints the pending region into the raster; returns what it painted.
   std::vector<TRect> PaintPending();
+  // On X11 the painted rectangles go straight into the window (X11Present.h)
+  // when the event loop is about to wait; elsewhere through Qt's paint.
+  bool DirectPresentable() const;
+  bool PresentLater() const;
+  void RequestPresent(const TRect& area);
+  void Present(const std::vector<TRect>& areas);
   void HostActivated(bool active);
+  void HostRestored();
+  std::vector<std::pair<TComponent*, std::function<void()>>> whenRestored_;
   void HostKey(unsigned short key, TShiftState shift, bool down);
   FormHost* host_ = nullptr;
+  std::unique_ptr<TX11Presenter> presenter_;
+  bool presentPending_ = false;
   TBitmap raster_;
   std::vector<TRect> dirty_;  // pending repaint, in client coordinates
   TFormStyle formStyle_ = fsNormal;
