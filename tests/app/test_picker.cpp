@@ -159,4 +159,26 @@ TEST_F(PickerTest, TheSamplerStandsByWhileAnotherWindowIsActiveAndResumesOnActiv
   EXPECT_TRUE(picker->pickert->Ticking());
 }
 
+TEST_F(PickerTest, TheHintHoldsItsTimersWhileMinimisedAndGoesOnWhenRestored) {
+  TZoAATFadeText* hint = picker->lbpickhint;
+  hint->Text().SetLineDelay(500);  // the shortest a 300 ms fade allows
+  RunFor(600);
+  ASSERT_TRUE(hint->LineTimer().Enabled());
+  picker->SetWindowState(wsMinimized);
+  for (int i = 0; i < 50 && picker->WindowState() != wsMinimized; ++i) QApplication::processEvents();
+  ASSERT_EQ(picker->WindowState(), wsMinimized);
+  RunFor(600);  // the next timer event finds the window minimised
+  EXPECT_FALSE(hint->LineTimer().Enabled()) << "nothing wakes a minimised program";
+  EXPECT_FALSE(hint->FadeTimer().Enabled());
+  const int line = hint->LineIndex();
+  RunFor(600);
+  EXPECT_EQ(hint->LineIndex(), line);
+
+  picker->SetWindowState(wsNormal);
+  for (int i = 0; i < 50 && picker->WindowState() != wsNormal; ++i) QApplication::processEvents();
+  EXPECT_TRUE(hint->LineTimer().Enabled());
+  RunFor(700);
+  EXPECT_NE(hint->LineIndex(), line) << "the lines go on after the window came back";
+}
+
 }  // namespace
