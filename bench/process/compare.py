@@ -7,6 +7,7 @@ In one run, under one Xvfb with jwm, each program in turn, several rounds
 - CPU seconds (utime + stime from /proc) of the program and of the X server
   during 10 s of pointer motion beside the window (about 100 moves a second
   over changing screen content), and during 10 s with the pointer still;
+- the X server's CPU for the same motion with no picker running, for scale;
 - the same while the picker is not the active window (another window is),
   while it is minimised, and while it is in the tray (this program only:
   the peer has no such button).
@@ -209,6 +210,10 @@ def main():
         d.start("xmessage", "-geometry", "+40+500", "-name", "bench-other", "another window")
         other = d.window("bench-other", 10) or d.window("xmessage", 10)
         for i in range(args.runs):
+            # What the motion itself costs the server, with no picker running.
+            with Window(os.getpid(), d.procs[0].pid) as w:
+                d.run(motion_script(WINDOW_SECONDS))
+            rounds.setdefault("desktop", []).append({"moving_x_s": w.x})
             if peer:
                 rounds["peer"].append(measure(d, args.peer, [peer], "Gpick", "peer", other))
             for k in kinds:
@@ -218,6 +223,7 @@ def main():
                 if v:
                     print(f"  {k}: " + ", ".join(f"{key} {val:.3f}" for key, val in sorted(v[-1].items())),
                           file=sys.stderr, flush=True)
+    desktop = rounds.pop("desktop")
     med = {k: medians(v) for k, v in rounds.items() if v}
     cols = [k for k in ["peer"] + kinds if k in med]
     names = {"peer": args.peer, "compact": "Mavisto compact", "magnifier": "Mavisto magnifier"}
@@ -234,6 +240,8 @@ def main():
                 a, b = med[c].get(key), med["peer"].get(key)
                 cells.append("-" if a is None or not b else f"{a / b:.2f}")
         print(f"| {label} | " + " | ".join(cells) + " |")
+    x_alone = statistics.median(r["moving_x_s"] for r in desktop)
+    print(f"X server CPU for the same 10 s of motion with no picker running: {x_alone:.3f} s (median)")
 
 
 if __name__ == "__main__":

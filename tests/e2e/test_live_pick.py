@@ -11,13 +11,17 @@ PROGRAM = sys.argv[1]
 A, B = "#AA3311", "#3366AA"
 SWATCH = (145 + 3 + 20, 31 + 3 + 20)  # inside the swatch, clear of the padlock
 PADLOCK = (145 + 3 + 34 + 2, 31 + 3 + 31 + 7)
+HINT = (142, 85)  # the fade text's top-left, 65 x 13
+MIN_BUTTON = (181, 14)
+ICON = (17, 15)  # a pixel of the title icon: coloured while active, grey otherwise
+TITLE = "Korvane - Mavisto 1.5"
 
 
 def main():
     with Desktop("live_pick") as d:
         d.root_pattern(A, B)
         d.start(PROGRAM)
-        wid = d.window("Korvane - Mavisto 1.5")
+        wid = d.window(TITLE)
         assert wid, "the picker window did not appear"
         x, y, w, h = d.geometry(wid)
         assert (x, y, w, h) == (205, 148, 222, 124), f"window at {(x, y, w, h)}"
@@ -47,6 +51,41 @@ def main():
         assert swatch_is(B), "released picker does not follow again"
         shot = d.screenshot("released")
         assert d.pixel(shot, x + PADLOCK[0], y + PADLOCK[1]) == B, "padlock still shown"
+
+        # Another window active: the values stay; active again: they follow.
+        icon_active = d.pixel(d.screenshot("icon"), x + ICON[0], y + ICON[1])
+        d.start("xmessage", "-geometry", "+40+500", "-name", "live-pick-other", "another window")
+        other = d.window("live-pick-other", 10)
+        assert other, "the other window did not appear"
+        d.activate(other)
+        # The grey title icon tells that the picker knows it is not active.
+        assert d.wait_for(lambda: d.pixel(d.screenshot("icon"), x + ICON[0], y + ICON[1]) != icon_active, 3), \
+            "the title icon did not turn grey"
+        d.move_pointer(608, 602)  # A
+        time.sleep(0.5)
+        shot = d.screenshot("inactive")
+        assert d.pixel(shot, x + SWATCH[0], y + SWATCH[1]) == B, "swatch followed while another window was active"
+        d.activate(wid)
+        assert swatch_is(A), "swatch does not follow once the picker is active again"
+
+        # Minimised and restored: the values follow and the hint goes on fading.
+        d.move_pointer(x + MIN_BUTTON[0], y + MIN_BUTTON[1])
+        time.sleep(0.2)
+        d.click()
+        assert d.wait_for(lambda: not d.run(["xdotool", "search", "--onlyvisible", "--name", TITLE], check=False), 3), \
+            "picker did not minimise"
+        time.sleep(0.5)
+        d.run(["xdotool", "windowactivate", wid], check=False)
+        assert d.window(TITLE, 3), "picker did not come back from the taskbar"
+        d.activate(wid)
+        d.move_pointer(608 + 8, 603)  # B
+        assert swatch_is(B), "swatch does not follow after the picker came back"
+
+        def hint():
+            shot = d.screenshot("hint")
+            return [d.pixel(shot, x + HINT[0] + dx, y + HINT[1] + 6) for dx in range(8, 60, 4)]
+        first = hint()
+        assert d.wait_for(lambda: hint() != first, 8, 0.3), "the hint stopped fading after the picker came back"
     print("live pick journey passed")
 
 
