@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <QTextLayout>
 #include <QString>
 
 #include <cassert>
@@ -424,7 +425,12 @@ void TCanvas::TextOut(int x, int y, const std::string& text) {
   const QFontMetrics& fm = rf.metrics;
   p.translate(origin_.X + x, origin_.Y + y);
   if (Font.Escapement != 0) p.rotate(-Font.Escapement / 10.0);
-  p.drawText(0, fm.ascent(), QString::fromLatin1(text.data(), int(text.size())));
+  // The layout that measured the text draws it: shaped once, not twice.
+  const QTextLayout* shaped = Font.Escapement == 0 ? rf.Shaped(text) : nullptr;
+  if (shaped)
+    shaped->draw(&p, QPointF(0, fm.ascent() - shaped->lineAt(0).ascent()));
+  else
+    p.drawText(0, fm.ascent(), QString::fromLatin1(text.data(), int(text.size())));
 }
 
 int TCanvas::DrawText(const std::string& text, TRect& r, unsigned flags) {

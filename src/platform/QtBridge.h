@@ -8,11 +8,14 @@
 #include <QPoint>
 #include <QRect>
 #include <QString>
+#include <QTextLayout>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Graphics.h"
+
 
 QFont ToQFont(const TFont& font);
 
@@ -20,19 +23,27 @@ QFont ToQFont(const TFont& font);
 // font is far dearer than drawing a short text with it.
 struct TResolvedFont {
   TResolvedFont(const QFont& f) : font(f), metrics(f) {}
+  ~TResolvedFont();
   QFont font;
   QFontMetrics metrics;
-  // metrics.horizontalAdvance(text), remembered for the last few texts:
-  // shaping is the dear part of measuring, and a text drawn through the
-  // anti-aliased engine is measured several times in a row.
+  // metrics.horizontalAdvance(text), remembered for the last few texts.
   int Advance(const std::string& text) const;
+  // The text shaped once, as a one-line layout that both measures it and
+  // draws it (drawn at the baseline metrics.ascent() it gives the bytes of
+  // QPainter::drawText, measured the width of horizontalAdvance); nullptr
+  // for a text Qt treats specially in one of them: control characters,
+  // the soft hyphen (a layout shows it at the line's end) and U+009C (the
+  // end of a measured string for QFontMetrics). Kept for the last few texts.
+  const QTextLayout* Shaped(const std::string& text) const;
 
  private:
-  struct TAdvance {
+  struct TShaped {
     std::string text;
+    std::unique_ptr<QTextLayout> layout;  // nullptr: not shaped here
     int width = 0;
   };
-  mutable std::vector<TAdvance> advances_;  // most recent first
+  const TShaped& Find(const std::string& text) const;
+  mutable std::vector<TShaped> shaped_;  // most recent first
 };
 const TResolvedFont& ResolvedFont(const TFont& font);
 inline QColor ToQColor(TColor c) {
