@@ -99,7 +99,13 @@ case "$mode" in
     ;;
   bench)
     build_release
-    for b in "$release"/bench/*/bench_*; do [ -x "$b" ] && "$b"; done
+    for b in "$release"/bench/*/bench_*; do
+      [ -x "$b" ] || continue
+      case "$b" in
+        */bench_repaint) python3 "$here/tests/e2e/under_x.py" "$b" ;;  # a tick drawn on a real X server
+        *) "$b" ;;
+      esac
+    done
     [ -x "$here/bench/process/compare.sh" ] && bash "$here/bench/process/compare.sh" "$release/src/app/mavisto"
     ;;
   *)

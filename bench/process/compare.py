@@ -1,15 +1,26 @@
 """Whole-process figures of this program beside a peer colour picker.
 
-In one run, under one Xvfb with jwm, for each program in turn: start-up
-time to its first window shown, memory (PSS) two seconds after start-up,
-CPU seconds used during 10 s of continuous pointer motion over changing
-screen content, and during 10 s with the pointer still.
+In one run, under one Xvfb with jwm, each program in turn, several rounds
+(three by default), medians reported:
 
-    python3 bench/process/compare.py build-release/src/app/mavisto [--peer gpick] [--magnifier]
+- start-up time to its first window shown, memory (PSS) two seconds later;
+- CPU seconds (utime + stime from /proc) of the program and of the X server
+  during 10 s of pointer motion beside the window (about 100 moves a second
+  over changing screen content), and during 10 s with the pointer still;
+- the X server's CPU for the same motion with no picker running, for scale;
+- the same while the picker is not the active window (another window is),
+  while it is minimised, and while it is in the tray (this program only:
+  the peer has no such button).
+
+This program runs twice a round: compact, and with the magnifier shown at
+its initial zoom 25. The peer runs with its main window.
+
+    python3 bench/process/compare.py build-release/src/app/mavisto [--peer gpick] [--runs 3]
 """
 import argparse
 import os
 import shutil
+import statistics
 import subprocess
 import sys
 import time
@@ -18,6 +29,12 @@ sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "tests", 
 from desktop import Desktop  # noqa: E402
 
 CLK = os.sysconf("SC_CLK_TCK")
+TITLE = "^Mavisto 1\\.5$"
+# Buttons in the picker window's coordinates (centres).
+MAGNIFIER_BUTTON = (153, 108)
+MIN_BUTTON = (181, 14)
+TRAY_BUTTON = (160, 14)
+WINDOW_SECONDS = 10
 
 
 def cpu_seconds(pid):
@@ -26,12 +43,16 @@ def cpu_seconds(pid):
     return (int(fields[11]) + int(fields[12])) / CLK  # utime + stime
 
 
-def pss_kib(pid):
+def memory_kib(pid):
+    """PSS and private (USS) memory. PSS shares library pages among every
+    process of the machine that maps them, so it moves with what else runs."""
+    out = {"Pss": 0, "Private_Clean": 0, "Private_Dirty": 0}
     with open(f"/proc/{pid}/smaps_rollup") as f:
         for line in f:
-            if line.startswith("Pss:"):
-                return int(line.split()[1])
-    return 0
+            key = line.split(":")[0]
+            if key in out:
+                out[key] = int(line.split()[1])
+    return out["Pss"], out["Private_Clean"] + out["Private_Dirty"]
 
 
 def motion_script(seconds, step_ms=10):
@@ -48,62 +69,179 @@ def motion_script(seconds, step_ms=10):
     return ["xdotool"] + cmds
 
 
-def measure(d, name, argv, title, setup=None):
+class Window:
+    """CPU of the program and of the X server over one measuring window."""
+
+    def __init__(self, pid, xpid):
+        self.pid, self.xpid = pid, xpid
+
+    def __enter__(self):
+        self.own0, self.x0 = cpu_seconds(self.pid), cpu_seconds(self.xpid)
+        return self
+
+    def __exit__(self, *exc):
+        self.own = cpu_seconds(self.pid) - self.own0
+        self.x = cpu_seconds(self.xpid) - self.x0
+        return False
+
+
+def settle(seconds=1.0):
+    time.sleep(seconds)
+
+
+def measure(d, name, argv, title, kind, other):
+    """One round of one program. kind: "peer", "compact" or "magnifier"."""
+    xpid = d.procs[0].pid
+    out = {}
     t0 = time.monotonic()
     proc = d.start(*argv)
     wid = d.window(title, 30)
-    startup = time.monotonic() - t0
+    out["startup_s"] = time.monotonic() - t0
     if not wid:
         raise RuntimeError(f"{name}: no window titled {title!r}")
     time.sleep(2)
-    pss = pss_kib(proc.pid)
+    pss, uss = memory_kib(proc.pid)
+    out["pss_mib"], out["uss_mib"] = pss / 1024, uss / 1024
     d.activate(wid)
-    if setup:
-        setup(d, wid)
+    x, y, _, _ = d.geometry(wid)
+
+    def click(point):
+        d.move_pointer(x + point[0], y + point[1])
+        settle(0.3)
+        d.click()
+        settle(0.5)
+
+    if kind == "magnifier":
+        click(MAGNIFIER_BUTTON)
     d.move_pointer(800, 700)
-    time.sleep(1)
-    c0 = cpu_seconds(proc.pid)
-    d.run(motion_script(10))
-    moving = cpu_seconds(proc.pid) - c0
-    c0 = cpu_seconds(proc.pid)
-    time.sleep(10)
-    still = cpu_seconds(proc.pid) - c0
+    settle()
+    with Window(proc.pid, xpid) as w:
+        d.run(motion_script(WINDOW_SECONDS))
+    out["moving_own_s"], out["moving_x_s"] = w.own, w.x
+    with Window(proc.pid, xpid) as w:
+        time.sleep(WINDOW_SECONDS)
+    out["still_own_s"], out["still_x_s"] = w.own, w.x
+
+    if kind != "magnifier":
+        # Another window active: the picker stays on screen, not in front.
+        d.activate(other)
+        settle()
+        with Window(proc.pid, xpid) as w:
+            d.run(motion_script(WINDOW_SECONDS))
+        out["inactive_own_s"], out["inactive_x_s"] = w.own, w.x
+
+        d.activate(wid)
+        settle()
+        if kind == "peer":
+            d.run(["xdotool", "windowminimize", "--sync", wid], check=False)
+        else:
+            click(MIN_BUTTON)
+        settle()
+        with Window(proc.pid, xpid) as w:
+            d.run(motion_script(WINDOW_SECONDS))
+        out["minimised_own_s"], out["minimised_x_s"] = w.own, w.x
+
+        if kind == "compact":
+            d.activate(wid)  # restores it from the taskbar
+            d.wait_for(lambda: d.window(title, 1), 5)
+            settle()
+            x, y, _, _ = d.geometry(wid)
+            click(TRAY_BUTTON)
+            settle()
+            with Window(proc.pid, xpid) as w:
+                d.run(motion_script(WINDOW_SECONDS))
+            out["tray_own_s"], out["tray_x_s"] = w.own, w.x
+
     proc.terminate()
     try:
         proc.wait(5)
     except subprocess.TimeoutExpired:
         proc.kill()
-    return {"name": name, "startup_s": startup, "pss_mib": pss / 1024, "cpu_moving_s": moving, "cpu_still_s": still}
+    return out
+
+
+ROWS = [
+    # key, label
+    ("startup_s", "start-up to first window shown, s"),
+    ("pss_mib", "memory (PSS) after start-up, MiB"),
+    ("uss_mib", "private memory (USS) after start-up, MiB"),
+    ("moving_own_s", "own CPU, 10 s of pointer motion"),
+    ("moving_x_s", "X server CPU, 10 s of pointer motion"),
+    ("moving_sum_s", "own + X server CPU, 10 s of pointer motion"),
+    ("still_own_s", "own CPU, 10 s with the pointer still"),
+    ("still_x_s", "X server CPU, 10 s with the pointer still"),
+    ("inactive_own_s", "own CPU, 10 s of motion, another window active"),
+    ("minimised_own_s", "own CPU, 10 s of motion, minimised"),
+    ("tray_own_s", "own CPU, 10 s of motion, in the tray"),
+]
+
+
+def medians(rounds):
+    keys = set().union(*(r.keys() for r in rounds))
+    for r in rounds:
+        if "moving_own_s" in r:
+            r["moving_sum_s"] = r["moving_own_s"] + r["moving_x_s"]
+    keys.add("moving_sum_s")
+    return {k: statistics.median(r[k] for r in rounds if k in r) for k in keys if any(k in r for r in rounds)}
+
+
+def fmt(v, key):
+    if v is None:
+        return "-"
+    return f"{v:.1f}" if key.endswith("_mib") else f"{v:.3f}"
 
 
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("program")
     ap.add_argument("--peer", default="gpick")
-    ap.add_argument("--magnifier", action="store_true", help="show this program's magnifier first")
+    ap.add_argument("--runs", type=int, default=3)
+    ap.add_argument("--no-peer", action="store_true")
+    ap.add_argument("--only", choices=["compact", "magnifier"], help="run only this configuration of the program")
     args = ap.parse_args()
-    results = []
+    program = os.path.abspath(args.program)
+    peer = None if args.no_peer else shutil.which(args.peer)
+    kinds = [args.only] if args.only else ["compact", "magnifier"]
+    rounds = {k: [] for k in ["peer"] + kinds}
     with Desktop("bench") as d:
         # Changing content under the pointer: columns of two colours.
         d.root_pattern("#AA3311", "#3366AA", cell=3)
-
-        def show_magnifier(d, wid):
-            x, y, _, _ = d.geometry(wid)
-            d.move_pointer(x + 142 + 11, y + 98 + 10)  # "Show Magnifier"
-            d.click()
-            time.sleep(0.5)
-
-        results.append(measure(d, "mavisto", [os.path.abspath(args.program)], "^Mavisto 1\\.5$",
-                               show_magnifier if args.magnifier else None))
-        if shutil.which(args.peer):
-            results.append(measure(d, args.peer, [args.peer], "Gpick"))
-    keys = ["startup_s", "pss_mib", "cpu_moving_s", "cpu_still_s"]
-    print(f"{'program':10} " + " ".join(f"{k:>13}" for k in keys))
-    for r in results:
-        print(f"{r['name']:10} " + " ".join(f"{r[k]:13.3f}" for k in keys))
-    if len(results) == 2:
-        a, b = results
-        print(f"{'ratio':10} " + " ".join(f"{(a[k] / b[k] if b[k] else float('nan')):13.3f}" for k in keys))
+        # The window that takes the focus in the inactive case, away from the motion.
+        d.start("xmessage", "-geometry", "+40+500", "-name", "bench-other", "another window")
+        other = d.window("bench-other", 10) or d.window("xmessage", 10)
+        for i in range(args.runs):
+            # What the motion itself costs the server, with no picker running.
+            with Window(os.getpid(), d.procs[0].pid) as w:
+                d.run(motion_script(WINDOW_SECONDS))
+            rounds.setdefault("desktop", []).append({"moving_x_s": w.x})
+            if peer:
+                rounds["peer"].append(measure(d, args.peer, [peer], "Gpick", "peer", other))
+            for k in kinds:
+                rounds[k].append(measure(d, "mavisto", [program], TITLE, k, other))
+            print(f"round {i + 1} of {args.runs}:", file=sys.stderr)
+            for k, v in rounds.items():
+                if v:
+                    print(f"  {k}: " + ", ".join(f"{key} {val:.3f}" for key, val in sorted(v[-1].items())),
+                          file=sys.stderr, flush=True)
+    desktop = rounds.pop("desktop")
+    med = {k: medians(v) for k, v in rounds.items() if v}
+    cols = [k for k in ["peer"] + kinds if k in med]
+    names = {"peer": args.peer, "compact": "Mavisto compact", "magnifier": "Mavisto magnifier"}
+    heads = [names[c] for c in cols]
+    if "peer" in med:
+        heads += [f"{names[c]} / {args.peer}" for c in kinds]
+    print(f"Medians of {args.runs} rounds, {os.cpu_count()} cores, CPU in seconds per {WINDOW_SECONDS} s window")
+    print("| figure | " + " | ".join(heads) + " |")
+    print("|---" * (len(heads) + 1) + "|")
+    for key, label in ROWS:
+        cells = [fmt(med[c].get(key), key) for c in cols]
+        if "peer" in med:
+            for c in kinds:
+                a, b = med[c].get(key), med["peer"].get(key)
+                cells.append("-" if a is None or not b else f"{a / b:.2f}")
+        print(f"| {label} | " + " | ".join(cells) + " |")
+    x_alone = statistics.median(r["moving_x_s"] for r in desktop)
+    print(f"X server CPU for the same 10 s of motion with no picker running: {x_alone:.3f} s (median)")
 
 
 if __name__ == "__main__":

@@ -46,6 +46,7 @@ Tpickerform::Tpickerform(TComponent* owner) : TForm(owner) {
   CreateServices();
   OnCreate = [this](TObject* s) { FormCreate(s); };
   OnDestroy = [this](TObject* s) { FormDestroy(s); };
+  OnActivate = [this](TObject* s) { FormActivate(s); };
   OnDeactivate = [this](TObject* s) { FormDeactivate(s); };
   OnKeyDown = [this](TObject* s, unsigned short& key, TShiftState shift) { FormKeyDown(s, key, shift); };
 }
@@ -385,9 +386,12 @@ void Tpickerform::CreateServices() {
   pickert->SetInterval(20);
   pickert->OnTimer = [this](TObject* s) { SessionTick(s); };
 
+  // NOTE: polling activation every 200 ms woke an idle program five times a
+  // second; Screen->OnActiveFormChange runs the same handler at each change.
   timeforak = new TTimer(this);
   timeforak->SetName("timeforak");
   timeforak->SetInterval(200);
+  timeforak->SetEnabled(false);
   timeforak->SetOnTimer([this](TObject* s) { timeforakTimer(s); });
 
   deformreg = new TZoCCompRegWdwState(this);

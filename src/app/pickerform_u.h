@@ -9,7 +9,8 @@
 //   Live    true      enabled   hidden   lbpickhint   no tooltips, no menus
 //   Frozen  false     disabled  shown    lbpickhint2  tooltips, copy menus, hover highlight
 //
-// The tick acts only while this window is the active window. Its magnifier
+// The tick acts only while this window is the active window, and the
+// sampler stands by (no ticks at all) while it is not. Its magnifier
 // step processes pending messages, so a key press or another tick can run
 // inside a tick; the rest of the interrupted tick still runs afterwards.
 //
@@ -114,7 +115,7 @@ class Tpickerform : public TForm {
   TZoTrayIcon* trayutil;
   TZoIconList* trayiml;
   TabfColorPicker* pickert;
-  TTimer* timeforak;
+  TTimer* timeforak;  // disabled: the icons follow activation events instead
   TImageList* menimal;
   TPopupMenu* valmenurgb;
   TPopupMenu* valmenuhex;
@@ -131,9 +132,14 @@ class Tpickerform : public TForm {
   // Handlers and operations.
   void FormCreate(TObject* sender);
   void FormDestroy(TObject* sender);
+  void FormActivate(TObject* sender);
   void FormDeactivate(TObject* sender);
   void FormKeyDown(TObject* sender, unsigned short& key, TShiftState shift);
   void pickertTimer(TObject* sender);
+  // Puts the sampler on standby exactly while this window is not active.
+  void FollowActivation();
+  // Swaps the title icons of both windows by activation; run on every
+  // change of the active window (Screen->OnActiveFormChange).
   void timeforakTimer(TObject* sender);
   void SetLabelStyle(TZoAATLabel* label, int style);
   void ResetValueLabels();

@@ -42,11 +42,23 @@ void Tpickerform::FormCreate(TObject*) {
   pickert->SetEnabled(true);
   SetValueHints(false);
   UseSession(WaylandSession(), WaylandSession() ? std::make_unique<TDesktopColorPick>() : nullptr);
+  FollowActivation();
+  // The title icons follow every change of the active window.
+  Screen->OnActiveFormChange = [this](TObject* s) { timeforakTimer(s); };
+  timeforakTimer(this);
 }
 
-void Tpickerform::FormDestroy(TObject*) { deformreg->RecordPlacement(); }
+void Tpickerform::FormDestroy(TObject*) {
+  Screen->OnActiveFormChange = nullptr;
+  deformreg->RecordPlacement();
+}
 
-void Tpickerform::FormDeactivate(TObject*) { KeepOnTop(); }
+void Tpickerform::FormActivate(TObject*) { FollowActivation(); }
+
+void Tpickerform::FormDeactivate(TObject*) {
+  FollowActivation();
+  KeepOnTop();
+}
 
 // ---------------------------------------------------------------- label styles
 
@@ -78,18 +90,24 @@ void Tpickerform::SetValueHints(bool show) {
 void Tpickerform::pickertTimer(TObject*) {
   if (!Active()) return;
   if (btopmag2->Visible() && !Application->Minimized() && WindowState() != wsMinimized) MagnifierStep();
-  TPoint p = GetCursorPos();
-  // Every value reads the screen afresh, as the sampler promises.
-  pncolor->SetColor(pickert->ReadScreenColor());
-  lbRGB->SetCaption(FormatColor(pickert->ReadScreenColor(), 0));
-  lbCMY->SetCaption(FormatColor(pickert->ReadScreenColor(), 2));
+  // The position, then one fresh screen read for the swatch and the four
+  // texts, so they always describe the same pixel.
+  const TPointerSample s = pickert->ReadPositionAndColor();
+  pncolor->SetColor(s.Colour);
+  lbRGB->SetCaption(FormatColor(s.Colour, 0));
+  lbCMY->SetCaption(FormatColor(s.Colour, 2));
   // Appended, not "#" + FormatColor(...): GCC 12 at -O3 reports a false
   // -Wrestrict for operator+(const char*, std::string&&).
   std::string hex = "#";
-  hex += FormatColor(pickert->ReadScreenColor(), 1);
+  hex += FormatColor(s.Colour, 1);
   lbHEX->SetCaption(hex);
-  lbHSB->SetCaption(FormatColor(pickert->ReadScreenColor(), 3));
-  lbPxl->SetCaption(std::to_string(p.X) + " x " + std::to_string(p.Y));
+  lbHSB->SetCaption(FormatColor(s.Colour, 3));
+  lbPxl->SetCaption(std::to_string(s.Position.X) + " x " + std::to_string(s.Position.Y));
+}
+
+void Tpickerform::FollowActivation() {
+  // The tick does nothing unless this window is active: no ticks then.
+  pickert->SetStandby(!Active());
 }
 
 void Tpickerform::FormKeyDown(TObject*, unsigned short&, TShiftState) {

@@ -90,7 +90,7 @@ constexpr int kLinkFadeInterval = 55;  // ms, link label hover fade
 constexpr int kTextFadeInterval = 25;  // ms, fade text cross-fade
 
 // Target := From blended towards To by level 0..255, byte by byte:
-// f + floor((t - f) * level / 256) from a 511-entry table, so level 255
+// f + floor((t - f) * level / 256) (the bytes of a 511-entry table), so level 255
 // stops one step short of To; the caller draws To itself at 255. The views
 // must have equal sizes.
 void CrossFadeRaster(const TRaster24View& target, const TRaster24View& from, const TRaster24View& to, int level);
@@ -309,6 +309,9 @@ class TZoAATLabel : public TZoAATGraphicControl {
   void RenderDirect(TCanvas& canvas);
   // AutoSize (when allowed) and the text position for an extent.
   TPoint Place(TSize extent, bool autoSize);
+  // The caption's extent as Place needs it: measured only when Place uses
+  // it (auto-size, or an alignment other than left and top).
+  TSize PlacementExtent(TZoAATTextMemo& memo, bool autoSize);
 
   TBitmap offscreen_;
   TZoAATTextMemo offscreenMemo_;
@@ -619,7 +622,10 @@ class TZoAATFadeText : public TZoAATCustomText {
   int ShownLevel() const { return shownLevel_; }
   int Cycles() const { return cycles_; }
   TAlignment CurrentAlignment() const { return currentAlignment_; }
-  const TBitmap& Display() const { return display_; }
+  const TBitmap& Display() const {
+    const_cast<TZoAATFadeText*>(this)->CurrentDisplay();
+    return display_;
+  }
   TTimer& FadeTimer() { return *fadeTimer_; }
   TTimer& LineTimer() { return *lineTimer_; }
 
@@ -639,6 +645,13 @@ class TZoAATFadeText : public TZoAATCustomText {
   void RenderBoth();
 
   std::unique_ptr<TFadeTextParam> text_;
+  // The display shown: display_ blended at shownLevel_, once it is needed.
+  void CurrentDisplay();
+  // True (and the timers held until the window is restored) while the form
+  // is minimised.
+  bool HoldWhileMinimised();
+  TForm* heldBy_ = nullptr;
+  bool displayStale_ = false;
   TBitmap display_, newImage_, oldImage_;
   TZoAATTextMemo displayMemo_, newMemo_, oldMemo_;
   std::unique_ptr<TTimer> fadeTimer_;

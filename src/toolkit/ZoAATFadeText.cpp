@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/classlib/Forms.h"
 #include "raster/Rounding.h"
 #include "toolkit/ZoAATCtrls.h"
 
@@ -75,10 +76,14 @@ TZoAATFadeText::TZoAATFadeText(TComponent* owner)
       lineTimer_(std::make_unique<TTimer>(nullptr)) {
   fadeTimer_->SetEnabled(false);
   fadeTimer_->SetInterval(kTextFadeInterval);
-  fadeTimer_->SetOnTimer([this](TObject*) { FadeTick(); });
+  fadeTimer_->SetOnTimer([this](TObject*) {
+    if (!HoldWhileMinimised()) FadeTick();
+  });
   lineTimer_->SetEnabled(false);
   lineTimer_->SetInterval(int(text_->LineDelay()));
-  lineTimer_->SetOnTimer([this](TObject*) { NextLine(); });
+  lineTimer_->SetOnTimer([this](TObject*) {
+    if (!HoldWhileMinimised()) NextLine();
+  });
   SetColor(clWhite);
   SetBounds(Left(), Top(), 240, 34);
   currentAlignment_ = text_->Alignment();
@@ -88,6 +93,24 @@ TZoAATFadeText::~TZoAATFadeText() {
   SetDestroying();
   fadeTimer_->SetEnabled(false);
   lineTimer_->SetEnabled(false);
+  if (heldBy_ && !heldBy_->Destroying()) heldBy_->ForgetWhenRestored(this);
+}
+
+bool TZoAATFadeText::HoldWhileMinimised() {
+  TForm* form = ParentForm();
+  if (!form || !form->Minimised()) return false;
+  // Nothing of it is on screen: the timers stop where they are and go on
+  // when the window comes back, so a minimised program is not woken.
+  const bool fading = fadeTimer_->Enabled();
+  fadeTimer_->SetEnabled(false);
+  lineTimer_->SetEnabled(false);
+  heldBy_ = form;
+  form->WhenRestored(this, [this, fading] {
+    heldBy_ = nullptr;
+    if (fading) fadeTimer_->SetEnabled(true);
+    if (active_) lineTimer_->SetEnabled(true);
+  });
+  return true;
 }
 
 void TZoAATFadeText::SetActive(bool v) {
@@ -147,6 +170,7 @@ void TZoAATFadeText::RenderLine(const std::string& line, TBitmap& image, TZoAATT
 }
 
 void TZoAATFadeText::BeginLine(const std::string& line) {
+  CurrentDisplay();
   oldImage_.Assign(display_);
   RenderLine(line, newImage_, newMemo_);
   prevText_ = curText_;
@@ -196,10 +220,16 @@ void TZoAATFadeText::FadeTick() {
 void TZoAATFadeText::ShowLevel(int level) {
   if (level == shownLevel_) return;
   shownLevel_ = level;
-  // Kept current here too, so the next line starts from what the level
-  // shows even when the control was not painted in between.
-  CrossFade(display_, oldImage_, shownLevel_, newImage_);
+  // Blended when it is painted, or when the next line starts from what the
+  // level shows (a window that is not on screen blends nothing).
+  displayStale_ = true;
   if (CanApply()) Repaint();
+}
+
+void TZoAATFadeText::CurrentDisplay() {
+  if (!displayStale_) return;
+  displayStale_ = false;
+  CrossFade(display_, oldImage_, shownLevel_, newImage_);
 }
 
 void TZoAATFadeText::RenderBoth() {
@@ -208,6 +238,7 @@ void TZoAATFadeText::RenderBoth() {
 }
 
 void TZoAATFadeText::UpdateView() {
+  displayStale_ = false;
   if (shownLevel_ != 0) {
     RenderBoth();
     CrossFade(display_, oldImage_, shownLevel_, newImage_);
@@ -226,8 +257,10 @@ void TZoAATFadeText::PaintContent(TCanvas& canvas) {
       RenderBoth();
     else
       RenderLine(fadeTimer_->Enabled() ? prevText_ : curText_, display_, displayMemo_);
+    if (shownLevel_ != 0) CrossFade(display_, oldImage_, shownLevel_, newImage_);
+    displayStale_ = false;
   }
-  if (shownLevel_ != 0) CrossFade(display_, oldImage_, shownLevel_, newImage_);
+  CurrentDisplay();
   DrawImage(canvas, display_);
   if (OnPainted) OnPainted(this);
 }

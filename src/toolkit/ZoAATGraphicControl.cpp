@@ -1,7 +1,6 @@
 // TZoAATGraphicControl: the rebuild rules, the background operations and
 // the cross-fade shared by every anti-aliased text control; the appearance
 // object TCustomParam and the forwarding settings objects.
-#include <array>
 #include <cstring>
 
 #include "toolkit/ZoAATCtrls.h"
@@ -25,16 +24,15 @@ void PaintAsInTree(TControl& control, TCanvas& canvas) {
 // ---------------------------------------------------------------- cross-fade
 
 void CrossFadeRaster(const TRaster24View& target, const TRaster24View& from, const TRaster24View& to, int level) {
-  // table[d + 255] = low byte of (level * d) >> 8, an arithmetic shift, so
-  // negative differences round down as well.
-  std::array<std::uint8_t, 511> table;
-  for (int d = -255; d <= 255; ++d) table[std::size_t(d + 255)] = std::uint8_t((level * d) >> 8);
+  // (level * d) >> 8 is an arithmetic shift, so negative differences round
+  // down as well: the bytes of the classic 511-entry table, computed in a
+  // loop the compiler can vectorise.
   const int rowBytes = target.width * 3;
   for (int y = 0; y < target.height; ++y) {
     std::uint8_t* t = target.Row(y);
     const std::uint8_t* f = from.Row(y);
     const std::uint8_t* o = to.Row(y);
-    for (int i = 0; i < rowBytes; ++i) t[i] = std::uint8_t(f[i] + table[std::size_t(o[i] - f[i] + 255)]);
+    for (int i = 0; i < rowBytes; ++i) t[i] = std::uint8_t(f[i] + ((level * (int(o[i]) - int(f[i]))) >> 8));
   }
 }
 

@@ -40,12 +40,19 @@ TPoint TZoAATLabel::Place(TSize extent, bool autoSize) {
   return at;
 }
 
+TSize TZoAATLabel::PlacementExtent(TZoAATTextMemo& memo, bool autoSize) {
+  // A fixed-size label placing its text at the top left uses no extent:
+  // measuring (text shaping) is the dearest step of a changed caption.
+  if (!(autoSize && AutoSize()) && effect_->Alignment() == taLeftJustify && effect_->Layout() == tlTop) return {};
+  return MemoExtent(memo, Caption());
+}
+
 void TZoAATLabel::RenderOffscreen() {
   FollowParentColor();
   TCanvas& c = offscreen_.Canvas();
   FontEx().Canvas = &c;
   c.Font.Assign(Font());
-  const TPoint at = Place(MemoExtent(offscreenMemo_, Caption()), true);
+  const TPoint at = Place(PlacementExtent(offscreenMemo_, true), true);
   SizeToClient(offscreen_);
   c.Brush.Color = Color();
   c.Brush.Style = bsSolid;
@@ -63,7 +70,7 @@ void TZoAATLabel::RenderDirect(TCanvas& canvas) {
   FollowParentColor();
   FontEx().Canvas = &canvas;
   canvas.Font.Assign(Font());
-  const TPoint at = Place(MemoExtent(directMemo_, Caption()), true);
+  const TPoint at = Place(PlacementExtent(directMemo_, true), true);
   canvas.Brush.Color = Color();
   canvas.Brush.Style = bsClear;
   MemoTextOut(directMemo_, at.X, at.Y, Caption());

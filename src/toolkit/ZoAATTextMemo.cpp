@@ -1,6 +1,7 @@
 // The drawing memo: snapshots of the clip before and after one TextOut.
 #include "toolkit/ZoAATTextMemo.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -68,36 +69,41 @@ bool TZoAATTextMemo::TextOut(TZoAATFontEx& fontEx, int x, int y, const std::stri
   if (clip.raster.IsEmpty()) return false;
   if (!raster.bits) {
     fontEx.TextOut(x, y, text);
-    drawn_ = false;
+    for (TDrawing& d : drawings_) d.drawn = false;
     return true;
   }
 
   TDrawKey key{text, x, y, canvas->Font, canvas->Brush, fontEx.Mask().Quality(), EffectSignature(fontEx.Effect())};
-  if (drawn_ && key == key_ && Contains(area_, clip.canvas)) {
+  for (std::size_t i = 0; i < kKept; ++i) {
+    TDrawing& d = drawings_[i];
+    if (!d.drawn || !(key == d.key) || !Contains(d.area, clip.canvas)) continue;
     // Compare and restore row by row inside the remembered rectangle.
-    const std::size_t storedRow = std::size_t(area_.Width()) * 3;
+    const std::size_t storedRow = std::size_t(d.area.Width()) * 3;
     const std::size_t rowBytes = std::size_t(clip.canvas.Width()) * 3;
-    const std::size_t column = std::size_t(clip.canvas.Left - area_.Left) * 3;
+    const std::size_t column = std::size_t(clip.canvas.Left - d.area.Left) * 3;
     bool same = true;
     for (int y0 = 0; same && y0 < clip.canvas.Height(); ++y0) {
-      const std::size_t at = std::size_t(clip.canvas.Top - area_.Top + y0) * storedRow + column;
-      same = std::memcmp(raster.Pixel(clip.raster.Left, clip.raster.Top + y0), before_.data() + at, rowBytes) == 0;
+      const std::size_t at = std::size_t(clip.canvas.Top - d.area.Top + y0) * storedRow + column;
+      same = std::memcmp(raster.Pixel(clip.raster.Left, clip.raster.Top + y0), d.before.data() + at, rowBytes) == 0;
     }
-    if (same) {
-      for (int y0 = 0; y0 < clip.canvas.Height(); ++y0) {
-        const std::size_t at = std::size_t(clip.canvas.Top - area_.Top + y0) * storedRow + column;
-        std::memcpy(raster.Pixel(clip.raster.Left, clip.raster.Top + y0), after_.data() + at, rowBytes);
-      }
-      return false;
+    if (!same) continue;
+    for (int y0 = 0; y0 < clip.canvas.Height(); ++y0) {
+      const std::size_t at = std::size_t(clip.canvas.Top - d.area.Top + y0) * storedRow + column;
+      std::memcpy(raster.Pixel(clip.raster.Left, clip.raster.Top + y0), d.after.data() + at, rowBytes);
     }
+    if (i != 0) std::swap(drawings_[0], drawings_[i]);
+    return false;
   }
 
-  Snapshot(raster, clip.raster, before_);
+  // The older drawing makes room; its buffers are reused.
+  std::rotate(std::begin(drawings_), std::end(drawings_) - 1, std::end(drawings_));
+  TDrawing& d = drawings_[0];
+  Snapshot(raster, clip.raster, d.before);
   fontEx.TextOut(x, y, text);
-  Snapshot(raster, clip.raster, after_);
-  key_ = std::move(key);
-  area_ = clip.canvas;
-  drawn_ = true;
+  Snapshot(raster, clip.raster, d.after);
+  d.key = std::move(key);
+  d.area = clip.canvas;
+  d.drawn = true;
   return true;
 }
 
@@ -112,8 +118,10 @@ TSize TZoAATTextMemo::Extent(TZoAATFontEx& fontEx, const std::string& text) {
 }
 
 void TZoAATTextMemo::Forget() {
-  drawn_ = false;
+  for (TDrawing& d : drawings_) {
+    d.drawn = false;
+    d.before.clear();
+    d.after.clear();
+  }
   measured_ = false;
-  before_.clear();
-  after_.clear();
 }

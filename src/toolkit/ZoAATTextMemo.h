@@ -5,10 +5,12 @@
 // pixel: the text, its place, the canvas font and brush, the effect, the
 // mask quality, and the pixel that was under it. The memo keeps those
 // inputs (the pixels as the canvas's clip held them before drawing) and the
-// pixels after drawing. When the next drawing has equal inputs and its clip
-// lies inside the remembered one, the remembered pixels are written back;
-// otherwise the text is drawn and remembered afresh. Random effects (noise,
-// spray) are drawn once and then kept as drawn.
+// pixels after drawing, for the last two drawings (a fade text alternates
+// between two lines, a value between two colours). When the next drawing
+// has equal inputs and its clip lies inside a remembered one, the
+// remembered pixels are written back; otherwise the text is drawn and
+// remembered in place of the older one. Random effects (noise, spray) are
+// drawn once and then kept as drawn.
 //
 // Pixel layout: both snapshots are rows of blue, green, red bytes of the
 // remembered clip rectangle, top-down, 3 bytes a pixel, no padding.
@@ -64,11 +66,15 @@ class TZoAATTextMemo {
     }
   };
 
-  bool drawn_ = false;
-  TDrawKey key_;
-  TRect area_;  // canvas coordinates
-  std::vector<std::uint8_t> before_;
-  std::vector<std::uint8_t> after_;
+  struct TDrawing {
+    bool drawn = false;
+    TDrawKey key;
+    TRect area;  // canvas coordinates
+    std::vector<std::uint8_t> before;
+    std::vector<std::uint8_t> after;
+  };
+  static constexpr std::size_t kKept = 2;
+  TDrawing drawings_[kKept];  // [0] the most recent
 
   bool measured_ = false;
   TExtentKey extentKey_;

@@ -57,7 +57,7 @@ TEST_F(PickerTest, OneTickShowsTheColourUnderThePointerInEveryNotation) {
   EXPECT_EQ(picker->lbCMY->Caption(), "0,0,0,53");
   EXPECT_EQ(picker->lbHSB->Caption(), "300,0,47");
   EXPECT_EQ(picker->lbPxl->Caption(), "640 x 480");
-  EXPECT_EQ(fake.Reads, 5);  // five fresh reads a tick
+  EXPECT_EQ(fake.Reads, 1);  // one fresh read gives the swatch and all four texts
   // The swatch shows it on screen too.
   TBitmap& r = picker->Raster();
   EXPECT_EQ(r.PixelColor(145 + 3 + 20, 31 + 3 + 20), 0x797979u);
@@ -117,6 +117,58 @@ TEST_F(PickerTest, TickDoesNothingWhileAnotherWindowIsActive) {
   picker->pickertTimer(picker->pickert);
   EXPECT_EQ(picker->lbRGB->Caption(), "untouched");
   EXPECT_EQ(fake.Reads, 0);
+}
+
+TEST_F(PickerTest, TheSamplerStandsByWhileAnotherWindowIsActiveAndResumesOnActivation) {
+  EXPECT_TRUE(picker->pickert->Ticking());
+  TForm other(nullptr);
+  other.AfterConstruction();
+  other.SetBounds(600, 600, 50, 50);
+  other.Show();
+  other.SetFocus();
+  for (int i = 0; i < 20 && picker->Active(); ++i) QApplication::processEvents();
+  ASSERT_FALSE(picker->Active());
+  EXPECT_FALSE(picker->pickert->Ticking());  // nothing wakes the program
+  EXPECT_TRUE(picker->pickert->Enabled());   // still Live
+  fake.Reads = 0;
+  RunFor(60);
+  EXPECT_EQ(fake.Reads, 0);
+
+  fake.Cursor = {10, 10};
+  picker->SetFocus();
+  for (int i = 0; i < 20 && !picker->Active(); ++i) QApplication::processEvents();
+  ASSERT_TRUE(picker->Active());
+  EXPECT_TRUE(picker->pickert->Ticking());
+  RunFor(60);  // the first tick comes within one period
+  EXPECT_EQ(picker->lbHEX->Caption(), "#FF8000");
+
+  // Frozen: no ticks whatever the activation; released: ticking again.
+  Key();
+  EXPECT_FALSE(picker->pickert->Ticking());
+  Key();
+  EXPECT_TRUE(picker->pickert->Ticking());
+}
+
+TEST_F(PickerTest, TheHintHoldsItsTimersWhileMinimisedAndGoesOnWhenRestored) {
+  TZoAATFadeText* hint = picker->lbpickhint;
+  hint->Text().SetLineDelay(500);  // the shortest a 300 ms fade allows
+  RunFor(600);
+  ASSERT_TRUE(hint->LineTimer().Enabled());
+  picker->SetWindowState(wsMinimized);
+  for (int i = 0; i < 50 && picker->WindowState() != wsMinimized; ++i) QApplication::processEvents();
+  ASSERT_EQ(picker->WindowState(), wsMinimized);
+  RunFor(600);  // the next timer event finds the window minimised
+  EXPECT_FALSE(hint->LineTimer().Enabled()) << "nothing wakes a minimised program";
+  EXPECT_FALSE(hint->FadeTimer().Enabled());
+  const int line = hint->LineIndex();
+  RunFor(600);
+  EXPECT_EQ(hint->LineIndex(), line);
+
+  picker->SetWindowState(wsNormal);
+  for (int i = 0; i < 50 && picker->WindowState() != wsNormal; ++i) QApplication::processEvents();
+  EXPECT_TRUE(hint->LineTimer().Enabled());
+  RunFor(700);
+  EXPECT_NE(hint->LineIndex(), line) << "the lines go on after the window came back";
 }
 
 }  // namespace

@@ -101,14 +101,22 @@ TEST_F(PickerWindows, ShowRecentPicksKeepsTheKeyboardOnThePicker) {
 }
 
 TEST_F(PickerWindows, TitleIconsFollowActivationInBothWindows) {
+  // No timer to wait for: each change of the active window swaps them.
   picker->ToggleRecentPicks();
   recent->SetFocus();
   for (int i = 0; i < 50 && !recent->Active(); ++i) QApplication::processEvents();
-  picker->timeforakTimer(nullptr);
+  ASSERT_TRUE(recent->Active());
   EXPECT_TRUE(picker->ficog->Visible());
   EXPECT_FALSE(picker->ficoc->Visible());
   EXPECT_TRUE(recent->ficoc->Visible());
   EXPECT_FALSE(recent->ficog->Visible());
+  picker->SetFocus();
+  for (int i = 0; i < 50 && !picker->Active(); ++i) QApplication::processEvents();
+  ASSERT_TRUE(picker->Active());
+  EXPECT_TRUE(picker->ficoc->Visible());
+  EXPECT_FALSE(picker->ficog->Visible());
+  EXPECT_TRUE(recent->ficog->Visible());
+  EXPECT_FALSE(recent->ficoc->Visible());
 }
 
 TEST_F(PickerWindows, InfoOpensModallyCentredOverThePicker) {

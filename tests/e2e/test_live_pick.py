@@ -9,6 +9,9 @@ from picker import DUE, PADLOCK, SWATCH, TITLE  # noqa: E402
 
 PROGRAM = sys.argv[1]
 A, B = "#AA3311", "#3366AA"
+HINT = (142, 85)  # the fade text's top-left, 65 x 13
+MIN_BUTTON = (181, 14)
+ICON = (17, 15)  # a pixel of the title icon: coloured while active, grey otherwise
 
 
 def main():
@@ -46,6 +49,40 @@ def main():
         assert swatch_is(B), "released picker does not follow again"
         assert d.wait_for(lambda: padlock() == B, DUE), "padlock still shown"
         d.screenshot("released")
+
+        # Another window active: the values stay; active again: they follow.
+        icon_active = d.pixel(d.screenshot("icon"), x + ICON[0], y + ICON[1])
+        d.start("xmessage", "-geometry", "+40+500", "-name", "live-pick-other", "another window")
+        other = d.window("live-pick-other", DUE)
+        assert other, "the other window did not appear"
+        d.activate(other)
+        # The grey title icon tells that the picker knows it is not active.
+        assert d.wait_for(lambda: d.pixel(d.screenshot("icon"), x + ICON[0], y + ICON[1]) != icon_active, DUE), \
+            "the title icon did not turn grey"
+        d.move_pointer(608, 602)  # A
+        # Nothing to wait for while inactive: a bounded look.
+        assert d.stays(lambda: swatch_is(B, 0), 0.5), "swatch followed while another window was active"
+        shot = d.screenshot("inactive")
+        assert d.pixel(shot, x + SWATCH[0], y + SWATCH[1]) == B, "swatch followed while another window was active"
+        d.activate(wid)
+        assert swatch_is(A), "swatch does not follow once the picker is active again"
+
+        # Minimised and restored: the values follow and the hint goes on fading.
+        d.move_pointer(x + MIN_BUTTON[0], y + MIN_BUTTON[1])
+        d.click()
+        assert d.wait_for(lambda: not d.query(["xdotool", "search", "--onlyvisible", "--name", TITLE]), DUE), \
+            "picker did not minimise"
+        d.run(["xdotool", "windowactivate", wid], check=False)
+        assert d.window(TITLE, 3), "picker did not come back from the taskbar"
+        d.activate(wid)
+        d.move_pointer(608 + 8, 603)  # B
+        assert swatch_is(B), "swatch does not follow after the picker came back"
+
+        def hint():
+            shot = d.screenshot("hint")
+            return [d.pixel(shot, x + HINT[0] + dx, y + HINT[1] + 6) for dx in range(8, 60, 4)]
+        first = hint()
+        assert d.wait_for(lambda: hint() != first, 8, 0.3), "the hint stopped fading after the picker came back"
     print("live pick journey passed")
 
 

@@ -9,5 +9,5 @@ from desktop import Desktop  # noqa: E402
 
 with Desktop("under_x") as d:
     d.root_pattern("#AA3311", "#3366AA")
-    env = dict(d.env, MAVISTO_TEST_REAL_DISPLAY="1")
+    env = dict(d.env, MAVISTO_TEST_REAL_DISPLAY="1", MAVISTO_X_SERVER_PID=str(d.procs[0].pid))
     sys.exit(subprocess.run(sys.argv[1:], env=env).returncode)

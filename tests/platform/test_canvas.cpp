@@ -1,7 +1,14 @@
 // The canvas follows the GDI rules the toolkit's arithmetic depends on.
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+
+#include <cstring>
+
 #include "platform/classlib/Graphics.h"
+#include "platform/qt/QtBridge.h"
 #include "RasterArt.h"
 
 namespace {
@@ -103,6 +110,68 @@ TEST(Canvas, TextCoversPixelsInTheFontColourAndMeasuresPositive) {
       }
     }
   EXPECT_GT(lit, 20);
+}
+
+// Qt's own QPainter::drawText and QFontMetrics, the way the canvas used them
+// before it shaped a text once for both: the same width, the same bytes, on
+// 24-bit canvases and on the 8-bit work rasters of the text engine (white
+// text there goes through Alpha8), for plain texts and for the characters
+// Qt treats specially.
+TEST(Canvas, TextHasTheBytesAndTheWidthOfQtsOwnDrawing) {
+  struct TCase {
+    std::string text;
+    int height;
+    int style;
+    TColor colour;
+    TPixelFormat format;
+  };
+  const TCase cases[] = {
+      {"255,128,0", -40, 0, clWhite, pf8bit},          // a value caption at the engine's 4x
+      {"#797979", -44, 0, clWhite, pf8bit},
+      {"640 x 480", -36, fsBold, clWhite, pf8bit},
+      {"-1280 x 0", -40, fsItalic, clWhite, pf8bit},   // glyphs overlap in italics
+      {"fi ff AV To Wa", -40, 0, clWhite, pf8bit},
+      {"\xC9t\xE9 \xE0 \xDF\xFF", -36, 0, clWhite, pf8bit},  // Latin-1 letters
+      {"grey on 8 bits", -12, 0, 0x808080, pf8bit},    // not white: Grayscale8 as before
+      {"Copy RGB Value", -11, 0, 0x535353, pf24bit},
+      {"Underlined and struck", -13, fsUnderline | fsStrikeOut, clRed, pf24bit},
+      {"soft\xADhyphen\xAD", -12, 0, clBlack, pf24bit},  // drawn as Qt always did
+      {"stop\x9Chere", -12, 0, clBlack, pf24bit},
+      {"tab\there", -12, 0, clBlack, pf24bit},
+  };
+  for (const TCase& c : cases) {
+    TFont font;
+    font.Name = "Arial";
+    font.Height = c.height;
+    font.Style = c.style;
+    font.Color = c.colour;
+    const QFont qf = ToQFont(font);
+    const QFontMetrics fm(qf);
+    const QString text = Latin1(c.text);
+    EXPECT_EQ(MeasureText(font, c.text).cx, fm.horizontalAdvance(text)) << c.text;
+
+    const int w = fm.horizontalAdvance(text) + 20, h = fm.height() + 4;
+    TBitmap ours(w, h, c.format);
+    const QImage::Format format = c.format == pf8bit ? QImage::Format_Grayscale8 : QImage::Format_BGR888;
+    QImage theirs(w, h, format);
+    theirs.fill(c.format == pf8bit ? QColor(0, 0, 0) : QColor(0x20, 0x40, 0x60));
+    for (int y = 0; y < h; ++y) std::memcpy(ours.ScanLine(y), theirs.constScanLine(y), std::size_t(ours.Stride()));
+    ours.Canvas().Font.Assign(font);
+    ours.Canvas().Brush.Style = bsClear;
+    ours.Canvas().TextOut(3, 2, c.text);
+    {
+      QPainter p(&theirs);
+      p.setFont(qf);
+      p.setPen(ToQColor(c.colour));
+      p.translate(3, 2);
+      p.drawText(0, fm.ascent(), text);
+    }
+    int differing = 0;
+    const int rowBytes = w * (c.format == pf8bit ? 1 : 3);
+    for (int y = 0; y < h; ++y)
+      for (int i = 0; i < rowBytes; ++i) differing += ours.ScanLine(y)[i] != theirs.constScanLine(y)[i];
+    EXPECT_EQ(differing, 0) << c.text;
+  }
 }
 
 TEST(SystemColours, ResolveThroughTheOneTable) {

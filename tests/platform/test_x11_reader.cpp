@@ -28,6 +28,10 @@ TEST(X11Reader, ReadsTheRootPixelsAndThePointer) {
   }
   EXPECT_EQ(reader->CursorPos(), (TPoint{300, 200}));
   EXPECT_EQ(ScreenReader().PixelAt(ScreenReader().CursorPos()), kB);  // 300 mod 16 = 12
+  // The tick's reading: both pointer queries in one flush, then the pixel.
+  const TPointerSample s = reader->ReadPositionAndColor();
+  EXPECT_EQ(s.Position, (TPoint{300, 200}));
+  EXPECT_EQ(s.Colour, kB);
 }
 
 TEST(X11Reader, CopiesAnAreaAsBlueGreenRedRowsWithBlackOffScreen) {

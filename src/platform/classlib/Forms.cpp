@@ -1,5 +1,6 @@
 #include "platform/classlib/Forms.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QIcon>
 #include <QCursor>
@@ -22,6 +23,7 @@
 #include "platform/os/ClipboardKeeper.h"
 #include "platform/os/ScreenReader.h"
 #include "platform/os/X11WindowHints.h"
+#include "platform/os/X11Present.h"
 
 TScreen* Screen = nullptr;
 TApplication* Application = nullptr;
@@ -91,6 +93,7 @@ TForm::~TForm() {
     if (Application->activeBeforeMinimize_ == this) Application->activeBeforeMinimize_ = nullptr;
     if (Application->MainForm() == this) Application->SetMainForm(nullptr);
   }
+  presenter_.reset();
   delete host_;
   host_ = nullptr;
 }
@@ -125,6 +128,7 @@ void TForm::SetVisible(bool v) {
     host_->setGeometry(Left(), Top(), std::max(1, Width()), std::max(1, Height()));
     host_->syncing = false;
     MapWindow();
+    if (!presenter_) presenter_ = TX11Presenter::For(host_);
   } else {
     host_->hide();
     DoHide();
@@ -351,6 +355,26 @@ void TForm::HostActivated(bool active) {
   } else {
     if (OnDeactivate) OnDeactivate(this);
   }
+  if (Screen && Screen->OnActiveFormChange) Screen->OnActiveFormChange(this);
+}
+
+bool TForm::Minimised() const { return host_ && host_->isMinimized(); }
+
+void TForm::WhenRestored(TComponent* who, std::function<void()> fn) {
+  ForgetWhenRestored(who);
+  whenRestored_.emplace_back(who, std::move(fn));
+}
+
+void TForm::ForgetWhenRestored(TComponent* who) {
+  whenRestored_.erase(std::remove_if(whenRestored_.begin(), whenRestored_.end(),
+                                     [who](const auto& e) { return e.first == who; }),
+                      whenRestored_.end());
+}
+
+void TForm::HostRestored() {
+  std::vector<std::pair<TComponent*, std::function<void()>>> due;
+  due.swap(whenRestored_);
+  for (auto& e : due) e.second();
 }
 
 void TForm::HostMinimizedChanged(bool minimized) {
@@ -404,27 +428,79 @@ void TForm::InvalidateFormRect(const TRect& r) {
     for (const TRect& d : dirty_) all = all.Union(d);
     dirty_.assign(1, all);
   }
-  if (host_) host_->update(ToQRect(area));
+  RequestPresent(area);
 }
 
-void TForm::UpdateNow() {
+bool TForm::DirectPresentable() const {
+  if (!presenter_ || !host_ || !host_->isVisible() || host_->devicePixelRatioF() != 1.0) return false;
+  // A real child widget (the memo's editor) is painted by Qt over the raster.
+  for (QObject* o : host_->children()) {
+    auto* w = qobject_cast<QWidget*>(o);
+    if (w && !w->isWindow() && w->isVisible()) return false;
+  }
+  return true;
+}
+
+bool TForm::PresentLater() const {
+  // Unmapped, the window shows nothing: its whole face is painted again when
+  // it is exposed (X11Present.h), so nothing is painted or sent before.
+  return presenter_ && host_ && host_->isMinimized();
+}
+
+void TForm::RequestPresent(const TRect& area) {
+  if (!host_ || PresentLater()) return;
+  if (!DirectPresentable() || !Screen) {
+    host_->update(ToQRect(area));
+    return;
+  }
+  presentPending_ = true;
+  // Once for everything invalidated while the event loop has work: when it
+  // is about to wait again (no posted event, no wake-up of its own).
+  static const bool hooked = [] {
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, qApp, [] {
+      if (!Screen) return;
+      for (TForm* f : Screen->forms_)
+        if (f->presentPending_) {
+          f->presentPending_ = false;
+          if (!f->PresentLater()) f->Present(f->PaintPending());
+        }
+    });
+    return true;
+  }();
+  (void)hooked;
+}
+
+void TForm::Present(const std::vector<TRect>& areas) {
+  if (areas.empty() || !host_) return;
+  if (DirectPresentable()) {
+    presenter_->Put(raster_, areas);
+    return;
+  }
+  for (const TRect& area : areas) host_->update(ToQRect(area));
+}
+
+std::vector<TRect> TForm::PaintPending() {
   if (raster_.Width() != Width() || raster_.Height() != Height()) {
     raster_.SetSize(Width(), Height());
     dirty_.assign(1, ClientRect());
   }
-  if (dirty_.empty() || raster_.Empty()) return;
   std::vector<TRect> areas;
+  if (dirty_.empty() || raster_.Empty()) return areas;
   areas.swap(dirty_);
   for (const TRect& area : areas) {
     TCanvas canvas(raster_.View24(), {0, 0}, area);
     canvas.Font.Assign(Font());
     PaintTree(canvas);
-    if (host_) host_->update(ToQRect(area));
   }
+  return areas;
+}
+
+void TForm::UpdateNow() {
+  if (!PresentLater()) Present(PaintPending());
 }
 
 TBitmap& TForm::Raster() {
-  UpdateNow();
+  Present(PaintPending());
   return raster_;
 }
 

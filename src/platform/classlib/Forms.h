@@ -45,6 +45,7 @@
 class QObject;
 class QWidget;
 class FormHost;
+class TX11Presenter;
 
 enum TCloseAction { caNone, caHide, caFree, caMinimize };
 enum TFormStyle { fsNormal, fsStayOnTop };
@@ -124,7 +125,8 @@ class TForm : public TWinControl {
   TKeyEvent OnKeyDown;
   TKeyEvent OnKeyUp;
 
-  // Paints the pending region of the raster now (used by Update()).
+  // Paints the pending region of the raster now and puts it on the screen
+  // (used by Update()).
   void UpdateNow();
   void InvalidateFormRect(const TRect& r);
   // The form's raster as last painted (for tests and screenshots): paints
@@ -132,6 +134,14 @@ class TForm : public TWinControl {
   TBitmap& Raster();
   // Paints the whole form into a fresh bitmap (tests).
   void PaintTo(TBitmap& out);
+
+  // The window is minimised (in the taskbar or the tray): nothing of it is
+  // on screen. Controls that animate hold their timers meanwhile.
+  bool Minimised() const;
+  // Runs fn once, when the window is no longer minimised; one entry per
+  // component (a new one replaces the old). Forget before `who` is freed.
+  void WhenRestored(TComponent* who, std::function<void()> fn);
+  void ForgetWhenRestored(TComponent* who);
 
   // Platform-only access to the window (desktop integration).
   QWidget* HostWidget() const;
@@ -146,7 +156,17 @@ class TForm : public TWinControl {
  private:
   friend class FormHost;
   friend class TApplication;
+  // Paints the pending region into the raster; returns what it painted.
+  std::vector<TRect> PaintPending();
+  // On X11 the painted rectangles go straight into the window (X11Present.h)
+  // when the event loop is about to wait; elsewhere through Qt's paint.
+  bool DirectPresentable() const;
+  bool PresentLater() const;
+  void RequestPresent(const TRect& area);
+  void Present(const std::vector<TRect>& areas);
   void HostActivated(bool active);
+  void HostRestored();
+  std::vector<std::pair<TComponent*, std::function<void()>>> whenRestored_;
   void HostKey(unsigned short key, TShiftState shift, bool down);
   void HostMinimizedChanged(bool minimized);
   // Sets the window's owner, kind and hints before it is mapped.
@@ -156,6 +176,8 @@ class TForm : public TWinControl {
   FormHost* host_ = nullptr;
   TForm* popupParent_ = nullptr;
   TWindowKind windowKind_ = wkNormal;
+  std::unique_ptr<TX11Presenter> presenter_;
+  bool presentPending_ = false;
   TBitmap raster_;
   std::vector<TRect> dirty_;  // pending repaint, in client coordinates
   TFormStyle formStyle_ = fsNormal;
@@ -182,6 +204,9 @@ class TScreen {
   // hot spot; false if the picture cannot be loaded (the number is unset).
   bool SetCustomCursor(TCursor number, const std::string& pngPath, int hotX, int hotY);
   bool HasCursor(TCursor number) const;
+  // Raised after a form of this program became active or stopped being
+  // active (sender: that form), after its OnActivate or OnDeactivate.
+  TNotifyEvent OnActiveFormChange;
 
  private:
   friend class TForm;

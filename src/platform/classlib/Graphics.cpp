@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <QTextLayout>
 #include <QString>
 
 #include <cassert>
@@ -379,10 +380,15 @@ void TCanvas::CopyRect(const TRect& dest, const TCanvas& source, const TRect& sr
 // ---------------------------------------------------------------- text
 
 namespace {
-QImage WrapTarget(TCanvas& c, TBitmap* bitmap, TRaster24View foreign) {
+QImage WrapTarget(TCanvas& c, TBitmap* bitmap, TRaster24View foreign, bool whiteText = false) {
   if (bitmap) {
+    // NOTE: white text on an 8-bit raster (the text engine's work raster) is
+    // drawn as coverage into Alpha8: Qt blends the same glyphs with the
+    // same formula (alpha = c + (alpha * (255 - c)) / 255, as each grey
+    // channel), byte for byte, in about half the time of Grayscale8.
     if (bitmap->PixelFormat() == pf8bit)
-      return QImage(bitmap->Bits(), bitmap->Width(), bitmap->Height(), bitmap->Stride(), QImage::Format_Grayscale8);
+      return QImage(bitmap->Bits(), bitmap->Width(), bitmap->Height(), bitmap->Stride(),
+                    whiteText ? QImage::Format_Alpha8 : QImage::Format_Grayscale8);
     return QImage(bitmap->Bits(), bitmap->Width(), bitmap->Height(), bitmap->Stride(), QImage::Format_BGR888);
   }
   (void)c;
@@ -391,8 +397,8 @@ QImage WrapTarget(TCanvas& c, TBitmap* bitmap, TRaster24View foreign) {
 }  // namespace
 
 TSize MeasureText(const TFont& font, const std::string& text) {
-  const QFontMetrics& fm = ResolvedFont(font).metrics;
-  return {fm.horizontalAdvance(QString::fromLatin1(text.data(), int(text.size()))), fm.ascent() + fm.descent()};
+  const TResolvedFont& rf = ResolvedFont(font);
+  return {rf.Advance(text), rf.metrics.ascent() + rf.metrics.descent()};
 }
 
 void FontMetrics(const TFont& font, int& ascent, int& descent) {
@@ -405,9 +411,11 @@ TSize TCanvas::TextExtent(const std::string& text) { return MeasureText(Font, te
 
 void TCanvas::TextOut(int x, int y, const std::string& text) {
   if (text.empty()) return;
-  TSize ext = TextExtent(text);
-  if (Brush.Style != bsClear && Font.Escapement == 0) FillRect(Bounds(x, y, ext.cx, ext.cy));
-  QImage img = WrapTarget(*this, bitmap_, foreign_);
+  if (Brush.Style != bsClear && Font.Escapement == 0) {
+    TSize ext = TextExtent(text);
+    FillRect(Bounds(x, y, ext.cx, ext.cy));
+  }
+  QImage img = WrapTarget(*this, bitmap_, foreign_, ColorToRGB(Font.Color) == 0xFFFFFF);
   if (img.isNull()) return;
   QPainter p(&img);
   p.setClipRect(clip_.Left, clip_.Top, clip_.Width(), clip_.Height());
@@ -417,7 +425,12 @@ void TCanvas::TextOut(int x, int y, const std::string& text) {
   const QFontMetrics& fm = rf.metrics;
   p.translate(origin_.X + x, origin_.Y + y);
   if (Font.Escapement != 0) p.rotate(-Font.Escapement / 10.0);
-  p.drawText(0, fm.ascent(), QString::fromLatin1(text.data(), int(text.size())));
+  // The layout that measured the text draws it: shaped once, not twice.
+  const QTextLayout* shaped = Font.Escapement == 0 ? rf.Shaped(text) : nullptr;
+  if (shaped)
+    shaped->draw(&p, QPointF(0, fm.ascent() - shaped->lineAt(0).ascent()));
+  else
+    p.drawText(0, fm.ascent(), QString::fromLatin1(text.data(), int(text.size())));
 }
 
 int TCanvas::DrawText(const std::string& text, TRect& r, unsigned flags) {

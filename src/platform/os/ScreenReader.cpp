@@ -65,6 +65,13 @@ TScreenReader& DefaultReader() {
 
 }  // namespace
 
+TPointerSample TScreenReader::ReadPositionAndColor() {
+  TPointerSample s;
+  s.Position = CursorPos();
+  s.Colour = PixelAt(CursorPos());
+  return s;
+}
+
 TScreenReader& ScreenReader() { return g_installed ? *g_installed : DefaultReader(); }
 void SetScreenReader(TScreenReader* reader) { g_installed = reader; }
 TPoint GetCursorPos() { return ScreenReader().CursorPos(); }
@@ -107,13 +114,24 @@ TabfColorPicker::TabfColorPicker(TComponent* owner) : TComponent(owner), timer_(
 
 TabfColorPicker::~TabfColorPicker() = default;
 
-void TabfColorPicker::SetEnabled(bool v) { timer_->SetEnabled(v && !Loading()); enabled_ = v; }
+void TabfColorPicker::UpdateTimer() { timer_->SetEnabled(enabled_ && !standby_ && !Loading()); }
+void TabfColorPicker::SetEnabled(bool v) {
+  enabled_ = v;
+  UpdateTimer();
+}
 bool TabfColorPicker::Enabled() const { return enabled_; }
+void TabfColorPicker::SetStandby(bool v) {
+  standby_ = v;
+  UpdateTimer();
+}
+bool TabfColorPicker::Ticking() const { return timer_->Enabled(); }
 void TabfColorPicker::SetInterval(int ms) { timer_->SetInterval(ms); }
 int TabfColorPicker::Interval() const { return timer_->Interval(); }
-void TabfColorPicker::Loaded() { timer_->SetEnabled(enabled_); }
+void TabfColorPicker::Loaded() { UpdateTimer(); }
 
 ColorRef TabfColorPicker::ReadScreenColor() const {
   TScreenReader& r = ScreenReader();
   return r.PixelAt(r.CursorPos());
 }
+
+TPointerSample TabfColorPicker::ReadPositionAndColor() const { return ScreenReader().ReadPositionAndColor(); }

@@ -21,6 +21,13 @@
 #include "platform/classlib/Graphics.h"
 #include "platform/os/SessionPlan.h"
 
+// One sampling tick's reading: the pointer position, and the colour of the
+// pixel under the pointer taken by one fresh read after it.
+struct TPointerSample {
+  TPoint Position;
+  ColorRef Colour = 0;
+};
+
 class TScreenReader {
  public:
   virtual ~TScreenReader() = default;
@@ -28,6 +35,10 @@ class TScreenReader {
   // The colour of one pixel; what comes back for a pixel outside every
   // screen is whatever the display says (0 when it says nothing).
   virtual ColorRef PixelAt(TPoint p) = 0;
+  // CursorPos(), then PixelAt(CursorPos()) with a pointer read of its own.
+  // A reader may send the requests together (X11: both pointer queries in
+  // one flush, then the pixel: two round trips instead of three).
+  virtual TPointerSample ReadPositionAndColor();
   // Copies the screen rectangle src into dst (resized to src); parts outside
   // every screen come out black. False when the display refused.
   virtual bool CopyArea(const TRect& src, TBitmap& dst) = 0;
@@ -57,7 +68,8 @@ class TFakeScreenReader : public TScreenReader {
 };
 
 // The screen colour sampler: a timer whose colour reads the pixel under the
-// pointer at each read. OnTimer is raised every Interval ms while Enabled.
+// pointer at each read. OnTimer is raised every Interval ms while Enabled
+// and not on standby.
 class TTimer;
 
 class TabfColorPicker : public TComponent {
@@ -68,14 +80,25 @@ class TabfColorPicker : public TComponent {
   void SetEnabled(bool v);
   int Interval() const;
   void SetInterval(int ms);
+  // Standby holds the ticks back while Enabled stays as it is: the owner
+  // sets it while its tick would do nothing, so an idle program is not woken
+  // fifty times a second. Leaving standby starts a full Interval afresh.
+  bool Standby() const { return standby_; }
+  void SetStandby(bool v);
+  // The timer is running: Enabled, not on standby, loaded.
+  bool Ticking() const;
   TNotifyEvent OnTimer;
   // Reads the screen pixel under the pointer now.
   ColorRef ReadScreenColor() const;
+  // The pointer position, then one ReadScreenColor.
+  TPointerSample ReadPositionAndColor() const;
 
  protected:
   void Loaded() override;
 
  private:
+  void UpdateTimer();
   std::unique_ptr<TTimer> timer_;
   bool enabled_ = false;
+  bool standby_ = false;
 };

@@ -49,13 +49,17 @@ class TX11ScreenReader : public TScreenReader {
     if (owned_) xcb_disconnect(conn_);
   }
 
-  TPoint CursorPos() override {
-    xcb_query_pointer_reply_t* r = xcb_query_pointer_reply(conn_, xcb_query_pointer(conn_, root_), nullptr);
-    if (!r) return last_;
-    TPoint origin = PrimaryOrigin();
-    last_ = {r->root_x - origin.X, r->root_y - origin.Y};
-    std::free(r);
-    return last_;
+  TPoint CursorPos() override { return PointerReply(xcb_query_pointer(conn_, root_)); }
+
+  TPointerSample ReadPositionAndColor() override {
+    // Both pointer queries go out in one flush and their replies come back
+    // in one wait; only the pixel request has to wait for the second.
+    xcb_query_pointer_cookie_t position = xcb_query_pointer(conn_, root_);
+    xcb_query_pointer_cookie_t under = xcb_query_pointer(conn_, root_);
+    TPointerSample s;
+    s.Position = PointerReply(position);
+    s.Colour = PixelAt(PointerReply(under));
+    return s;
   }
 
   ColorRef PixelAt(TPoint p) override {
@@ -120,6 +124,16 @@ class TX11ScreenReader : public TScreenReader {
 
   // Root pixels are native pixels: screen 0, 0 is the primary monitor's native top-left.
   static TPoint PrimaryOrigin() { return PrimaryNativeOrigin(); }
+
+  TPoint PointerReply(xcb_query_pointer_cookie_t cookie) {
+    xcb_query_pointer_reply_t* r = xcb_query_pointer_reply(conn_, cookie, nullptr);
+    if (!r) return last_;
+    TPoint origin = PrimaryOrigin();
+    last_ = {r->root_x - origin.X, r->root_y - origin.Y};
+    std::free(r);
+    return last_;
+  }
+
 
   xcb_connection_t* conn_;
   bool owned_;

@@ -53,7 +53,10 @@ void FormHost::Forget(TControl* c) {
 }
 
 void FormHost::paintEvent(QPaintEvent* e) {
-  form_->UpdateNow();
+  // NOTE: update() inside a paint event schedules another one: only what
+  // this paint does not cover is handed back to Qt.
+  for (const TRect& area : form_->PaintPending())
+    if (!e->region().contains(ToQRect(area))) update(ToQRect(area));
   TBitmap& r = form_->raster_;
   if (r.Empty()) return;
   QImage img(r.Bits(), r.Width(), r.Height(), r.Stride(), QImage::Format_BGR888);
@@ -131,6 +134,7 @@ void FormHost::changeEvent(QEvent* e) {
   // form is active only when its own window is.
   if (e->type() == QEvent::ActivationChange) form_->HostActivated(QApplication::activeWindow() == this);
   if (e->type() == QEvent::WindowStateChange) {
+    if (!(windowState() & Qt::WindowMinimized)) form_->HostRestored();
     auto* sc = static_cast<QWindowStateChangeEvent*>(e);
     bool was = sc->oldState() & Qt::WindowMinimized;
     bool now = windowState() & Qt::WindowMinimized;

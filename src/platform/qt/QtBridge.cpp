@@ -1,6 +1,7 @@
 #include "platform/qt/QtBridge.h"
 
 #include <QFontMetrics>
+#include <QTextLayout>
 
 #include <memory>
 #include <vector>
@@ -28,6 +29,47 @@ QFont ToQFont(const TFont& font) {
   return f;
 }
 
+namespace {
+bool PlainText(const std::string& text) {
+  for (unsigned char c : text)
+    if (c < 0x20 || (c >= 0x7F && c < 0xA0) || c == 0xAD) return false;
+  return true;
+}
+}  // namespace
+
+TResolvedFont::~TResolvedFont() = default;
+
+const TResolvedFont::TShaped& TResolvedFont::Find(const std::string& text) const {
+  for (std::size_t i = 0; i < shaped_.size(); ++i)
+    if (shaped_[i].text == text) {
+      if (i != 0) std::swap(shaped_[0], shaped_[i]);
+      return shaped_[0];
+    }
+  constexpr std::size_t kKept = 8;
+  if (shaped_.size() == kKept) shaped_.pop_back();
+  TShaped s{text, nullptr, 0};
+  if (PlainText(text)) {
+    s.layout = std::make_unique<QTextLayout>(Latin1(text), font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    s.layout->setTextOption(option);
+    s.layout->setCacheEnabled(true);  // the glyphs are drawn from this shaping
+    s.layout->beginLayout();
+    QTextLine line = s.layout->createLine();
+    line.setLineWidth(1e9);
+    s.layout->endLayout();
+    s.width = qRound(line.horizontalAdvance());
+  } else {
+    s.width = metrics.horizontalAdvance(Latin1(text));
+  }
+  shaped_.insert(shaped_.begin(), std::move(s));
+  return shaped_[0];
+}
+
+int TResolvedFont::Advance(const std::string& text) const { return Find(text).width; }
+
+const QTextLayout* TResolvedFont::Shaped(const std::string& text) const { return Find(text).layout.get(); }
+
 const TResolvedFont& ResolvedFont(const TFont& font) {
   struct Entry {
     TFont key;
@@ -44,7 +86,7 @@ const TResolvedFont& ResolvedFont(const TFont& font) {
   constexpr std::size_t kKept = 24;
   if (cache.size() == kKept) cache.pop_back();
   QFont q = ToQFont(font);
-  Entry e{font, std::make_unique<TResolvedFont>(TResolvedFont{q, QFontMetrics(q)})};
+  Entry e{font, std::make_unique<TResolvedFont>(q)};
   e.key.OnChange = nullptr;
   cache.insert(cache.begin(), std::move(e));
   return *cache[0].value;
