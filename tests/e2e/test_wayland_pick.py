@@ -11,7 +11,8 @@ import time
 
 sys.path.insert(0, os.path.dirname(__file__))
 from bus import Bus  # noqa: E402
-from palette import INFO_TITLE, RECENT_TITLE, Grab, clip_centre, menu_open  # noqa: E402
+from desktop import Grab  # noqa: E402
+from palette import INFO_TITLE, RECENT_TITLE, clip_centre, menu_open  # noqa: E402
 from picker import A, B, BUTTON, VALUE, Desktop, Picker, column_of, message_box  # noqa: E402
 
 PROGRAM, PORTAL = sys.argv[1], sys.argv[2]

@@ -20,7 +20,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(__file__))
 from bus import Bus  # noqa: E402
-from palette import Grab  # noqa: E402
+from desktop import Grab  # noqa: E402
 from picker import BUTTON, TITLE, Desktop  # noqa: E402
 
 PROGRAM = sys.argv[1]

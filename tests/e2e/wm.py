@@ -9,7 +9,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
 from desktop import TASKBAR_HEIGHT  # noqa: E402,F401
-from palette import Grab  # noqa: E402
+from desktop import Grab  # noqa: E402
 
 TASK_WIDTH = 200  # the maxwidth of desktop.JWM_CONFIG's TaskList: one button per slot
 
