@@ -15,7 +15,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "tests", "e2e"))
-from desktop import Desktop  # noqa: E402
+from desktop import DUE, Desktop  # noqa: E402
 
 CLK = os.sysconf("SC_CLK_TCK")
 
@@ -91,7 +91,9 @@ def main():
             x, y, _, _ = d.geometry(wid)
             d.move_pointer(x + 142 + 11, y + 98 + 10)  # "Show Magnifier"
             d.click()
-            time.sleep(0.5)
+            # Shown once the window has grown to hold it (the zoom row is below).
+            if not d.wait_for(lambda: (d.geometry(wid) or (0, 0, 0, 0))[3] == 255, DUE):
+                raise RuntimeError("the magnifier did not show")
 
         results.append(measure(d, "mavisto", [os.path.abspath(args.program)], "^Mavisto 1\\.5$",
                                show_magnifier if args.magnifier else None))
