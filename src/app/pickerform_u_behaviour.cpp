@@ -1,11 +1,10 @@
 // The picker window's behaviour: start-up, the tick, pick and release, the
 // magnifier, the window chrome and the copy menus.
-#include <cmath>
-
 #include "platform/os/Clipbrd.h"
 #include "recent/CopyCaptions.h"
 #include "app/pickerform_u.h"
 #include "colour/zox_wrn_utilz.h"
+#include "raster/Rounding.h"
 #include "Artwork.h"
 #include "platform/os/Session.h"
 
@@ -21,8 +20,6 @@ struct TZoomMarker {
 };
 constexpr TZoomMarker kMarkers[] = {{10, 7, 7},   {15, 9, 9},   {20, 12, 12}, {25, 14, 14},
                                     {30, 17, 17}, {35, 20, 21}, {40, 23, 21}};
-
-int RoundHalfEvenD(double v) { return int(std::nearbyint(v)); }  // default rounding mode: ties to even
 
 }  // namespace
 
@@ -153,8 +150,8 @@ void Tpickerform::MagnifierStep() {
   TRect window = Bounds(Left(), Top(), Width(), Height());
   TPoint q = GetCursorPos();
   if (!window.Contains(q)) {
-    int dx = RoundHalfEvenD(double(MagWin->Width()) / ZoomDivisor);
-    int dy = RoundHalfEvenD(double(MagWin->Height()) / ZoomDivisor);
+    int dx = int(RoundHalfEven(double(MagWin->Width()) / ZoomDivisor));
+    int dy = int(RoundHalfEven(double(MagWin->Height()) / ZoomDivisor));
     TBitmap& captured = magnifierCapture_;
     if (ScreenReader().CopyArea({q.X - dx, q.Y - dy, q.X + dx, q.Y + dy}, captured) &&
         !magnifierShown_.SameAs(captured, ZoomDivisor)) {

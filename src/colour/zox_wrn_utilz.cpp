@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "colour/ExtendedFloat.h"
+#include "raster/Rounding.h"
 
 namespace {
 
@@ -79,16 +80,6 @@ void HsbModel(ColorRef colour, double& h, double& s, double& b) {
         h = s = 0;
         b = 100;
     }
-}
-
-// Ties go to the even neighbour. v - floor(v) is exact for these magnitudes,
-// so the tie test is exact too.
-long long RoundHalfEven(double v) {
-    const double below = std::floor(v);
-    const double fraction = v - below;
-    long long n = static_cast<long long>(below);
-    if (fraction > 0.5 || (fraction == 0.5 && n % 2 != 0)) ++n;
-    return n;
 }
 
 // Decimal integers joined by ","; no sign ever appears, as every model

@@ -133,15 +133,9 @@ TFontLabel& TFontLabels::Add() { return static_cast<TFontLabel&>(AddItem(std::ma
 
 void TFontLabels::Assign(const TFontLabels& source) {
   if (&source == this) return;
-  BeginUpdate();
-  try {
-    Clear();
-    for (int i = 0; i < source.Count(); ++i) Add().Assign(source.Items(i));
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  TUpdateLock lock(*this);
+  Clear();
+  for (int i = 0; i < source.Count(); ++i) Add().Assign(source.Items(i));
 }
 
 // ---------------------------------------------------------------- alignments and insertions
@@ -199,15 +193,9 @@ TUserLabel& TUserLabels::Add() { return static_cast<TUserLabel&>(AddItem(std::ma
 
 void TUserLabels::Assign(const TUserLabels& source) {
   if (&source == this) return;
-  BeginUpdate();
-  try {
-    Clear();
-    for (int i = 0; i < source.Count(); ++i) Add().Assign(source.Items(i));
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  TUpdateLock lock(*this);
+  Clear();
+  for (int i = 0; i < source.Count(); ++i) Add().Assign(source.Items(i));
 }
 
 // ---------------------------------------------------------------- text settings

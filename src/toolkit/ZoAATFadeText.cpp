@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "raster/Rounding.h"
 #include "toolkit/ZoAATCtrls.h"
 
 namespace {

@@ -22,9 +22,8 @@ TPoint TZoAATLabel::Place(TSize extent, bool autoSize) {
     if (Align == alNone || Align == alTop || Align == alBottom) h = extent.cy + 2 * Border();
     if (w != Width() || h != Height()) {
       // The drawing under way already uses the new size: no second rebuild.
-      BeginUpdate();
+      TUpdateLock lock(*this);
       SetBounds(Left(), Top(), w, h);
-      EndUpdate();
     }
   }
   TPoint at{Border(), Border()};

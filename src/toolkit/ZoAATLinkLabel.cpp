@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "platform/os/Shell.h"
+#include "raster/Rounding.h"
 #include "toolkit/ZoAATCtrls.h"
 
 namespace {

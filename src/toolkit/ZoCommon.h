@@ -310,3 +310,24 @@ class TZoOldPropReader : public TComponent {
 // The TFrameStyle of its identifier ("fsNone".."fsFlatBold"); EReadError
 // for any other text.
 TFrameStyle FrameStyleFromIdent(const std::string& ident);
+
+// The obsolete frame properties that framed controls and the frame
+// controller still read from stored form data: FrameFlat (a boolean: hot
+// tracking, and when true the status style with the lowered hot style),
+// FrameFocusStyle (read as the hot style) and FrameFlatStyle (skipped).
+// Framed is any class with SetFrameHotTrack, SetFrameStyle and
+// SetFrameHotStyle.
+template <class Framed>
+void DefineOldFrameProperties(TFiler& filer, Framed& framed) {
+  filer.DefineProperty("FrameFlat", [&framed](TReader& r) {
+    bool flat = r.ReadBoolean();
+    framed.SetFrameHotTrack(flat);
+    if (flat) {
+      framed.SetFrameStyle(fsStatus);
+      framed.SetFrameHotStyle(fsLowered);
+    }
+  });
+  filer.DefineProperty("FrameFocusStyle",
+                       [&framed](TReader& r) { framed.SetFrameHotStyle(FrameStyleFromIdent(r.ReadIdent())); });
+  filer.DefineProperty("FrameFlatStyle", &TZoOldPropReader::ReadIdent);
+}

@@ -307,15 +307,4 @@ bool TZoMemo::Governed(TZoFrameControllerProperty p) const {
   return frameController_ && (notifications_ & NotificationBit(p));
 }
 
-void TZoMemo::DefineProperties(TFiler& filer) {
-  filer.DefineProperty("FrameFlat", [this](TReader& r) {
-    bool flat = r.ReadBoolean();
-    SetFrameHotTrack(flat);
-    if (flat) {
-      SetFrameStyle(fsStatus);
-      SetFrameHotStyle(fsLowered);
-    }
-  });
-  filer.DefineProperty("FrameFocusStyle", [this](TReader& r) { SetFrameHotStyle(FrameStyleFromIdent(r.ReadIdent())); });
-  filer.DefineProperty("FrameFlatStyle", &TZoOldPropReader::ReadIdent);
-}
+void TZoMemo::DefineProperties(TFiler& filer) { DefineOldFrameProperties(filer, *this); }

@@ -156,7 +156,7 @@ void TZoFrameController::EndUpdate() {
 
 void TZoFrameController::Assign(const TZoFrameController& s) {
   if (&s == this) return;
-  BeginUpdate();
+  TUpdateLock lock(*this);  // one push at the end
   SetParentColor(s.parentColor_);
   if (!s.parentColor_) SetColor(s.color_);
   SetFocusColor(s.focusColor_);
@@ -174,7 +174,6 @@ void TZoFrameController::Assign(const TZoFrameController& s) {
   SetFrameVisible(s.frameVisible_);
   SetFramingPreference(s.framingPreference_);
   SetRegIniFile(s.regIniFile_);
-  EndUpdate();
 }
 
 void TZoFrameController::Loaded() {
@@ -233,15 +232,4 @@ void TZoFrameController::PushOne(TControl* control, TZoFrameControllerProperty p
   SetOrdProp(control, FrameControllerPropertyName(p), value);
 }
 
-void TZoFrameController::DefineProperties(TFiler& filer) {
-  filer.DefineProperty("FrameFlat", [this](TReader& r) {
-    bool flat = r.ReadBoolean();
-    SetFrameHotTrack(flat);
-    if (flat) {
-      SetFrameStyle(fsStatus);
-      SetFrameHotStyle(fsLowered);
-    }
-  });
-  filer.DefineProperty("FrameFocusStyle", [this](TReader& r) { SetFrameHotStyle(FrameStyleFromIdent(r.ReadIdent())); });
-  filer.DefineProperty("FrameFlatStyle", &TZoOldPropReader::ReadIdent);
-}
+void TZoFrameController::DefineProperties(TFiler& filer) { DefineOldFrameProperties(filer, *this); }

@@ -3,18 +3,12 @@
 // ZoMyMenuManager.cpp.
 #include "toolkit/ZoMyMenu.h"
 
+#include "raster/Rounding.h"
 #include "toolkit/ZoMyMenuHandlers.h"
 
 namespace {
 
 int Clamp255(int v) { return std::clamp(v, 0, 255); }
-
-// round(n / 100) for n >= 0, halves to the even neighbour.
-int DivideBy100HalfEven(int n) {
-  int q = n / 100, r = n % 100;
-  if (r > 50 || (r == 50 && (q & 1))) ++q;
-  return q;
-}
 
 }  // namespace
 
@@ -23,7 +17,7 @@ int DivideBy100HalfEven(int n) {
 TColor WhitenByPercent(TColor c, int percent) {
   ColorRef rgb = ColorToRGB(c);
   int p = std::clamp(percent, 0, 100);
-  auto whiten = [p](int ch) { return ch + DivideBy100HalfEven((255 - ch) * p); };
+  auto whiten = [p](int ch) { return ch + DivideHalfEven((255 - ch) * p, 100); };
   return RGB(whiten(GetRValue(rgb)), whiten(GetGValue(rgb)), whiten(GetBValue(rgb)));
 }
 

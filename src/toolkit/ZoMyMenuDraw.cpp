@@ -5,7 +5,7 @@
 // the menu never shows a half-drawn item.
 #include <cctype>
 
-#include "toolkit/kernels/ZoAATKernels.h"
+#include "raster/Rounding.h"
 #include "toolkit/ZoMyMenu.h"
 
 namespace {

@@ -8,22 +8,7 @@ namespace {
 // What the parent paints on a paint message: its own surface, then its
 // graphic children in order (windowed children paint themselves).
 void PaintParentSurface(TWinControl* parent, TControl* except, TCanvas& canvas) {
-  const TPoint origin = canvas.Origin();
-  const TRect clip = canvas.RasterClip();
-  parent->Paint(canvas);
-  for (TControl* c : parent->PaintOrder()) {
-    if (c == except || c->IsContainer() || !c->Visible() || c->Width() <= 0 || c->Height() <= 0) continue;
-    TRect area = c->BoundsRect().Offset(origin.X, origin.Y).Intersect(clip);
-    if (area.IsEmpty()) continue;
-    canvas.SetOrigin({origin.X + c->Left(), origin.Y + c->Top()});
-    canvas.SetClipRect(area);
-    canvas.Pen = TPen();
-    canvas.Brush = TBrush();
-    canvas.Font.Assign(c->Font());
-    c->Paint(canvas);
-  }
-  canvas.SetOrigin(origin);
-  canvas.SetClipRect(clip);
+  parent->PaintTree(canvas, [except](const TControl* c) { return c != except && !c->IsContainer(); });
 }
 
 }  // namespace

@@ -1,13 +1,12 @@
 // The picker window's tick and pick/release on the offscreen platform, with a
 // fake screen under the pointer.
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QKeyEvent>
-#include <QThread>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include "EventLoop.h"
 #include "app/pickerform_u.h"
 
 namespace {
@@ -35,15 +34,6 @@ class PickerTest : public ::testing::Test {
   void Key(int key = Qt::Key_A) {
     QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier, "a");
     QApplication::sendEvent(picker->HostWidget(), &e);
-  }
-  // Lets the real 20 ms sampler run for a while.
-  void RunFor(int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-      QApplication::processEvents(QEventLoop::AllEvents, 5);
-      QThread::msleep(1);
-    }
   }
   TFakeScreenReader fake;
   Tpickerform* picker = nullptr;
@@ -81,10 +71,10 @@ TEST_F(PickerTest, NegativeCoordinatesKeepTheirSign) {
 }
 
 TEST_F(PickerTest, TheRealTimerFollowsThePointer) {
-  RunFor(80);
+  PumpFor(80);
   EXPECT_EQ(picker->lbRGB->Caption(), "121,121,121");
   fake.Cursor = {10, 10};
-  RunFor(80);
+  PumpFor(80);
   EXPECT_EQ(picker->lbHEX->Caption(), "#FF8000");
 }
 
@@ -101,7 +91,7 @@ TEST_F(PickerTest, AKeyPicksTheColourUnderThePointerNowAndTheNextReleases) {
   ASSERT_EQ(picks.size(), 1u);
   EXPECT_EQ(picks[0], RGB(255, 128, 0));  // a fresh read, not the swatch
   // Frozen: moving the pointer changes nothing.
-  RunFor(60);
+  PumpFor(60);
   EXPECT_EQ(picker->lbRGB->Caption(), "121,121,121");
   Key(Qt::Key_Shift);  // any key, modifiers included
   EXPECT_TRUE(picker->Tracking);
@@ -109,7 +99,7 @@ TEST_F(PickerTest, AKeyPicksTheColourUnderThePointerNowAndTheNextReleases) {
   EXPECT_FALSE(picker->pgembok->Visible());
   EXPECT_FALSE(picker->lbRGB->ShowHint());
   EXPECT_EQ(picks.size(), 1u);  // releasing adds nothing
-  RunFor(60);
+  PumpFor(60);
   EXPECT_EQ(picker->lbRGB->Caption(), "255,128,0");
 }
 

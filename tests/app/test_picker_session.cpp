@@ -2,14 +2,13 @@
 // screen: plain X11 as ever, Xwayland with its notice, no reader at all,
 // and the desktop's colour pick through a real portal on a test bus.
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
-#include <QThread>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include "EventLoop.h"
 #include "platform/classlib/Dialogs.h"
 #include "TestBus.h"
 #include "recent/infoform_u.h"
@@ -51,16 +50,6 @@ class PickerSession : public ::testing::Test {
     QKeyEvent e(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ");
     QApplication::sendEvent(picker->HostWidget(), &e);
   }
-  template <class Pred>
-  bool Await(Pred done, int ms = 5000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms) {
-      QApplication::processEvents(QEventLoop::AllEvents, 5);
-      QThread::msleep(1);
-    }
-    return done();
-  }
   void Tick() { picker->pickert->OnTimer(picker->pickert); }
   std::vector<std::string> Captions() {
     std::vector<std::string> out;
@@ -82,7 +71,7 @@ class PickerSession : public ::testing::Test {
     }
     picker->UseSession(wayland, std::make_unique<TDesktopColorPick>(bus.Address()));
     if (wayland) {
-      ASSERT_TRUE(Await([&] { return picker->DesktopPick()->Offer() != TDesktopColorPick::TOffer::Asking; }));
+      ASSERT_TRUE(PumpUntil([&] { return picker->DesktopPick()->Offer() != TDesktopColorPick::TOffer::Asking; }, 5000));
     }
   }
   QString PortalLog() {
@@ -131,7 +120,7 @@ TEST_F(PickerSession, XwaylandSaysOnceThatOnlyXWindowsReadRight) {
   Tick();
   EXPECT_EQ(picker->lbHEX->Caption(), "#AA3311");
   // After one pass the hint is the usual one, and it stays so.
-  ASSERT_TRUE(Await([&] { return picker->lbpickhint->Text().Lines() == kPickLines; }, 3000));
+  ASSERT_TRUE(PumpUntil([&] { return picker->lbpickhint->Text().Lines() == kPickLines; }, 3000));
   picker->UseSession(true, nullptr);
   EXPECT_EQ(picker->lbpickhint->Text().Lines(), kPickLines);
 }
@@ -173,7 +162,7 @@ TEST_F(PickerSession, TheDesktopsPickFreezesAsAKeyPressPickDoes) {
     Tick();
     Key();
     EXPECT_FALSE(picker->pickert->Enabled());  // the desktop has the screen now
-    ASSERT_TRUE(Await([&] { return !picker->Tracking; }));
+    ASSERT_TRUE(PumpUntil([&] { return !picker->Tracking; }, 5000));
     // Not the screen's #AA3311: the desktop's colour.
     EXPECT_EQ(picks, std::vector<ColorRef>{RGB(51, 102, 153)});
     EXPECT_EQ(Captions(), (std::vector<std::string>{"51,102,153", "#336699", "67,33,0,40", "210,67,60", "n/a"}));
@@ -214,7 +203,7 @@ TEST_F(PickerSession, ACancelChangesNothingAndAFailureSaysSo) {
   Tick();
   std::vector<std::string> before = Captions();
   Key();
-  ASSERT_TRUE(Await([&] { return !picker->DesktopPick()->Busy(); }));
+  ASSERT_TRUE(PumpUntil([&] { return !picker->DesktopPick()->Busy(); }, 5000));
   QApplication::processEvents();
   EXPECT_TRUE(picker->Tracking);
   EXPECT_TRUE(picks.empty());
@@ -225,7 +214,7 @@ TEST_F(PickerSession, ACancelChangesNothingAndAFailureSaysSo) {
   portal.reset();
   UseDesktop(TScreenReach::XWindowsOnly, {"--answer", "2"});
   Key();
-  ASSERT_TRUE(Await([&] { return !messages.empty(); }));
+  ASSERT_TRUE(PumpUntil([&] { return !messages.empty(); }, 5000));
   EXPECT_EQ(messages[0].Text, "The desktop could not pick a color.");
   EXPECT_EQ(messages[0].Caption, "Mavisto 1.5");
   EXPECT_EQ(messages[0].Type, mtWarning);
@@ -247,7 +236,7 @@ TEST_F(PickerSession, WithoutAPortalXwaylandReadsTheScreenAndNoReaderPicksNothin
   fake.FakeReach = TScreenReach::Nothing;
   picker->UseSession(true, std::make_unique<TDesktopColorPick>(bus.Address()));
   Key();  // before the probe's answer: it waits for it, then finds no desktop pick
-  ASSERT_TRUE(Await([&] { return !picker->DesktopPick()->Busy(); }));
+  ASSERT_TRUE(PumpUntil([&] { return !picker->DesktopPick()->Busy(); }, 5000));
   EXPECT_EQ(picks.size(), 1u);
   EXPECT_TRUE(picker->Tracking);
   EXPECT_EQ(picker->lbpickhint->Text().Lines()[1], "<Title1><Center>cannot be read");

@@ -6,20 +6,20 @@
 // leaves a file that reads back.
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <random>
 
+#include "EventLoop.h"
+#include "ModalAnswerer.h"
 #include "platform/classlib/IniFiles.h"
 #include "desktop/ZoCCompWdwState.h"
 
@@ -28,14 +28,6 @@ namespace {
 constexpr const char* kMainKey = "Software\\Korvane\\Freeware\\Mavisto 1.5\\Main Window";
 constexpr const char* kRecentKey = "Software\\Korvane\\Freeware\\Mavisto 1.5\\Recent Picks Window";
 constexpr int kDesignedLeft = 205, kDesignedTop = 148;
-
-template <class Pred>
-bool PumpUntil(Pred pred, int ms) {
-  QElapsedTimer t;
-  t.start();
-  while (!pred() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  return pred();
-}
 
 // The picker's arrangement: designed at 205, 148, restored at creation,
 // recorded when destroyed.
@@ -58,19 +50,13 @@ class PickerLikeForm : public TForm {
 // Notes and accepts every exception box.
 class BoxWatch {
  public:
-  BoxWatch() {
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (!box || !box->isVisible()) return;
-      shown.push_back(box->windowTitle().toStdString() + "|" + box->text().toStdString());
-      box->accept();
-    });
-    timer_.start(5);
-  }
   std::vector<std::string> shown;
 
  private:
-  QTimer timer_;
+  ModalAnswerer<QMessageBox> answer_{[this](QMessageBox* box) {
+    shown.push_back(box->windowTitle().toStdString() + "|" + box->text().toStdString());
+    box->accept();
+  }};
 };
 
 // Some part of the top 20 rows (the title area) lies on a screen.
@@ -168,7 +154,7 @@ TEST_F(GarbageSettings, TheWindowComesUpOnAScreenAndTheNextSaveReadsBack) {
       if (c.box)
         PumpUntil([&] { return !boxes.shown.empty(); }, 3000);
       else
-        PumpUntil([] { return false; }, 150);  // time for a posted box to show up
+        PumpFor(150);  // time for a posted box to show up
       EXPECT_EQ(boxes.shown, c.box ? std::vector<std::string>{*c.box} : std::vector<std::string>{});
       EXPECT_TRUE(form.HostWidget()->isVisible());
       EXPECT_EQ(form.WindowState(), wsNormal);
@@ -213,7 +199,7 @@ TEST_F(GarbageSettings, AFolderInPlaceOfTheFileIsNoStore) {
     PickerLikeForm form;
     form.AfterConstruction();
     form.Show();
-    PumpUntil([] { return false; }, 150);
+    PumpFor(150);
     EXPECT_EQ(QPoint(form.Left(), form.Top()), QPoint(kDesignedLeft, kDesignedTop));
     EXPECT_TRUE(form.HostWidget()->isVisible());
   }

@@ -1,13 +1,13 @@
 // The tray icon component against a recording tray, and the desktop's own
 // tray where there is none (offscreen) or a real one (under X with a tray).
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QSystemTrayIcon>
 #include <QWidget>
 #include <QWindow>
 
 #include <gtest/gtest.h>
 
+#include "EventLoop.h"
 #include "platform/classlib/Forms.h"
 #include "platform/os/ScreenReader.h"
 #include "desktop/ZoTray.h"
@@ -55,19 +55,6 @@ struct FakeTray : TTrayIconService {
   void HideBalloon() override { ++hides; }
 };
 
-void Pump(int ms) {
-  QElapsedTimer t;
-  t.start();
-  while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
-
-template <class Pred>
-bool PumpUntil(Pred pred, int ms = 3000) {
-  QElapsedTimer t;
-  t.start();
-  while (!pred() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  return pred();
-}
 
 class MainForm : public TForm {
  public:
@@ -327,7 +314,7 @@ TEST_F(TrayIcon, BalloonWithoutTheIconInTheTrayHasNoEffect) {
   trayutil->OnBalloonHintHide = [&](TObject*) { ++events; };
   trayutil->ShowBalloonHint("Mavisto", "text", 1, 1);
   EXPECT_TRUE(tray_->shown.empty());
-  Pump(1200);
+  PumpFor(1200);
   EXPECT_EQ(events, 0);
 }
 
@@ -442,7 +429,7 @@ TEST(DesktopTray, IconGoesIntoARealTray) {
   EXPECT_TRUE(service->Add());
   EXPECT_TRUE(service->Added());
   EXPECT_TRUE(service->ShowBalloon("Mavisto", "Your Mavisto is here.\rClick the icon to open the Picker.", 1, 2000));
-  Pump(300);
+  PumpFor(300);
   service->HideBalloon();
   service->Remove();
   EXPECT_FALSE(service->Added());

@@ -6,11 +6,12 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include "EventLoop.h"
+#include "ModalAnswerer.h"
 #include "platform/classlib/IniFiles.h"
 #include "desktop/ZoCCompWdwState.h"
 
@@ -44,17 +45,6 @@ std::optional<Placement> Stored(const std::string& key) {
                    store.ReadInteger("", "Height", 0), store.ReadInteger("", "State", 0)};
 }
 
-template <class Pred>
-bool PumpUntil(Pred pred, int ms = 3000) {
-  QElapsedTimer t;
-  t.start();
-  while (!pred() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  return pred();
-}
-
-void Pump(int ms) {
-  PumpUntil([] { return false; }, ms);
-}
 
 // The picker's arrangement: placed at 205, 148, restored at creation,
 // recorded when destroyed.
@@ -178,7 +168,7 @@ TEST_F(WindowState, StoredStatesOfAFormThatIsNotTheMainForm) {
   for (const Case& c : cases) {
     Store(kMainKey, {300, 260, 222, 124, c.stored});
     auto form = Start(c.options);
-    Pump(200);
+    PumpFor(200);
     EXPECT_EQ(form->WindowState(), c.expected) << "stored " << c.stored;
     EXPECT_FALSE(Application->Minimized());
     form->OnDestroy = nullptr;
@@ -189,15 +179,11 @@ TEST_F(WindowState, ValueOfAnotherTypeIsReportedAndTheProgramRunsOn) {
   Store(kMainKey, {300, 260, 222, 124, 0});
   TRegIniFile(kMainKey).WriteString("", "Top", "abc");
   std::string boxText, boxTitle;
-  QTimer closer;
-  QObject::connect(&closer, &QTimer::timeout, [&] {
-    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-      boxText = box->text().toStdString();
-      boxTitle = box->windowTitle().toStdString();
-      box->accept();
-    }
+  ModalAnswerer<QMessageBox> closer([&](QMessageBox* box) {
+    boxText = box->text().toStdString();
+    boxTitle = box->windowTitle().toStdString();
+    box->accept();
   });
-  closer.start(10);
   auto form = Start();
   ASSERT_TRUE(PumpUntil([&] { return !boxText.empty(); }));
   EXPECT_EQ(boxText, "Invalid data type for 'Top'");

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/classlib/Graphics.h"
-#include "RasterText.h"
+#include "RasterArt.h"
 
 namespace {
 const std::map<char, ColorRef> kLegend = {{'.', 0x000000}, {'#', 0xFFFFFF}, {'r', 0x0000FF}, {'g', 0x00FF00}};

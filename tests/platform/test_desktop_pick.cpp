@@ -2,15 +2,14 @@
 // with a portal service that answers through request objects as the
 // desktop does, and with no portal at all.
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QThread>
 
 #include <cmath>
 #include <optional>
 
 #include <gtest/gtest.h>
 
+#include "EventLoop.h"
 #include "platform/os/DesktopColorPick.h"
 #include "TestBus.h"
 
@@ -19,23 +18,12 @@ namespace {
 using TOutcome = TDesktopColorPick::TOutcome;
 using TOffer = TDesktopColorPick::TOffer;
 
-template <class Pred>
-bool Await(Pred done, int ms = 5000) {
-  QElapsedTimer t;
-  t.start();
-  while (!done() && t.elapsed() < ms) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    QThread::msleep(1);
-  }
-  return done();
-}
-
 std::optional<TDesktopColorPick::TAnswer> PickOnce(TDesktopColorPick& pick) {
   std::optional<TDesktopColorPick::TAnswer> answer;
   bool started = pick.Pick(nullptr, [&](const TDesktopColorPick::TAnswer& a) { answer = a; });
   EXPECT_TRUE(started);
   EXPECT_FALSE(answer) << "the answer came inside Pick";
-  Await([&] { return answer.has_value(); });
+  PumpUntil([&] { return answer.has_value(); }, 5000);
   return answer;
 }
 
@@ -84,7 +72,7 @@ TEST_F(DesktopPickTest, EveryAnswerOfTheDesktop) {
     ASSERT_TRUE(portal.Ready());
     TDesktopColorPick pick(bus.Address());
     pick.Probe();
-    ASSERT_TRUE(Await([&] { return pick.Offer() == TOffer::Offered; }));
+    ASSERT_TRUE(PumpUntil([&] { return pick.Offer() == TOffer::Offered; }, 5000));
     auto answer = PickOnce(pick);
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->Outcome, c.outcome);
@@ -99,7 +87,7 @@ TEST_F(DesktopPickTest, NoPortalOrAnOldOneOffersNothing) {
     SCOPED_TRACE("no service on the bus");
     TDesktopColorPick pick(bus.Address());
     pick.Probe();
-    ASSERT_TRUE(Await([&] { return pick.Offer() == TOffer::NotOffered; }));
+    ASSERT_TRUE(PumpUntil([&] { return pick.Offer() == TOffer::NotOffered; }, 5000));
     auto answer = PickOnce(pick);
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->Outcome, TOutcome::Unavailable);
@@ -110,13 +98,13 @@ TEST_F(DesktopPickTest, NoPortalOrAnOldOneOffersNothing) {
     ASSERT_TRUE(portal.Ready());
     TDesktopColorPick pick(bus.Address());
     pick.Probe();
-    ASSERT_TRUE(Await([&] { return pick.Offer() == TOffer::NotOffered; }));
+    ASSERT_TRUE(PumpUntil([&] { return pick.Offer() == TOffer::NotOffered; }, 5000));
   }
   {
     SCOPED_TRACE("no bus at all");
     TDesktopColorPick pick("unix:path=" + bus.Dir().toStdString() + "/nothing-here");
     pick.Probe();
-    ASSERT_TRUE(Await([&] { return pick.Offer() == TOffer::NotOffered; }));
+    ASSERT_TRUE(PumpUntil([&] { return pick.Offer() == TOffer::NotOffered; }, 5000));
   }
 }
 
@@ -157,7 +145,7 @@ TEST_F(DesktopPickTest, ADesktopThatNeverAnswersTimesOutAndTheRequestIsClosed) {
     QFile f(log);
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
   };
-  ASSERT_TRUE(Await([&] { return logged().contains("close "); }));
+  ASSERT_TRUE(PumpUntil([&] { return logged().contains("close "); }, 5000));
   // The request the portal made is the one we closed: our path was right.
   QStringList lines = logged().split('\n', Qt::SkipEmptyParts);
   ASSERT_EQ(lines.size(), 2);

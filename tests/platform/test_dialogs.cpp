@@ -15,34 +15,10 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-
+#include "ModalAnswerer.h"
 #include "platform/classlib/Dialogs.h"
 
 namespace {
-
-// Runs `answer` on the first modal widget of type T that shows, from the
-// event loop the dialog itself runs.
-template <class T>
-class ModalAnswerer {
- public:
-  explicit ModalAnswerer(std::function<void(T*)> answer) : answer_(std::move(answer)) {
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      auto* w = qobject_cast<T*>(QApplication::activeModalWidget());
-      if (!w || w == last_) return;
-      last_ = w;
-      ++answered;
-      answer_(w);
-    });
-    timer_.start(5);
-  }
-  int answered = 0;
-
- private:
-  std::function<void(T*)> answer_;
-  QTimer timer_;
-  QWidget* last_ = nullptr;
-};
 
 // ---------------------------------------------------------------- message box
 

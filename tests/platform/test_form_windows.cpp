@@ -2,13 +2,13 @@
 // the one taskbar entry, windows that belong to others, minimising by the
 // desktop, and modal forms over an always-on-top owner.
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
 #include <gtest/gtest.h>
 
+#include "EventLoop.h"
 #include "platform/classlib/Forms.h"
 
 namespace {
@@ -21,14 +21,6 @@ class TPlainForm : public TForm {
     SetBounds(left, 100, 222, 124);
   }
 };
-
-template <class Pred>
-bool PumpUntil(Pred pred, int ms = 2000) {
-  QElapsedTimer t;
-  t.start();
-  while (!pred() && t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 5);
-  return pred();
-}
 
 // A main window, a palette that belongs to it and a dialog that belongs to
 // the palette, as the program has them.
@@ -112,23 +104,23 @@ TEST_F(FormWindows, IconifiedByTheDesktopTheApplicationMinimisesAndComesBackWhol
     main->Show();
     palette->Show();
     main->SetFocus();
-    ASSERT_TRUE(PumpUntil([&] { return main->Active(); }));
+    ASSERT_TRUE(PumpUntil([&] { return main->Active(); }, 2000));
 
     WindowOf(iconifyPalette ? palette : main)->setWindowStates(Qt::WindowMinimized);
-    ASSERT_TRUE(PumpUntil([&] { return Application->Minimized(); }));
+    ASSERT_TRUE(PumpUntil([&] { return Application->Minimized(); }, 2000));
     EXPECT_EQ(main->WindowState(), wsMinimized);
     EXPECT_FALSE(palette->HostWidget()->isVisible());
     EXPECT_TRUE(palette->Visible());  // it comes back
     EXPECT_EQ(minimised, 1);
 
     WindowOf(main)->setWindowStates(Qt::WindowNoState);
-    ASSERT_TRUE(PumpUntil([&] { return !Application->Minimized(); }));
+    ASSERT_TRUE(PumpUntil([&] { return !Application->Minimized(); }, 2000));
     EXPECT_TRUE(palette->HostWidget()->isVisible());
     EXPECT_FALSE(palette->HostWidget()->isMinimized());
     EXPECT_EQ(main->WindowState(), wsNormal);
     EXPECT_EQ(restored, 1);
     EXPECT_EQ(minimised, 1);
-    EXPECT_TRUE(PumpUntil([&] { return main->Active(); }));  // the keyboard goes back where it was
+    EXPECT_TRUE(PumpUntil([&] { return main->Active(); }, 2000));  // the keyboard goes back where it was
   }
 }
 
@@ -137,7 +129,7 @@ TEST_F(FormWindows, ModalFormStaysAboveAnAlwaysOnTopOwnerAndGivesTheFocusBack) {
   main->Show();
   palette->Show();
   main->SetFocus();
-  ASSERT_TRUE(PumpUntil([&] { return main->Active(); }));
+  ASSERT_TRUE(PumpUntil([&] { return main->Active(); }, 2000));
   dialog->SetPopupParent(main);
 
   bool seen = false, onTop = false;
@@ -159,7 +151,7 @@ TEST_F(FormWindows, ModalFormStaysAboveAnAlwaysOnTopOwnerAndGivesTheFocusBack) {
   EXPECT_EQ(owner, WindowOf(main));
   EXPECT_FALSE(dialog->Topmost());  // it only borrowed the state
   EXPECT_TRUE(main->Topmost());
-  EXPECT_TRUE(PumpUntil([&] { return main->Active(); }));
+  EXPECT_TRUE(PumpUntil([&] { return main->Active(); }, 2000));
   EXPECT_FALSE(palette->Active());
 }
 

@@ -2,11 +2,11 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QThread>
-#include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include "ModalAnswerer.h"
 #include "platform/classlib/ExtCtrls.h"
 #include "platform/classlib/Forms.h"
 #include "platform/os/ScreenReader.h"
@@ -91,6 +91,40 @@ TEST(Components, OwnerFindsByNameAndLoadingDefersLoaded) {
   EXPECT_EQ(owner.ComponentCount(), 0);
 }
 
+TEST(UpdateLock, ReleasedOnEveryWayOutAndTheFirstErrorWins) {
+  struct TCounted {
+    int lock = 0, ends = 0;
+    bool endThrows = false;
+    void BeginUpdate() { ++lock; }
+    void EndUpdate() {
+      --lock;
+      ++ends;
+      if (endThrows) throw Exception("end");
+    }
+  } target;
+  { TUpdateLock held(target); }
+  EXPECT_EQ(target.lock, 0);
+  try {
+    TUpdateLock held(target);
+    EXPECT_EQ(target.lock, 1);
+    throw Exception("inside");
+  } catch (const Exception& e) {
+    EXPECT_STREQ(e.what(), "inside");
+  }
+  EXPECT_EQ(target.lock, 0);
+  // A failing release: on its own it is the error; after another one it gives way.
+  target.endThrows = true;
+  EXPECT_THROW({ TUpdateLock held(target); }, Exception);
+  try {
+    TUpdateLock held(target);
+    throw std::runtime_error("inside");
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "inside");
+  }
+  EXPECT_EQ(target.lock, 0);
+  EXPECT_EQ(target.ends, 4);
+}
+
 TEST(Forms, CreateFormEndsLoadingThenRunsOnCreate) {
   auto* f = new TTestForm(Application);
   EXPECT_TRUE(f->dot->Loading());
@@ -157,14 +191,10 @@ TEST(Forms, BoundsAreTheWindowsPlace) {
 TEST(Forms, ExceptionInAnEventHandlerIsShownAndTheLoopRunsOn) {
   // The box is modal: close it as soon as it shows.
   bool shown = false;
-  QTimer closer;
-  QObject::connect(&closer, &QTimer::timeout, [&] {
-    if (QWidget* box = QApplication::activeModalWidget()) {
-      shown = box->windowTitle() == "Mavisto 1.5";
-      box->close();
-    }
+  ModalAnswerer<QWidget> closer([&](QWidget* box) {
+    shown = box->windowTitle() == "Mavisto 1.5";
+    box->close();
   });
-  closer.start(5);
   TTimer t(nullptr);
   t.SetInterval(1);
   int calls = 0;

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "MemoFixture.h"
 #include "platform/classlib/Forms.h"
 #include "platform/classlib/StdCtrls.h"
 
@@ -40,47 +41,7 @@ class MemoForm : public TForm {
   }
 };
 
-class MemoTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    form = new MemoForm;
-    memo = form->memo;
-    editor = qobject_cast<QPlainTextEdit*>(memo->ChildWidget());
-    ASSERT_NE(editor, nullptr);
-  }
-  void TearDown() override { delete form; }
-
-  void ShowActive() {
-    form->Show();
-    form->SetFocus();
-    for (int i = 0; i < 50 && !form->Active(); ++i) QApplication::processEvents();
-    ASSERT_TRUE(form->Active());
-  }
-  void Type(int key, const QString& text = {}, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-    QKeyEvent down(QEvent::KeyPress, key, mods, text);
-    QApplication::sendEvent(editor, &down);
-    QKeyEvent up(QEvent::KeyRelease, key, mods, text);
-    QApplication::sendEvent(editor, &up);
-  }
-  void TypeText(const QString& s) {
-    for (QChar c : s) Type(c.isLetter() ? Qt::Key_A + (c.toUpper().unicode() - 'A') : Qt::Key_unknown, QString(c));
-  }
-  void CaretToEnd() {
-    QTextCursor c = editor->textCursor();
-    c.movePosition(QTextCursor::End);
-    editor->setTextCursor(c);
-  }
-  void HostMove(int x, int y) {
-    QWidget* w = form->HostWidget();
-    QPointF local(x, y);
-    QMouseEvent e(QEvent::MouseMove, local, w->mapToGlobal(local), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
-  }
-
-  MemoForm* form = nullptr;
-  TMemo* memo = nullptr;
-  QPlainTextEdit* editor = nullptr;
-};
+using MemoTest = MemoFixture<MemoForm, &MemoForm::memo>;
 
 TEST_F(MemoTest, EditorSitsInsideTheBorderAndFollowsBoundsVisibilityAndParents) {
   form->Show();
@@ -286,13 +247,8 @@ TEST_F(MemoTest, WheelRaisesTheWheelEventsUntilHandled) {
     handled = true;
   };
   memo->OnMouseWheelUp = [&](TObject*, TShiftState, TPoint, bool&) { log.push_back("up"); };
-  auto wheel = [&](int delta) {
-    QWheelEvent e(QPointF(5, 5), QPointF(50, 50), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
-                  Qt::NoScrollPhase, false);
-    QApplication::sendEvent(editor->viewport(), &e);
-  };
-  wheel(-120);
-  wheel(240);
+  Wheel(-120);
+  Wheel(240);
   EXPECT_EQ(log, (std::vector<std::string>{"-120", "down", "240", "up"}));
 }
 

@@ -10,29 +10,15 @@
 
 #include <gtest/gtest.h>
 
+#include "RasterArt.h"
 #include "platform/classlib/Forms.h"
 #include "platform/classlib/ImgList.h"
 #include "platform/classlib/Menus.h"
 
 namespace {
 
-// A picture from rows of characters: '.' white, 'F' fuchsia, 'R' red,
-// 'K' black, 'G' light grey.
-void FromArt(TBitmap& b, const std::vector<std::string>& rows) {
-  b.SetSize(int(rows[0].size()), int(rows.size()));
-  for (int y = 0; y < b.Height(); ++y)
-    for (int x = 0; x < b.Width(); ++x) {
-      ColorRef c = 0xFFFFFF;
-      switch (rows[std::size_t(y)][std::size_t(x)]) {
-        case 'F': c = 0xFF00FF; break;
-        case 'R': c = 0x0000FF; break;
-        case 'K': c = 0x000000; break;
-        case 'G': c = 0xE0E0E0; break;
-        default: break;
-      }
-      b.SetPixelColor(x, y, c);
-    }
-}
+// Pictures as rows of characters.
+const TLegend kLegend = {{'.', 0xFFFFFF}, {'F', 0xFF00FF}, {'R', 0x0000FF}, {'K', 0x000000}, {'G', 0xE0E0E0}};
 
 // The picker's swatch icon: fuchsia ground, an 8 x 8 square of `border`
 // with a 6 x 6 square of `fill` inside.
@@ -46,18 +32,6 @@ void Swatch(TBitmap& b, ColorRef fill, ColorRef border) {
   b.Canvas().FillRect(Rect(5, 5, 11, 11));
 }
 
-std::string Art(const TBitmap& b) {
-  std::string out;
-  for (int y = 0; y < b.Height(); ++y) {
-    for (int x = 0; x < b.Width(); ++x) {
-      ColorRef c = b.PixelColor(x, y);
-      out += c == 0xFFFFFF ? '.' : c == 0x0000FF ? 'R' : c == 0xFF00FF ? 'F' : c == 0 ? 'K' : c == 0xE0E0E0 ? 'G' : '?';
-    }
-    out += '\n';
-  }
-  return out;
-}
-
 void Blank(TBitmap& b, int w, int h, TColor c = clWhite) {
   b.SetSize(w, h);
   b.Canvas().Brush.Color = c;
@@ -69,16 +43,20 @@ void Blank(TBitmap& b, int w, int h, TColor c = clWhite) {
 TEST(ImageList, MaskColourPixelsAreTransparentAndStripsSplit) {
   TImageList list(nullptr, 3, 2);
   TBitmap strip;
-  FromArt(strip, {"R.RKKF",
-                  ".R.FKK"});
+  // clang-format off
+  PaintArt(strip, {"R.RKKF",
+                  ".R.FKK"}, kLegend);
+  // clang-format on
   EXPECT_EQ(list.Add(strip, clWhite), 0);
   ASSERT_EQ(list.Count(), 2);
   TBitmap target;
   Blank(target, 8, 2, 0xE0E0E0);
   list.Draw(target.Canvas(), 0, 0, 0);
   list.Draw(target.Canvas(), 4, 0, 1);
-  EXPECT_EQ(Art(target), "RGRGKKFG\n"
-                         "GRGGFKKG\n");
+  // clang-format off
+  EXPECT_EQ(ArtOf(target, kLegend), Art({"RGRGKKFG",
+                                         "GRGGFKKG"}));
+  // clang-format on
   // A second add continues the indices.
   EXPECT_EQ(list.Add(strip), 2);
   EXPECT_EQ(list.Count(), 4);
@@ -87,19 +65,19 @@ TEST(ImageList, MaskColourPixelsAreTransparentAndStripsSplit) {
 TEST(ImageList, SmallPicturesAreTransparentWhereTheyEnd) {
   TImageList list(nullptr, 3, 3);
   TBitmap dot;
-  FromArt(dot, {"R"});
+  PaintArt(dot, {"R"}, kLegend);
   list.Add(dot);
   TBitmap target;
   Blank(target, 3, 3);
   list.Draw(target.Canvas(), 0, 0, 0);
-  EXPECT_EQ(Art(target), "R..\n...\n...\n");
+  EXPECT_EQ(ArtOf(target, kLegend), Art({"R..", "...", "..."}));
 }
 
 TEST(ImageList, ReplaceDeleteAndOutOfRangeRefusals) {
   TImageList list(nullptr, 2, 1);
   TBitmap a, b;
-  FromArt(a, {"RR"});
-  FromArt(b, {"KK"});
+  PaintArt(a, {"RR"}, kLegend);
+  PaintArt(b, {"KK"}, kLegend);
   list.Add(a);
   list.Add(a);
   int changes = 0;
@@ -116,15 +94,17 @@ TEST(ImageList, ReplaceDeleteAndOutOfRangeRefusals) {
   TBitmap target;
   Blank(target, 2, 1);
   list.Draw(target.Canvas(), 0, 0, 3);
-  EXPECT_EQ(Art(target), "..\n");
+  EXPECT_EQ(ArtOf(target, kLegend), Art({".."}));
   EXPECT_EQ(list.Add(TBitmap()), -1);
 }
 
 TEST(ImageList, DisabledImagesAreAFlatEmbossedShape) {
   TImageList list(nullptr, 3, 2);
   TBitmap pic;
-  FromArt(pic, {"K.G",
-                ".K."});
+  // clang-format off
+  PaintArt(pic, {"K.G",
+                ".K."}, kLegend);
+  // clang-format on
   list.Add(pic, clWhite);
   TBitmap target;
   Blank(target, 4, 3, clRed);

@@ -1,26 +1,16 @@
 // Clipboard and hints through the class library on the offscreen platform.
 #include <QApplication>
 #include <QClipboard>
-#include <QElapsedTimer>
 #include <QMouseEvent>
-#include <QThread>
 #include <QToolTip>
 
 #include <gtest/gtest.h>
 
+#include "EventLoop.h"
 #include "platform/os/Clipbrd.h"
 #include "platform/classlib/Forms.h"
 
 namespace {
-
-void Pump(int ms) {
-  QElapsedTimer t;
-  t.start();
-  while (t.elapsed() < ms) {
-    QApplication::processEvents(QEventLoop::AllEvents, 5);
-    QThread::msleep(1);
-  }
-}
 
 TEST(Clipboard, HoldsExactlyThePlainTextGivenAsLatin1Bytes) {
   QApplication::clipboard()->setText("old content");
@@ -55,13 +45,13 @@ TEST(Hints, ShowAfterHintPauseOnlyForControlsThatAskForThem) {
     QApplication::sendEvent(form.HostWidget(), &e);
   };
   move(5);
-  Pump(40);
+  PumpFor(40);
   EXPECT_FALSE(QToolTip::isVisible());  // not before the pause
-  Pump(150);
+  PumpFor(150);
   EXPECT_TRUE(QToolTip::isVisible());
   EXPECT_EQ(QToolTip::text(), "Copy RGB Value");
   move(40);
-  Pump(450);  // the tip fades out within 300 ms
+  PumpFor(450);  // the tip fades out within 300 ms
   EXPECT_FALSE(QToolTip::isVisible());
   Application->HintPause = 500;
 }

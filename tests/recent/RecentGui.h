@@ -1,6 +1,7 @@
 // Shared pieces of the palette window's GUI tests: the three windows wired
-// together as the program wires them, mouse input sent to the real window,
-// and pollers that act inside the nested loops of modal dialogs and menus.
+// together as the program wires them, the same with three picks and a folder
+// to save into, mouse input sent to the real window, and a poller that acts
+// inside the nested loops of modal dialogs and menus.
 #pragma once
 
 #include <QApplication>
@@ -11,9 +12,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
+#include "ModalAnswerer.h"
+#include "TempFolder.h"
 #include "platform/classlib/Dialogs.h"
 #include "recent/exportdesc_u.h"
 #include "recent/infoform_u.h"
@@ -45,28 +52,6 @@ class WhenReady {
   std::function<void()> act_;
   QElapsedTimer started_;
   QTimer timer_;
-};
-
-// Runs `answer` on each new modal widget of type T that shows.
-template <class T>
-class ModalAnswerer {
- public:
-  explicit ModalAnswerer(std::function<void(T*)> answer) : answer_(std::move(answer)) {
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      auto* w = qobject_cast<T*>(QApplication::activeModalWidget());
-      if (!w || w == last_ || !w->isVisible()) return;
-      last_ = w;
-      ++answered;
-      answer_(w);
-    });
-    timer_.start(5);
-  }
-  int answered = 0;
-
- private:
-  std::function<void(T*)> answer_;
-  QTimer timer_;
-  QWidget* last_ = nullptr;
 };
 
 inline void Pump(int rounds = 5) {
@@ -134,4 +119,53 @@ class RecentWindows : public ::testing::Test {
   Trecentform* recent = nullptr;
   Tinfoform* info = nullptr;
   Texpdescform* desc = nullptr;
+};
+
+// The palette window on screen with three picks (red, blue, orange), a fresh
+// folder to save into, and the save-file dialog played by a hook.
+class PaletteSaves : public RecentWindows {
+ protected:
+  static constexpr ColorRef kRed = RGB(255, 0, 0);
+  static constexpr ColorRef kBlue = RGB(0, 0, 255);
+  static constexpr ColorRef kOrange = RGB(255, 128, 0);
+  static constexpr const char* kGenerator = "Mavisto 1.5";
+
+  void SetUp() override {
+    RecentWindows::SetUp();
+    recent->SetBounds(400, 300, 222, 256);
+    recent->Show();
+    Fill({kRed, kBlue, kOrange});
+  }
+  // What the save-file dialog looked like when it was asked for a name.
+  struct DialogSeen {
+    std::string Title, Filter, DefaultExt;
+    bool DescriptionShown;
+    int MemoTag;
+  };
+  // The save-file dialog answers with these names in turn (nullopt is
+  // Cancel, and so is every later call) and notes what it looked like.
+  void AnswerSaveDialog(std::vector<std::optional<std::string>> names) {
+    answers = std::move(names);
+    seen.clear();
+    SetSaveDialogHook([this](TSaveDialog& d) -> std::optional<std::string> {
+      seen.push_back({d.Title, d.Filter, d.DefaultExt, desc->Visible(), desc->csdesc->Tag});
+      if (seen.size() > answers.size()) return std::nullopt;
+      return answers[seen.size() - 1];
+    });
+  }
+  // Starts a save of `kind` and runs `inDialog` once the description dialog
+  // is up with its memo focused; returns when the dialog is done.
+  void Save(ExportKind kind, std::function<void()> inDialog) {
+    WhenReady act([this] { return desc->Visible() && desc->Modal() && desc->csdesc->Focused(); }, inDialog);
+    recent->BeginSave(kind);
+    Pump();
+    EXPECT_TRUE(act.done) << "the description dialog did not come up with the memo focused";
+    EXPECT_FALSE(desc->Visible());
+  }
+  QWidget* Editor() const { return desc->csdesc->ChildWidget(); }
+
+  TTempFolder temp{"recentsave"};
+  const std::filesystem::path folder = temp.Path();
+  std::vector<std::optional<std::string>> answers;
+  std::vector<DialogSeen> seen;
 };

@@ -17,9 +17,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 
 #include "RecentGui.h"
 #include "recent/zoxqcs2_utilz.h"
@@ -27,26 +25,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr ColorRef kRed = RGB(255, 0, 0);
-constexpr ColorRef kBlue = RGB(0, 0, 255);
-constexpr ColorRef kOrange = RGB(255, 128, 0);
-constexpr const char* kGenerator = "Mavisto 1.5";
-const std::vector<ColorRef> kPalette = {kRed, kBlue, kOrange};
-
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-std::vector<std::string> Listing(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 void SendKey(QWidget* w, int key, Qt::KeyboardModifiers mods, const QString& text) {
   QKeyEvent press(QEvent::KeyPress, key, mods, text);
@@ -82,73 +60,21 @@ std::string TextFileDescription(const std::string& file) {
   return file.substr(start, end - start);
 }
 
-// Notes and answers every exception box. (Boxes shown one after another
-// may reuse one address, so a box is told apart by being visible.)
-class ExceptionBoxes {
- public:
-  ExceptionBoxes() {
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      auto* b = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (!b || !b->isVisible()) return;
-      shown.push_back(b->windowTitle().toStdString() + "|" + b->text().toStdString());
-      b->button(QMessageBox::Ok)->click();
-    });
-    timer_.start(5);
-  }
-  std::vector<std::string> shown;
-
- private:
-  QTimer timer_;
-};
-
-class BadInputs : public RecentWindows {
+class BadInputs : public PaletteSaves {
  protected:
-  void SetUp() override {
-    RecentWindows::SetUp();
-    std::string pattern = (fs::temp_directory_path() / "badinputs-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder = pattern;
-    recent->SetBounds(400, 300, 222, 256);
-    recent->Show();
-    Fill({kRed, kBlue, kOrange});
-  }
-  void TearDown() override {
-    RecentWindows::TearDown();
-    fs::remove_all(folder);
-  }
-  // The save-file dialog answers with these names in turn (then Cancel).
-  void AnswerSaveDialog(std::vector<std::string> names) {
-    answers = std::move(names);
-    asked = 0;
-    SetSaveDialogHook([this](TSaveDialog&) -> std::optional<std::string> {
-      if (asked >= answers.size()) return std::nullopt;
-      return answers[asked++];
-    });
-  }
-  void Save(ExportKind kind, std::function<void()> inDialog) {
-    WhenReady act([this] { return desc->Visible() && desc->Modal() && desc->csdesc->Focused(); }, inDialog);
-    recent->BeginSave(kind);
-    Pump();
-    EXPECT_TRUE(act.done) << "the description dialog did not come up with the memo focused";
-    EXPECT_FALSE(desc->Visible());
-  }
   // Saves with the memo's current text under `name`, pressing Save.
   void SaveAs(ExportKind kind, const fs::path& name) {
     AnswerSaveDialog({name.string()});
     Save(kind, [&] { ClickOn(desc, desc->btOk); });
   }
-  QWidget* Editor() const { return desc->csdesc->ChildWidget(); }
   std::string Expected(ExportKind kind, const std::string& description, const fs::path& file) const {
+    const std::vector<ColorRef> palette = {kRed, kBlue, kOrange};
     switch (kind) {
-      case ekQcsFile: return BuildQcsFile(kGenerator, description, kPalette);
-      case ekHtmlPage: return BuildPageFile(kGenerator, description, file.string(), kPalette);
-      default: return BuildTextFile(kGenerator, description, file.string(), kPalette);
+      case ekQcsFile: return BuildQcsFile(kGenerator, description, palette);
+      case ekHtmlPage: return BuildPageFile(kGenerator, description, file.string(), palette);
+      default: return BuildTextFile(kGenerator, description, file.string(), palette);
     }
   }
-
-  fs::path folder;
-  std::vector<std::string> answers;
-  std::size_t asked = 0;
 };
 
 // ---------------------------------------------------------------- the description
@@ -378,8 +304,13 @@ TEST_F(BadInputs, AFullDiskShowsTheErrorAndKeepsTheEarlierFile) {
   small.Fill();
   const std::vector<std::string> before = Listing(disk);
   recent->AddRecentPick(kOrange);
-  ExceptionBoxes boxes;
-  const std::vector<std::string>& shown = boxes.shown;
+  // Every exception box noted and answered (boxes one after another may
+  // share an address: the answerer tells them apart).
+  std::vector<std::string> shown;
+  ModalAnswerer<QMessageBox> boxes([&](QMessageBox* b) {
+    shown.push_back(b->windowTitle().toStdString() + "|" + b->text().toStdString());
+    b->button(QMessageBox::Ok)->click();
+  });
   desc->csdesc->SetText("second");
   SaveAs(ekHtmlPage, page);              // replacing the earlier page
   SaveAs(ekTextFile, disk / "new.txt");  // a new file

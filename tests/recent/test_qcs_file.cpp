@@ -67,6 +67,7 @@ std::string LongDescription() {
   return text;
 }
 
+// clang-format off
 const QcsCase QcsCases[] = {
     {"RedAndBlue", {Red, Blue}, "Warm and cold",
      "QCS2;2;0000FF`FF0000;Color 1`Color 2;Warm and cold;Mavisto 1.5;TelmorQCSFile-8"},
@@ -82,6 +83,7 @@ const QcsCase QcsCases[] = {
      "QCS2;3;FF0000`0000FF`FF0000;Color 1`Color 2`Color 3;" + LongDescription() +
          ";Mavisto 1.5;TelmorQCSFile-8"},
 };
+// clang-format on
 
 class QcsFile : public testing::TestWithParam<QcsCase> {};
 

@@ -14,9 +14,7 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 
 #include "recent/MakerSite.h"
 #include "RecentGui.h"
@@ -26,25 +24,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr ColorRef kRed = RGB(255, 0, 0);
-constexpr ColorRef kBlue = RGB(0, 0, 255);
-constexpr ColorRef kOrange = RGB(255, 128, 0);
-constexpr const char* kGenerator = "Mavisto 1.5";
-
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-std::vector<std::string> Listing(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 // Types text into a widget key by key, as the keyboard does ("\n" is Enter).
 void Type(QWidget* w, const QString& text) {
@@ -60,51 +39,7 @@ void Type(QWidget* w, const QString& text) {
   }
 }
 
-class RecentSave : public RecentWindows {
- protected:
-  void SetUp() override {
-    RecentWindows::SetUp();
-    std::string pattern = (fs::temp_directory_path() / "recentsave-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder = pattern;
-    recent->SetBounds(400, 300, 222, 256);
-    recent->Show();
-    Fill({kRed, kBlue, kOrange});
-  }
-  void TearDown() override {
-    RecentWindows::TearDown();
-    fs::remove_all(folder);
-  }
-  // The save-file dialog's answers: each call takes the next name (nullopt
-  // is Cancel) and notes what the dialog looked like.
-  struct DialogSeen {
-    std::string Title, Filter, DefaultExt;
-    bool DescriptionShown;
-    int MemoTag;
-  };
-  void AnswerSaveDialog(std::vector<std::optional<std::string>> names) {
-    answers = std::move(names);
-    SetSaveDialogHook([this](TSaveDialog& d) -> std::optional<std::string> {
-      seen.push_back({d.Title, d.Filter, d.DefaultExt, desc->Visible(), desc->csdesc->Tag});
-      if (seen.size() > answers.size()) return std::nullopt;
-      return answers[seen.size() - 1];
-    });
-  }
-  // Starts a save of `kind` and runs `inDialog` once the description dialog
-  // is up; returns when the dialog is done.
-  void Save(ExportKind kind, std::function<void()> inDialog) {
-    WhenReady act([this] { return desc->Visible() && desc->Modal() && desc->csdesc->Focused(); }, inDialog);
-    recent->BeginSave(kind);
-    Pump();
-    EXPECT_TRUE(act.done) << "the description dialog did not come up with the memo focused";
-    EXPECT_FALSE(desc->Visible());
-  }
-  QWidget* Editor() const { return desc->csdesc->ChildWidget(); }
-
-  fs::path folder;
-  std::vector<std::optional<std::string>> answers;
-  std::vector<DialogSeen> seen;
-};
+using RecentSave = PaletteSaves;
 
 // ---------------------------------------------------------------- the description dialog
 

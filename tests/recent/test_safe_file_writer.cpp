@@ -32,27 +32,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "TempFolder.h"
 #include "recent/SafeFileWriter.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 void WritePlain(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::vector<std::string> Listing(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 std::string Joined(const std::vector<std::string>& names) {
@@ -219,18 +207,8 @@ std::string CannotWrite(const fs::path& target, int code) {
 class SafeFileWriter : public testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "safewriter-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
     Mode(root_, 0755);
     folder_ = Folder("mine");
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    for (const auto& entry : fs::recursive_directory_iterator(root_, ignored))
-      if (entry.is_directory(ignored) && !entry.is_symlink(ignored))
-        fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
-    fs::remove_all(root_, ignored);
   }
 
   // A new folder of the ordinary user's.
@@ -256,7 +234,8 @@ class SafeFileWriter : public testing::Test {
     return code;
   }
 
-  fs::path root_;
+  TTempFolder temp_{"safewriter"};
+  const fs::path root_ = temp_.Path();
   fs::path folder_;  // the ordinary user's
 };
 

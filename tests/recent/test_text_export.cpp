@@ -22,6 +22,7 @@ std::string VisitLine() {
 }
 
 TEST(BuildTextFile, OrangeExample) {
+  // clang-format off
   const std::string expected = Lines({
       "Orange", "1 colors", "", "", "", "",
       "Color 1", Hyphens, "RGB: 255,128,0", "HEX: #FF8000", "CMYK: 0,50,100,0",
@@ -29,11 +30,13 @@ TEST(BuildTextFile, OrangeExample) {
       "", "",
       "Colors collected with: Mavisto 1.5", VisitLine(), "",
   });
+  // clang-format on
   EXPECT_EQ(BuildTextFile("Mavisto 1.5", "", "/home/ann/Orange.txt", {0x0080FF}), expected);
 }
 
 TEST(BuildTextFile, TwoColoursInOrderWithMultiLineDescription) {
   // The description's own CR LF splits it over two lines of the file.
+  // clang-format off
   const std::string expected = Lines({
       "My.scheme", "2 colors", "First line", "Second line", "", "", "",
       "Color 1", Hyphens, "RGB: 0,0,0", "HEX: #000000", "CMYK: 0,0,0,100", "HSB: 0,0,0",
@@ -43,6 +46,7 @@ TEST(BuildTextFile, TwoColoursInOrderWithMultiLineDescription) {
       "", "",
       "Colors collected with: Mavisto 1.5", VisitLine(), "",
   });
+  // clang-format on
   EXPECT_EQ(BuildTextFile("Mavisto 1.5", "First line\r\nSecond line", "My.scheme.txt",
                           {0x000000, 0xFFFFFF}),
             expected);

@@ -1,11 +1,14 @@
-// Test main for GUI tests: the real class library on Qt's offscreen
-// platform, with a temporary settings folder so no test touches the user's.
-#include <QFile>
-#include <QTemporaryDir>
+// The one main of the tests that run windows: the real class library on
+// Qt's offscreen platform (MAVISTO_TEST_REAL_DISPLAY keeps the display the
+// environment names), with settings and runtime folders of its own, so no
+// test reads or writes the user's settings, and test processes running side
+// by side do not find each other as "the running copy".
+#include <QByteArray>
 #include <QtGlobal>
 
 #include <gtest/gtest.h>
 
+#include "TempFolder.h"
 #include "platform/classlib/Forms.h"
 
 int main(int argc, char** argv) {
@@ -13,13 +16,10 @@ int main(int argc, char** argv) {
   // Tests choose their session themselves; the desktop's must not leak in.
   qunsetenv("WAYLAND_DISPLAY");
   qunsetenv("XDG_SESSION_TYPE");
-  QTemporaryDir config;
-  qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
-  // A runtime folder of its own: test processes running side by side must
-  // not find each other as "the running copy".
-  QTemporaryDir runtime;
-  QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-  qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+  // Both made readable by this user only, as a runtime folder must be.
+  TTempFolder config("mavisto-config"), runtime("mavisto-runtime");
+  qputenv("XDG_CONFIG_HOME", QByteArray(config.Path().c_str()));
+  qputenv("XDG_RUNTIME_DIR", QByteArray(runtime.Path().c_str()));
   testing::InitGoogleTest(&argc, argv);
   TApplication app(argc, argv);
   app.Title = "Mavisto 1.5";

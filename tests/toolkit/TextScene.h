@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "platform/classlib/Graphics.h"
-#include "MaskFixture.h"
+#include "RasterArt.h"
 #include "toolkit/ZoAATFont.h"
 
 struct TTextScene {

@@ -3,11 +3,10 @@
 // reference implementations below (floating point, one sample at a time).
 #include <gtest/gtest.h>
 
-#include <cfenv>
 #include <cmath>
 #include <random>
 
-#include "MaskFixture.h"
+#include "RasterArt.h"
 #include "toolkit/kernels/ZoAATKernels.h"
 
 namespace {
@@ -68,14 +67,6 @@ std::uint8_t RefMix(int c, int t, int w) { return std::uint8_t(c + int(std::floo
 
 // ---------------------------------------------------------------- rounding
 
-TEST(AATRounding, HalvesGoToTheEvenNeighbour) {
-  const struct {
-    long double v;
-    long long expected;
-  } cases[] = {{12.5L, 12}, {178.5L, 178}, {13.5L, 14}, {0.5L, 0}, {1.5L, 2}, {-2.5L, -2}, {-3.5L, -4}, {2.4999L, 2}, {2.5001L, 3}};
-  for (const auto& c : cases) EXPECT_EQ(RoundHalfEven(c.v), c.expected) << double(c.v);
-}
-
 TEST(AATRounding, ItalicExtraWidth) {
   EXPECT_EQ(ItalicExtra(61, 10), 2);  // nearest(6.1 * 0.3) = nearest(1.83)
   EXPECT_EQ(ItalicExtra(50, 10), 2);  // 1.5 goes to 2
@@ -87,6 +78,7 @@ TEST(AATRounding, ItalicExtraWidth) {
 // ---------------------------------------------------------------- rotated box
 
 TEST(AATRotatedBox, QuarterTurnsSwapOrKeepTheBox) {
+  // clang-format off
   const struct {
     int cx, cy, esc;
     TSize size;
@@ -99,6 +91,7 @@ TEST(AATRotatedBox, QuarterTurnsSwapOrKeepTheBox) {
       {50, 12, 2700, {12, 50}, {12, 0}},
       {50, 12, 3600, {50, 12}, {0, 0}},
   };
+  // clang-format on
   for (const auto& c : cases) {
     TSize size;
     TPoint origin;
@@ -140,6 +133,7 @@ TEST(AATDownsample, FullInkPerQuality) {
 TEST(AATDownsample, NormalWeightsTheTwoHalfSamples) {
   // One 3 x 3 block at a time: the top-right and bottom-left samples count
   // half, each truncated on its own before the sum.
+  // clang-format off
   const struct {
     std::vector<std::string> block;
     int expected;
@@ -151,6 +145,7 @@ TEST(AATDownsample, NormalWeightsTheTwoHalfSamples) {
       {{"7 0 1", "0 0 0", "1 0 0"}, 0},     // 7 + 0 + 0, not 7 + (1 + 1) / 2 = 8
       {{"9 9 9", "9 9 9", "9 9 9"}, 8},     // 7 * 9 + 4 + 4 = 71, >> 3 = 8: flat grey loses a step
   };
+  // clang-format on
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     TGrey work = TGrey::Art(cases[i].block);
     TGrey mask(1, 1);
@@ -375,7 +370,7 @@ TEST(AATBlend, WeightOfCoverageAndOpacity) {
     TRgb work(1, 1, c.dest);
     TGrey mask(1, 1, std::uint8_t(c.coverage));
     BlendColorMask(work.View(), mask.View(), BlendFactor(c.alpha), c.target);
-    EXPECT_EQ(work.Get(0, 0), c.expected) << "coverage " << c.coverage << " alpha " << c.alpha;
+    EXPECT_EQ(work.PixelColor(0, 0), c.expected) << "coverage " << c.coverage << " alpha " << c.alpha;
   }
 }
 
@@ -383,8 +378,8 @@ TEST(AATBlend, MatchesTheFloorFormulaForEveryCoverage) {
   for (int alpha : {100, 85, 75, 42, 1})
     for (int m = 0; m < 256; ++m) {
       TRgb work(2, 1);
-      work.Set(0, 0, 0x00C81E64);  // red 100, green 30, blue 200
-      work.Set(1, 0, 0x00C81E64);
+      work.SetPixelColor(0, 0, 0x00C81E64);  // red 100, green 30, blue 200
+      work.SetPixelColor(1, 0, 0x00C81E64);
       TGrey mask(2, 1, std::uint8_t(m));
       BlendColorMask(work.View(), mask.View(), BlendFactor(alpha), 0x000AF096);  // red 150, green 240, blue 10
       const int w = (m * (alpha * 256 / 100)) >> 8;
@@ -394,21 +389,21 @@ TEST(AATBlend, MatchesTheFloorFormulaForEveryCoverage) {
       else if (w > 0)
         expected = std::uint32_t(RefMix(100, 150, w)) | (std::uint32_t(RefMix(30, 240, w)) << 8) |
                    (std::uint32_t(RefMix(200, 10, w)) << 16);
-      ASSERT_EQ(work.Get(1, 0), expected) << "alpha " << alpha << " coverage " << m;
+      ASSERT_EQ(work.PixelColor(1, 0), expected) << "alpha " << alpha << " coverage " << m;
     }
 }
 
 TEST(AATBlend, ForegroundGivesEachPixelItsTarget) {
   TRgb work(3, 1, 0x00000000);
   TRgb fg(3, 1);
-  fg.Set(0, 0, 0x000000FF);
-  fg.Set(1, 0, 0x0000FF00);
-  fg.Set(2, 0, 0x00FF0000);
+  fg.SetPixelColor(0, 0, 0x000000FF);
+  fg.SetPixelColor(1, 0, 0x0000FF00);
+  fg.SetPixelColor(2, 0, 0x00FF0000);
   TGrey mask = TGrey::Art({"255 128 0"});
   BlendForegroundMask(work.View(), mask.View(), 256, fg.View());
-  EXPECT_EQ(work.Get(0, 0), 0x000000FFu);
-  EXPECT_EQ(work.Get(1, 0), 0x00007F00u);  // floor(255 * 128 / 256) = 127
-  EXPECT_EQ(work.Get(2, 0), 0x00000000u);
+  EXPECT_EQ(work.PixelColor(0, 0), 0x000000FFu);
+  EXPECT_EQ(work.PixelColor(1, 0), 0x00007F00u);  // floor(255 * 128 / 256) = 127
+  EXPECT_EQ(work.PixelColor(2, 0), 0x00000000u);
 }
 
 // ---------------------------------------------------------------- foregrounds
@@ -450,12 +445,12 @@ TEST(AATGradient, ChannelsRunOnTheirOwn) {
 TEST(AATGradient, FillRepeatsRowsOrPaintsWholeRows) {
   TRgb h(4, 2);
   FillGradient(h.View(), gsLeftToRight, 0, 0x00FFFFFF);
-  for (int y = 0; y < 2; ++y) EXPECT_EQ(h.Get(2, y), 0x007F7F7Fu);
+  for (int y = 0; y < 2; ++y) EXPECT_EQ(h.PixelColor(2, y), 0x007F7F7Fu);
   TRgb v(2, 3);
   FillGradient(v.View(), gsTopToBottom, 0, 0x00FFFFFF);
-  EXPECT_EQ(v.Get(0, 1), 0x00555555u);
-  EXPECT_EQ(v.Get(1, 1), 0x00555555u);
-  EXPECT_EQ(v.Get(1, 2), 0x00AAAAAAu);
+  EXPECT_EQ(v.PixelColor(0, 1), 0x00555555u);
+  EXPECT_EQ(v.PixelColor(1, 1), 0x00555555u);
+  EXPECT_EQ(v.PixelColor(1, 2), 0x00AAAAAAu);
 }
 
 TEST(AATNoise, StaysWithinTheRangeAndClamps) {
@@ -464,7 +459,7 @@ TEST(AATNoise, StaysWithinTheRangeAndClamps) {
   FillNoise(fill.View(), RGB(100, 0, 250), 20, random);  // draws 0..19, minus 10
   for (int y = 0; y < 16; ++y)
     for (int x = 0; x < 16; ++x) {
-      const ColorRef c = fill.Get(x, y);
+      const ColorRef c = fill.PixelColor(x, y);
       EXPECT_GE(GetRValue(c), 90);
       EXPECT_LE(GetRValue(c), 109);
       EXPECT_LE(GetGValue(c), 9);    // 0 + (-10..9), clamped at 0
@@ -472,7 +467,7 @@ TEST(AATNoise, StaysWithinTheRangeAndClamps) {
     }
   TRgb plain(3, 3, 0x00123456);
   FillNoise(plain.View(), 0x00123456, 0, random);
-  EXPECT_EQ(plain.Get(1, 1), 0x00123456u);
+  EXPECT_EQ(plain.PixelColor(1, 1), 0x00123456u);
 }
 
 TEST(AATNoise, AddNoiseVisitsBytesInMemoryOrder) {

@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 #include "LabelScene.h"
-#include "RasterText.h"
+#include "RasterArt.h"
 
 namespace {
 

@@ -289,7 +289,7 @@ TEST(AATBlendOnCanvas, DrawsAtTheCanvasOriginInsideItsClip) {
   for (int y = 0; y < 6; ++y)
     for (int x = 0; x < 10; ++x) {
       const bool inside = x >= 3 && x < 6 && y >= 2 && y < 4;
-      EXPECT_EQ(window.Get(x, y), inside ? 0x00FFFFFFu : 0u) << x << "," << y;
+      EXPECT_EQ(window.PixelColor(x, y), inside ? 0x00FFFFFFu : 0u) << x << "," << y;
     }
 }
 

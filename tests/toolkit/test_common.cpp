@@ -5,11 +5,11 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "ColourArt.h"
+#include "RasterArt.h"
+#include "TempFolder.h"
 #include "platform/classlib/TypInfo.h"
 #include "toolkit/ZoCommon.h"
 
@@ -179,27 +179,31 @@ const TLegend kAB{{'.', kBack}, {'a', kA}, {'b', kB}};
 
 struct TSurface {
   TBitmap bitmap;
-  TSurface(int w, int h) : bitmap(w, h) { FillBitmap(bitmap, kBack); }
+  TSurface(int w, int h) : bitmap(w, h) { FillRaster(bitmap, kBack); }
   TCanvas& Canvas() { return bitmap.Canvas(); }
 };
 
 TEST(DrawEdgeLines, LowerRightColourTakesTheOpenCorners) {
   TSurface s(5, 4);
   TRect inside = DrawEdgeLines(s.Canvas(), {0, 0, 5, 4}, kA, kB, kAllSides);
+  // clang-format off
   EXPECT_EQ(ArtOf(s.bitmap, kAB), Art({"aaaab",
                                        "a...b",
                                        "a...b",
                                        "bbbbb"}));
+  // clang-format on
   EXPECT_EQ(inside, (TRect{1, 1, 4, 3}));
 }
 
 TEST(DrawEdgeLines, SidesAndNoneColours) {
   TSurface s(5, 4);
   TRect inside = DrawEdgeLines(s.Canvas(), {0, 0, 5, 4}, kA, kB, SideBit(sdLeft) | SideBit(sdBottom));
+  // clang-format off
   EXPECT_EQ(ArtOf(s.bitmap, kAB), Art({"a....",
                                        "a....",
                                        "a....",
                                        "bbbbb"}));
+  // clang-format on
   EXPECT_EQ(inside, (TRect{1, 0, 5, 3}));
 
   TSurface none(5, 4);
@@ -216,12 +220,14 @@ TEST(DrawEdgeLines, SidesAndNoneColours) {
 TEST(DrawEdgeBands, NestsCountLines) {
   TSurface s(6, 6);
   TRect inside = DrawEdgeBands(s.Canvas(), {0, 0, 6, 6}, kA, kB, 2, kAllSides);
+  // clang-format off
   EXPECT_EQ(ArtOf(s.bitmap, kAB), Art({"aaaaab",
                                        "aaaabb",
                                        "aa..bb",
                                        "aa..bb",
                                        "abbbbb",
                                        "bbbbbb"}));
+  // clang-format on
   EXPECT_EQ(inside, (TRect{2, 2, 4, 4}));
 }
 
@@ -232,20 +238,24 @@ const TLegend kSystem{{'.', kBack}, {'s', 0x00808080}, {'h', 0x00FFFFFF}, {'d', 
 TEST(DrawStyledBorder, GrooveIsEtched) {
   TSurface s(6, 5);
   TRect inside = DrawStyledBorder(s.Canvas(), {0, 0, 6, 5}, fsGroove, kAllSides);
+  // clang-format off
   EXPECT_EQ(ArtOf(s.bitmap, kSystem), Art({"sssssh",
                                            "shhhsh",
                                            "sh..sh",
                                            "sssssh",
                                            "hhhhhh"}));
+  // clang-format on
   EXPECT_EQ(inside, (TRect{2, 2, 4, 3}));
 }
 
 TEST(DrawStyledBorder, GrooveOnTheTopAloneClosesItsEnds) {
   TSurface s(6, 3);
   DrawStyledBorder(s.Canvas(), {0, 0, 6, 3}, fsGroove, SideBit(sdTop));
+  // clang-format off
   EXPECT_EQ(ArtOf(s.bitmap, kSystem), Art({"ssssss",
                                            "hhhhhh",
                                            "......"}));
+  // clang-format on
 }
 
 TEST(DrawStyledBorder, LineStylesInTheirSystemColours) {
@@ -274,11 +284,13 @@ TEST(DrawTintedBorder, ColoursComeFromTheBaseByLightness) {
   const TLegend legend{{'.', kBack}, {'5', 0x00FAFAFA}, {'W', 0x00FFFFFF}, {'d', 0x008F8F8F}, {'D', 0x005A5A5A}};
   TSurface s(5, 5);
   TRect inside = DrawTintedBorder(s.Canvas(), {0, 0, 5, 5}, 0x00C5C5C5, kAllSides, fsRaised);
+  // clang-format off
   EXPECT_EQ(ArtOf(s.bitmap, legend), Art({"5555D",
                                           "5WWdD",
                                           "5W.dD",
                                           "5dddD",
                                           "DDDDD"}));
+  // clang-format on
   EXPECT_EQ(inside, (TRect{2, 2, 3, 3}));
 }
 
@@ -286,32 +298,38 @@ TEST(DrawRoundedFlatFrame, CutsTheCornersOfSidesThatMeet) {
   const TLegend legend{{'.', kBack}, {'f', kA}};
   TSurface s(6, 5);
   TRect inside = DrawRoundedFlatFrame(s.Canvas(), {0, 0, 6, 5}, kA, kAllSides);
+  // clang-format off
   EXPECT_EQ(ArtOf(s.bitmap, legend), Art({"..ff..",
                                           ".f..f.",
                                           "f....f",
                                           ".f..f.",
                                           "..ff.."}));
+  // clang-format on
   EXPECT_EQ(inside, (TRect{2, 2, 4, 3}));
 
   // Without the top, the sides run to the top edge and no upper corner is set.
   TSurface open(6, 5);
   DrawRoundedFlatFrame(open.Canvas(), {0, 0, 6, 5}, kA, kAllSides & ~SideBit(sdTop));
+  // clang-format off
   EXPECT_EQ(ArtOf(open.bitmap, legend), Art({"f....f",
                                              "f....f",
                                              "f....f",
                                              ".f..f.",
                                              "..ff.."}));
+  // clang-format on
 }
 
 TEST(DrawControlFrame, BandOnAllSidesFrameOnlyOnTheChosenOnes) {
   const TLegend legend{{'.', kBack}, {'w', clWhite}, {'f', kA}};
   TSurface s(6, 5);
   DrawControlFrame(s.Canvas(), 6, 5, fsFlat, clWhite, kA, SideBit(sdTop), false);
+  // clang-format off
   EXPECT_EQ(ArtOf(s.bitmap, legend), Art({"ffffff",
                                           "wwwwww",
                                           "ww..ww",
                                           "wwwwww",
                                           "wwwwww"}));
+  // clang-format on
 }
 
 TEST(DrawControlFrame, StyleColoursBySystemOrTint) {
@@ -403,11 +421,10 @@ TEST(RegIniFile, DefaultsAndModified) {
 
 TEST(RegIniFile, OpensTheCurrentUsersStoreOnly) {
   // The per-user store lives under XDG_CONFIG_HOME: point it at a fresh folder.
-  char folder[] = "/tmp/zoregini-XXXXXX";
-  ASSERT_NE(mkdtemp(folder), nullptr);
+  const TTempFolder folder("zoregini");
   const char* old = std::getenv("XDG_CONFIG_HOME");
   const std::string saved = old ? old : "";
-  setenv("XDG_CONFIG_HOME", folder, 1);
+  setenv("XDG_CONFIG_HOME", folder.Path().c_str(), 1);
   TZoRegIniFile reg(nullptr);
   reg.SetPath("Software\\Korvane\\Test");
   EXPECT_EQ(reg.CreateIniFile(), nullptr);  // ptIniFile: no INI-file store on this platform
@@ -427,7 +444,6 @@ TEST(RegIniFile, OpensTheCurrentUsersStoreOnly) {
     setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
   else
     unsetenv("XDG_CONFIG_HOME");
-  std::filesystem::remove_all(folder);
 }
 
 // ---------------------------------------------------------------- frame controller

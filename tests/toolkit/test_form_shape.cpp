@@ -12,18 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "RasterArt.h"
 #include "toolkit/ZoForms.h"
 
 namespace {
 
-const std::map<char, ColorRef> kLegend = {{'.', 0xFF00FF}, {'#', 0x535353}, {'w', 0xFFFFFF}};
-
-void PaintArt(TBitmap& b, const std::vector<std::string>& art) {
-  b.SetPixelFormat(pf24bit);
-  b.SetSize(art.empty() ? 0 : int(art[0].size()), int(art.size()));
-  for (int y = 0; y < b.Height(); ++y)
-    for (int x = 0; x < b.Width(); ++x) b.SetPixelColor(x, y, kLegend.at(art[std::size_t(y)][std::size_t(x)]));
-}
+const TLegend kLegend = {{'.', 0xFF00FF}, {'#', 0x535353}, {'w', 0xFFFFFF}};
 
 // The window region the runs of this art should give, built independently:
 // one 1 x 1 square per opaque pixel.
@@ -46,12 +40,13 @@ class SkinForm : public TForm {
     auto* s = new TZoFormShape(this);
     s->SetParent(this);
     TBitmap b;
-    PaintArt(b, art);
+    PaintArt(b, art, kLegend);
     s->SetPicture(b);
     return s;
   }
 };
 
+// clang-format off
 const std::vector<std::string> kSkin = {
     "..####..",
     ".######.",
@@ -59,6 +54,7 @@ const std::vector<std::string> kSkin = {
     "##ww####",
     "..####..",
 };
+// clang-format on
 
 TEST(FormShape, FirstShowingCutsTheKeyColourOutOfTheWindow) {
   SkinForm f(8, 5);
@@ -96,7 +92,7 @@ TEST(FormShape, ShowingAgainRaisesOnFormShowButKeepsTheFirstShape) {
   f.Show();
   f.Hide();
   TBitmap other;
-  PaintArt(other, {"########", "########", "########", "########", "#......."});
+  PaintArt(other, {"########", "########", "########", "########", "#......."}, kLegend);
   skin->SetPicture(other);
   f.SetBounds(50, 40, 8, 3);
   f.Show();

@@ -6,26 +6,28 @@
 #include <cstdlib>
 #include <vector>
 
-#include "ColourArt.h"
+#include "RasterArt.h"
 #include "toolkit/kernels/ZoGradient.h"
 
 namespace {
 
+// A raster laid out as the panel's bitmaps (rows padded to 4 bytes), filled
+// first with a colour that is no grey, so an unpainted pixel reads -1.
 struct TGrid {
-  TBitmap bitmap;
-  TGrid(int w, int h) : bitmap(w, h) { FillBitmap(bitmap, RGB(1, 2, 3)); }
+  TRgb raster;
+  TGrid(int w, int h) : raster(w, h, RGB(1, 2, 3)) {}
   void Fill(TGradientDirection d, ColorRef start = clWhite, ColorRef stop = clBlack, int coarseness = 1) {
-    GradientFill(bitmap.View24(), d, start, stop, coarseness);
+    GradientFill(raster.View(), d, start, stop, coarseness);
   }
-  int At(int x, int y) const { return GreyAt(bitmap, x, y); }
+  int At(int x, int y) const { return GreyAt(raster, x, y); }
   std::vector<int> Column(int x) const {
     std::vector<int> v;
-    for (int y = 0; y < bitmap.Height(); ++y) v.push_back(At(x, y));
+    for (int y = 0; y < raster.Height(); ++y) v.push_back(At(x, y));
     return v;
   }
   std::vector<int> Row(int y) const {
     std::vector<int> v;
-    for (int x = 0; x < bitmap.Width(); ++x) v.push_back(At(x, y));
+    for (int x = 0; x < raster.Width(); ++x) v.push_back(At(x, y));
     return v;
   }
 };
@@ -51,7 +53,7 @@ TEST(GradientFill, HorizontalEndFourRowsFromWhiteToBlack) {
 TEST(GradientFill, OneRowIsTheStopColourOnly) {
   TGrid g(5, 1);
   g.Fill(gdHorizontalEnd, clWhite, RGB(40, 50, 60));
-  for (int x = 0; x < 5; ++x) EXPECT_EQ(g.bitmap.PixelColor(x, 0), RGB(40, 50, 60));
+  for (int x = 0; x < 5; ++x) EXPECT_EQ(g.raster.PixelColor(x, 0), RGB(40, 50, 60));
 }
 
 TEST(GradientFill, HorizontalCenter) {
@@ -135,8 +137,8 @@ TEST(GradientFill, SmallOrEqualBoxesAreFilledWithStart) {
   TGrid same(9, 9);
   same.Fill(gdBigSquareBox, RGB(9, 8, 7), RGB(9, 8, 7));
   for (const TGrid* g : {&small, &same})
-    for (int y = 0; y < g->bitmap.Height(); ++y)
-      for (int x = 0; x < g->bitmap.Width(); ++x) ASSERT_EQ(g->bitmap.PixelColor(x, y), RGB(9, 8, 7));
+    for (int y = 0; y < g->raster.Height(); ++y)
+      for (int x = 0; x < g->raster.Width(); ++x) ASSERT_EQ(g->raster.PixelColor(x, y), RGB(9, 8, 7));
 }
 
 TEST(GradientFill, DiagonalsRunCornerToCorner) {
@@ -163,7 +165,7 @@ TEST(GradientFill, DiagonalOfOneColourIsFlat) {
   TGrid g(7, 3);
   g.Fill(gdDiagonalDown, RGB(5, 6, 7), RGB(5, 6, 7));
   for (int y = 0; y < 3; ++y)
-    for (int x = 0; x < 7; ++x) ASSERT_EQ(g.bitmap.PixelColor(x, y), RGB(5, 6, 7));
+    for (int x = 0; x < 7; ++x) ASSERT_EQ(g.raster.PixelColor(x, y), RGB(5, 6, 7));
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ColourArt.h"
+#include "RasterArt.h"
 #include "platform/classlib/Forms.h"
 #include "toolkit/ZoPanel.h"
 
@@ -67,22 +67,27 @@ TEST(PanelBorders, FlatStylesUseTheShiftedFlatColour) {
   // Flat colour 0xC5C5C5 with the default adjustment 30 frames in 0xE4E4E4.
   TScene s(6, 5);
   s.panel.SetBorderOuter(fsFlat);
+  // clang-format off
   EXPECT_EQ(s.Picture(), Art({"eeeeee",
                               "ecccce",
                               "ecccce",
                               "ecccce",
                               "eeeeee"}));
+  // clang-format on
   s.panel.SetBorderOuter(fsFlatBold);
+  // clang-format off
   EXPECT_EQ(s.Picture(), Art({"eeeeee",
                               "eeeeee",
                               "eeccee",
                               "eeeeee",
                               "eeeeee"}));
+  // clang-format on
 }
 
 TEST(PanelBorders, RoundedKeepsTheParentInItsCorners) {
   TScene s(8, 7);
   s.panel.SetBorderOuter(fsFlatRounded);
+  // clang-format off
   EXPECT_EQ(s.Picture(), Art({"ppeeeepp",
                               "peccccep",
                               "ecccccce",
@@ -90,12 +95,14 @@ TEST(PanelBorders, RoundedKeepsTheParentInItsCorners) {
                               "ecccccce",
                               "peccccep",
                               "ppeeeepp"}));
+  // clang-format on
 }
 
 TEST(PanelBorders, RoundedWithABorderBandUsesTheBorderColourUnderTheCorners) {
   TScene s(8, 8);
   s.panel.SetBorderOuter(fsFlatRounded);
   s.panel.SetBorderWidth(1);
+  // clang-format off
   EXPECT_EQ(s.Picture(), Art({"ppeeeepp",
                               "pebbbbep",
                               "ebbbbbbe",
@@ -104,6 +111,7 @@ TEST(PanelBorders, RoundedWithABorderBandUsesTheBorderColourUnderTheCorners) {
                               "ebbbbbbe",
                               "pebbbbep",
                               "ppeeeepp"}));
+  // clang-format on
 }
 
 TEST(PanelBorders, TransparentShowsTheParentInsideItsFrame) {
@@ -112,18 +120,22 @@ TEST(PanelBorders, TransparentShowsTheParentInsideItsFrame) {
   s.panel.SetVisualStyle(vsGradient);
   s.panel.SetGradientColorStyle(gcsCustom);  // keeps the panel's own flat colour
   s.panel.SetTransparent(true);
+  // clang-format off
   EXPECT_EQ(s.Picture(), Art({"eeeeee",
                               "eppppe",
                               "eppppe",
                               "eppppe",
                               "eeeeee"}));
+  // clang-format on
   // Rounded and transparent: only the frame and its corners' parent colour.
   s.panel.SetBorderOuter(fsFlatRounded);
+  // clang-format off
   EXPECT_EQ(s.Picture(), Art({"ppeepp",
                               "peppep",
                               "eppppe",
                               "peppep",
                               "ppeepp"}));
+  // clang-format on
 }
 
 TEST(PanelBorders, OuterBandsInnerInThatOrder) {
@@ -133,6 +145,7 @@ TEST(PanelBorders, OuterBandsInnerInThatOrder) {
   s.panel.SetBorderInner(fsStatus);
   s.panel.SetBorderShadow(kDark);
   s.panel.SetBorderHighlight(kLight);
+  // clang-format off
   EXPECT_EQ(s.Picture(), Art({"eeeeeeee",
                               "ebbbbbbe",
                               "ebssshbe",
@@ -141,6 +154,7 @@ TEST(PanelBorders, OuterBandsInnerInThatOrder) {
                               "ebhhhhbe",
                               "ebbbbbbe",
                               "eeeeeeee"}));
+  // clang-format on
   EXPECT_EQ(s.panel.ShrinkByBorders(s.panel.FullControlRect(), true), (TRect{3, 3, 5, 5}));
 }
 TEST(PanelBorders, NoSidesDrawNoBorderAndTakeNoRoom) {
@@ -148,10 +162,12 @@ TEST(PanelBorders, NoSidesDrawNoBorderAndTakeNoRoom) {
   s.panel.SetBorderOuter(fsFlatBold);
   s.panel.SetBorderInner(fsRaised);
   s.panel.SetBorderSides(kNoSides);
+  // clang-format off
   EXPECT_EQ(s.Picture(), Art({"ccccc",
                               "ccccc",
                               "ccccc",
                               "ccccc"}));
+  // clang-format on
   EXPECT_EQ(s.panel.ShrinkByBorders(s.panel.FullControlRect(), false), s.panel.FullControlRect());
   THost child(nullptr);
   child.Align = alClient;
@@ -657,7 +673,7 @@ TEST(PanelRepaint, ParentBackgroundPaintsTheParentAndItsGraphicChildren) {
   mark->SetParent(&s.form);
   mark->SetBounds(0, 0, 20, 40);  // covers panel columns 0..14
   TBitmap out(30, 20);
-  FillBitmap(out, kFill);
+  FillRaster(out, kFill);
   TCanvas canvas(out.View24(), {0, 0}, Bounds(0, 0, 30, 20));
   PaintParentBackground(s.panel, canvas, true);
   EXPECT_EQ(out.PixelColor(14, 3), kGrid);

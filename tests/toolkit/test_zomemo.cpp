@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "MemoFixture.h"
 #include "platform/classlib/Forms.h"
 #include "toolkit/ZoEdit.h"
 
@@ -39,46 +40,8 @@ class DescForm : public TForm {
   }
 };
 
-class ZoMemoTest : public ::testing::Test {
+class ZoMemoTest : public MemoFixture<DescForm, &DescForm::csdesc> {
  protected:
-  void SetUp() override {
-    form = new DescForm;
-    memo = form->csdesc;
-    editor = qobject_cast<QPlainTextEdit*>(memo->ChildWidget());
-    ASSERT_NE(editor, nullptr);
-  }
-  void TearDown() override { delete form; }
-
-  void ShowActive() {
-    form->Show();
-    form->SetFocus();
-    for (int i = 0; i < 50 && !form->Active(); ++i) QApplication::processEvents();
-    ASSERT_TRUE(form->Active());
-  }
-  void Key(QEvent::Type type, int key, const QString& text = {}) {
-    QKeyEvent e(type, key, Qt::NoModifier, text);
-    QApplication::sendEvent(editor, &e);
-  }
-  void Type(int key, const QString& text = {}) {
-    Key(QEvent::KeyPress, key, text);
-    Key(QEvent::KeyRelease, key, text);
-  }
-  void CaretToEnd() {
-    QTextCursor c = editor->textCursor();
-    c.movePosition(QTextCursor::End);
-    editor->setTextCursor(c);
-  }
-  void HostMove(int x, int y) {
-    QWidget* w = form->HostWidget();
-    QPointF local(x, y);
-    QMouseEvent e(QEvent::MouseMove, local, w->mapToGlobal(local), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
-  }
-  void Wheel(int delta) {
-    QWheelEvent e(QPointF(5, 5), QPointF(50, 50), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
-                  Qt::NoScrollPhase, false);
-    QApplication::sendEvent(editor->viewport(), &e);
-  }
   // The memo's outer ring (ring 0) or the one inside it (ring 1), as the
   // set of colours found on it; the memo sits at 10, 51, 201 x 175.
   std::vector<ColorRef> Ring(int ring) {
@@ -99,10 +62,6 @@ class ZoMemoTest : public ::testing::Test {
     }
     return seen;
   }
-
-  DescForm* form = nullptr;
-  TZoMemo* memo = nullptr;
-  QPlainTextEdit* editor = nullptr;
 };
 
 using Colours = std::vector<ColorRef>;

@@ -11,6 +11,7 @@
 // re-align, notify) unless CanApply() is false.
 #pragma once
 
+#include <exception>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,6 +67,32 @@ class TComponent : public TObject {
   std::vector<TComponent*> components_;
   std::vector<TComponent*> freeNotifies_;
   int state_ = 0;
+};
+
+// Holds an update lock (BeginUpdate ... EndUpdate of anything that has the
+// pair) for a scope: what changes inside is reported once, when the object
+// goes, also when the scope is left by an exception. An EndUpdate that
+// throws on the way out of a failing scope gives way to the first error.
+template <class T>
+class TUpdateLock {
+ public:
+  explicit TUpdateLock(T& target) : target_(target), failing_(std::uncaught_exceptions()) { target_.BeginUpdate(); }
+  ~TUpdateLock() noexcept(false) {
+    if (std::uncaught_exceptions() <= failing_) {
+      target_.EndUpdate();
+      return;
+    }
+    try {
+      target_.EndUpdate();
+    } catch (...) {
+    }
+  }
+  TUpdateLock(const TUpdateLock&) = delete;
+  TUpdateLock& operator=(const TUpdateLock&) = delete;
+
+ private:
+  T& target_;
+  int failing_;  // exceptions in flight when the lock was taken
 };
 
 // Owner-less settings objects hand their changes to whoever holds them.

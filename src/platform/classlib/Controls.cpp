@@ -205,12 +205,12 @@ TControl* TWinControl::ControlAtPos(TPoint p, bool allowDisabled) const {
   return nullptr;
 }
 
-void TWinControl::PaintTree(TCanvas& canvas) {
+void TWinControl::PaintTree(TCanvas& canvas, const std::function<bool(const TControl*)>& take) {
   TRect clip = canvas.RasterClip();
   TPoint origin = canvas.Origin();
   Paint(canvas);
   for (TControl* c : PaintOrder()) {
-    if (!c->Visible() || c->Width() <= 0 || c->Height() <= 0) continue;
+    if (!c->Visible() || c->Width() <= 0 || c->Height() <= 0 || (take && !take(c))) continue;
     TRect area = c->BoundsRect().Offset(origin.X, origin.Y).Intersect(clip);
     if (area.IsEmpty()) continue;
     canvas.SetOrigin({origin.X + c->Left(), origin.Y + c->Top()});

@@ -167,8 +167,12 @@ class TWinControl : public TControl {
 
   // The child at a point in this control's coordinates, or nullptr.
   TControl* ControlAtPos(TPoint p, bool allowDisabled = false) const;
-  // Paints this control and its visible children, back to front.
-  void PaintTree(TCanvas& canvas);
+  // Paints this control, then its visible children back to front, each at
+  // its own origin, clipped to its bounds and from the canvas defaults (pen,
+  // brush, its own font); a windowed child paints its own tree. `take`, when
+  // given, chooses which of this control's children paint. The canvas's
+  // origin and clip are as they were afterwards.
+  void PaintTree(TCanvas& canvas, const std::function<bool(const TControl*)>& take = {});
   // Paint order of the children (graphic first, then containers).
   std::vector<TControl*> PaintOrder() const;
 

@@ -9,6 +9,8 @@
 #include <numbers>
 #include <utility>
 
+#include "raster/Rounding.h"
+
 namespace {
 
 inline int Clamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
@@ -22,17 +24,6 @@ bool Empty(TRaster8View v) { return v.bits == nullptr || v.width <= 0 || v.heigh
 bool Empty(TRaster24View v) { return v.bits == nullptr || v.width <= 0 || v.height <= 0; }
 
 }  // namespace
-
-long long RoundHalfEven(long double v) {
-  // nearbyint follows the current rounding mode, which is round to nearest
-  // even unless someone changed it; do it by hand to be independent of that.
-  long double f = std::floor(v);
-  long double diff = v - f;
-  long long n = static_cast<long long>(f);
-  if (diff > 0.5L) return n + 1;
-  if (diff < 0.5L) return n;
-  return (n % 2 == 0) ? n : n + 1;
-}
 
 // ---------------------------------------------------------------- measuring
 

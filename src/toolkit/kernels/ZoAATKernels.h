@@ -21,7 +21,8 @@
 //   channel c moves to target t by floor((t - c) * w / 256); w = 255 sets t.
 // - Blur mixes each pixel with the rounded 5 x 5 average (edges repeated
 //   outward) by floor((avg - p) * K / 256), K = round(strength * 255 / 100).
-// Rounding of reals is to the nearest integer, halves to the even neighbour.
+// Rounding of reals is to the nearest integer, halves to the even neighbour
+// (RoundHalfEven of raster/Rounding.h).
 #pragma once
 
 #include <cstdint>
@@ -30,9 +31,6 @@
 #include "raster/RasterView.h"
 #include "raster/Types.h"
 #include "toolkit/kernels/ZoAATTypes.h"
-
-// Nearest integer, halves to the even neighbour (12.5 -> 12, 13.5 -> 14).
-long long RoundHalfEven(long double v);
 
 // ---------------------------------------------------------------- measuring
 

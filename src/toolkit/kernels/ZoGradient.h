@@ -5,10 +5,11 @@
 // rows from the top; any stride) with a gradient between two explicit
 // colours (0x00BBGGRR, already resolved from system colours).
 //
-// Stepping: a run of n colour steps from `first` to `last` holds, per
-// channel, accumulator = first * 65536 and increment = truncate((last -
-// first) * 65536 / n); step k has (accumulator + k * increment) >> 16. So
-// step 0 is exactly `first` and the last step stops short of `last`.
+// Stepping, in 16.16 fixed point (a value v stands for v / 65536): a run of
+// n colour steps from `first` to `last` holds, per channel, accumulator =
+// first * 65536 and increment = truncate((last - first) * 65536 / n); step k
+// has floor((accumulator + k * increment) / 65536). So step 0 is exactly
+// `first` and the last step stops short of `last`.
 //
 // Coarseness c sets the shortest run of equal colour: c <= 8 gives runs of
 // at least c steps, c > 8 runs of at least 255 div c + 1 steps; a run then

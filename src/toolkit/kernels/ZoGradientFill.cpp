@@ -1,5 +1,6 @@
-// The gradient kernel. Integer arithmetic on rows; 64-bit positions so big
-// rasters do not overflow the 16.16 fixed point.
+// The gradient kernel. Integer arithmetic on rows; colour steps and band
+// positions are 16.16 fixed point, held in 64 bits so big rasters do not
+// overflow.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -12,25 +13,39 @@ namespace {
 
 using i64 = std::int64_t;
 
-// One colour run of n steps, channel by channel in 16.16 fixed point.
+// 16.16 fixed point, as the FreeType rasterisers keep positions: a TFixed f
+// stands for the real f / 65536, so kFixedOne is 1.0 and the low 16 bits
+// are the fraction. Invariant: every value here is a colour channel
+// (0..255) or a raster position (below 2^31), so below 2^47 in 16.16, and
+// every increment is at most 255 (one step) in 16.16; an increment times a
+// step count (below 2^31) thus stays below 2^63 in the 64 bits.
+using TFixed = i64;
+constexpr int kFixedShift = 16;
+constexpr TFixed kFixedOne = TFixed(1) << kFixedShift;
+
+constexpr TFixed ToFixed(i64 v) { return v * kFixedOne; }
+// The integer part, rounded down (>> of a signed value is floor).
+constexpr int FixedFloor(TFixed f) { return int(f >> kFixedShift); }
+
+// One colour run of n steps, channel by channel.
 class TStepper {
  public:
   TStepper(ColorRef first, ColorRef last, int n) {
     const int f[3] = {GetRValue(first), GetGValue(first), GetBValue(first)};
     const int l[3] = {GetRValue(last), GetGValue(last), GetBValue(last)};
     for (int i = 0; i < 3; ++i) {
-      acc_[i] = i64(f[i]) * 65536;
-      inc_[i] = (i64(l[i]) - f[i]) * 65536 / n;  // truncates toward zero
+      acc_[i] = ToFixed(f[i]);
+      inc_[i] = ToFixed(i64(l[i]) - f[i]) / n;  // truncates toward zero
     }
   }
   ColorRef At(int k) const {
-    return RGB(int((acc_[0] + k * inc_[0]) >> 16), int((acc_[1] + k * inc_[1]) >> 16),
-               int((acc_[2] + k * inc_[2]) >> 16));
+    return RGB(FixedFloor(acc_[0] + k * inc_[0]), FixedFloor(acc_[1] + k * inc_[1]),
+               FixedFloor(acc_[2] + k * inc_[2]));
   }
 
  private:
-  i64 acc_[3];
-  i64 inc_[3];
+  TFixed acc_[3];
+  TFixed inc_[3];
 };
 
 int MinimumRun(int coarseness) {
@@ -152,13 +167,13 @@ void Box(const TRaster24View& r, TGradientDirection direction, ColorRef start, C
   if (direction == gdBigSquareBox) xi = W / 4, yi = H / 4;
   const i64 sx = hw - xi, sy = hh - yi;
   const int n = int(std::max(sx, sy) + 1);
-  const i64 xAcc = sx * 65536, xInc = sx * 65536 / n;
-  const i64 yAcc = sy * 65536, yInc = sy * 65536 / n;
+  const TFixed xAcc = ToFixed(sx), xInc = ToFixed(sx) / n;
+  const TFixed yAcc = ToFixed(sy), yInc = ToFixed(sy) / n;
   int prevX = hw + 1, prevY = hh + 1;
   ForEachRun(TStepper(stop, start, n), n, minRun, [&](int, int k1, ColorRef c) {
     // The run reaches out to the position of its last step.
-    const int x = int((xAcc - (k1 - 1) * xInc) >> 16);
-    const int y = int((yAcc - (k1 - 1) * yInc) >> 16);
+    const int x = FixedFloor(xAcc - (k1 - 1) * xInc);
+    const int y = FixedFloor(yAcc - (k1 - 1) * yInc);
     Fill(r, x, y, hw + 1, prevY, c);     // the top of the L, out to the centre column
     Fill(r, x, prevY, prevX, hh + 1, c); // its left leg, down to the centre row
     prevX = x;
