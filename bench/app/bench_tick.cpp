@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include "app/pickerform_u.h"
+#include "platform/classlib/Monitors.h"
 
 namespace {
 
@@ -58,6 +59,18 @@ void BM_TickStill(benchmark::State& state) {
   }
 }
 
+// The magnifier step's own-window test: the window's corners in screen
+// coordinates, through the desktop's monitors, twice a tick.
+void BM_WindowInScreenCoordinates(benchmark::State& state) {
+  Scene& s = TheScene();
+  for (auto _ : state) {
+    TPoint a = s.picker->ClientToScreen({0, 0}), b = s.picker->ClientToScreen({222, 254});
+    benchmark::DoNotOptimize(a);
+    benchmark::DoNotOptimize(b);
+  }
+}
+
+BENCHMARK(BM_WindowInScreenCoordinates)->Unit(benchmark::kNanosecond);
 BENCHMARK_CAPTURE(BM_TickMoving, compact, false)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_TickMoving, magnifier_zoom25, true)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TickStill)->Unit(benchmark::kMicrosecond);

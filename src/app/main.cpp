@@ -1,6 +1,10 @@
 // Program entry: the program lock, the application, the picker window first
-// (it becomes the main window), then the message loop.
+// (it becomes the main window), then the message loop. Started with
+// kClipboardKeeperArgument it is the clipboard keeper instead (ClipboardKeeper.h).
+#include <cstring>
+
 #include "platform/classlib/Forms.h"
+#include "platform/os/ClipboardKeeper.h"
 #include "desktop/ProgramLock.h"
 #include "platform/os/Session.h"
 #include "recent/exportdesc_u.h"
@@ -9,6 +13,9 @@
 #include "recent/recentform_u.h"
 
 int main(int argc, char** argv) {
+  // Started again by itself at exit to keep its clipboard text: nothing of
+  // the program runs then, not even the single-instance guard.
+  if (argc == 2 && std::strcmp(argv[1], kClipboardKeeperArgument) == 0) return RunClipboardKeeper();
   CreateProgramLock();
   TPlatformChoice platform;  // X where a display answers, also under Wayland
   TApplication app(argc, argv);
@@ -19,6 +26,7 @@ int main(int argc, char** argv) {
   app.SetDesktopIdentity("Mavisto", "example.mavisto.Mavisto");
   app.LoadIcon({":/icons/app16.png", ":/icons/app32.png", ":/icons/app48.png", ":/icons/app64.png",
                 ":/icons/app128.png", ":/icons/app256.png"});
+  app.KeepClipboardAfterExit = true;
   auto* picker = app.CreateForm<Tpickerform>();
   auto* recent = app.CreateForm<Trecentform>();
   auto* info = app.CreateForm<Tinfoform>();

@@ -171,6 +171,8 @@ void Tpickerform::CreateValues() {
   pnborbascl->SetColor(0xCFCFCF);
   pnborbascl->SetFlatColor(0xC5C5C5);
   pnborbascl->SetVisualStyle(vsGradient);
+  // The design's frame and gradient colours, not the desktop scheme's.
+  pnborbascl->SetGradientColorStyle(gcsCustom);
 
   pncolor = new TZoPanel(this);
   pncolor->SetName("pncolor");

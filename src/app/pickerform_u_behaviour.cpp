@@ -147,7 +147,9 @@ void Tpickerform::SetZoom(int z) {
 }
 
 void Tpickerform::MagnifierStep() {
-  TRect window = Bounds(Left(), Top(), Width(), Height());
+  // Both in screen coordinates: the window's corners go through the monitor's scale.
+  const TPoint topLeft = ClientToScreen({0, 0}), bottomRight = ClientToScreen({Width(), Height()});
+  const TRect window{topLeft.X, topLeft.Y, bottomRight.X, bottomRight.Y};
   TPoint q = GetCursorPos();
   if (!window.Contains(q)) {
     int dx = int(RoundHalfEven(double(MagWin->Width()) / ZoomDivisor));

@@ -30,19 +30,6 @@ std::string ExeFileName() {
 
 }  // namespace
 
-TRect ReachablePlacement(const TRect& place, const std::vector<TRect>& screens, const TRect& workArea) {
-  if (screens.empty()) return place;
-  TRect title = Bounds(place.Left, place.Top, std::max(1, place.Width()), std::clamp(place.Height(), 1, kTitleRows));
-  for (const TRect& s : screens)
-    if (!title.Intersect(s).IsEmpty()) return place;
-  // Nearest place inside the work area; a window larger than it keeps its
-  // top-left corner in view.
-  int w = place.Width(), h = place.Height();
-  int left = std::max(workArea.Left, std::min(place.Left, workArea.Right - w));
-  int top = std::max(workArea.Top, std::min(place.Top, workArea.Bottom - h));
-  return Bounds(left, top, w, h);
-}
-
 // ---------------------------------------------------------------- hook
 
 TZoCCompWdwStateHook::TZoCCompWdwStateHook(TZoCCompCustomWdwState* state) : TWinControl(state), state_(state) {

@@ -11,7 +11,8 @@
 //
 //   ApplyStoredPlacement before the first showing -> remembered, done at the first showing
 //   ApplyStoredPlacement after it                 -> place set now, state posted
-//   posted state 0 / 2                            -> normal / maximised
+//   posted state 0 / 2                            -> normal (a form is never maximised:
+//                                                   it keeps the size it was made for)
 //   posted state 1                                -> after MinimizeDelay ms: the application
 //                                                   minimises (main form) or the form does
 //
@@ -36,6 +37,7 @@
 #include <vector>
 
 #include "platform/classlib/Controls.h"
+#include "platform/classlib/FormWindow.h"  // ReachablePlacement, the rule of the restore
 #include "platform/classlib/Forms.h"
 
 class TFormWindowWatch;
@@ -60,8 +62,6 @@ using TZoCCompWdwStateGetRegData = std::function<void(TRegRootKey& rootKey, std:
 
 // The value a handler of OnReadWdwState sets to keep the current value.
 constexpr int kKeepCurrentValue = 2147483647;
-// Rows at the top of a window that must be on a screen for it to count as reachable.
-constexpr int kTitleRows = 20;
 
 class TZoCCompCustomWdwState;
 
@@ -140,9 +140,3 @@ class TZoCCompRegWdwState : public TZoCCompCustomWdwState {
   void ResolveRegKey(TRegRootKey& rootKey, std::string& subKey);
   std::string subKey_;
 };
-
-// Where a window of that place goes so that it can be reached: unchanged
-// when any part of its top kTitleRows rows lies on one of screens, else
-// moved into workArea (as near to the stored place as fits). No screens
-// known: unchanged.
-TRect ReachablePlacement(const TRect& place, const std::vector<TRect>& screens, const TRect& workArea);

@@ -195,6 +195,39 @@ TEST_F(PickerViews, AlwaysOnTopTogglesItsButtons) {
   EXPECT_TRUE(picker->btsisontop1->Visible());
 }
 
+// The swatch frame is a design gradient panel: its 1-pixel frame is the flat
+// colour 0xC5C5C5 lightened by 30 (0xE4E4E4), its fill steps from white at
+// the top to the button face at the bottom, neither taken from the desktop
+// scheme (whose frame is a (159,159,159) line).
+TEST_F(PickerViews, SwatchFrameTakesItsFlatColourAndTheDesignGradient) {
+  const TRect frame = Bounds(145, 31, 55, 53);
+  TBitmap& r = picker->Raster();
+  for (int y = frame.Top; y < frame.Bottom; ++y) {
+    EXPECT_EQ(r.PixelColor(frame.Left, y), 0xE4E4E4u) << "left edge, y " << y;
+    EXPECT_EQ(r.PixelColor(frame.Right - 1, y), 0xE4E4E4u) << "right edge, y " << y;
+  }
+  for (int x = frame.Left; x < frame.Right; ++x) {
+    EXPECT_EQ(r.PixelColor(x, frame.Top), 0xE4E4E4u) << "top edge, x " << x;
+    EXPECT_EQ(r.PixelColor(x, frame.Bottom - 1), 0xE4E4E4u) << "bottom edge, x " << x;
+  }
+  // Horizontal bands over the 51 inner rows: row k from the bottom is
+  // stop + k * trunc((start - stop) * 65536 / 51), shifted right by 16.
+  const ColorRef stop = ColorToRGB(clBtnFace), start = 0xFFFFFF;
+  const int rows = frame.Height() - 2;
+  auto band = [&](int k) {
+    auto chan = [&](int s, int e) { return ((s << 16) + k * int(((e - s) * 65536LL) / rows)) >> 16; };
+    return RGB(chan(GetRValue(stop), GetRValue(start)), chan(GetGValue(stop), GetGValue(start)),
+               chan(GetBValue(stop), GetBValue(start)));
+  };
+  // The two-pixel ring between the frame and the swatch shows the fill.
+  for (int y = frame.Top + 1; y < frame.Bottom - 1; ++y) {
+    int k = frame.Bottom - 2 - y;
+    EXPECT_EQ(r.PixelColor(frame.Left + 1, y), band(k)) << "fill at the left, y " << y;
+    EXPECT_EQ(r.PixelColor(frame.Right - 2, y), band(k)) << "fill at the right, y " << y;
+  }
+  EXPECT_EQ(r.PixelColor(frame.Left + 1, frame.Bottom - 2), stop);
+}
+
 TEST_F(PickerViews, PickingShowsThePadlockOverTheSwatch) {
   fake.Screen.SetPixelColor(640, 480, RGB(255, 255, 255));
   fake.Cursor = {640, 480};

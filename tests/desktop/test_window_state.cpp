@@ -161,7 +161,7 @@ TEST_F(WindowState, StoredStatesOfAFormThatIsNotTheMainForm) {
   };
   const Case cases[] = {
       {1, woIgnoreSize, wsMinimized},
-      {2, woIgnoreSize, wsMaximized},
+      {2, woIgnoreSize, wsNormal},
       {2, woIgnoreSize | woIgnoreState, wsNormal},
       {7, woIgnoreSize, wsNormal},
   };
@@ -173,6 +173,24 @@ TEST_F(WindowState, StoredStatesOfAFormThatIsNotTheMainForm) {
     EXPECT_FALSE(Application->Minimized());
     form->OnDestroy = nullptr;
   }
+}
+
+// Regression: a stored State=2 maximised the fixed-size picker to the whole
+// screen, nothing in the window could undo it, and 2 was written back.
+TEST_F(WindowState, StoredMaximisedStateComesUpNormalAndIsWrittenBackNormal) {
+  Store(kMainKey, {300, 260, 222, 124, 2});
+  {
+    auto form = Start();
+    PumpFor(200);
+    EXPECT_EQ(form->Now(), (Placement{300, 260, 222, 124, 0}));
+    EXPECT_EQ(form->HostWidget()->geometry(), QRect(300, 260, 222, 124));
+    EXPECT_FALSE(form->HostWidget()->isMaximized());
+    // The desktop maximises it anyway: it goes back to its own size.
+    form->HostWidget()->showMaximized();
+    EXPECT_TRUE(PumpUntil([&] { return !form->HostWidget()->isMaximized(); }));
+    EXPECT_TRUE(PumpUntil([&] { return form->HostWidget()->geometry() == QRect(300, 260, 222, 124); }));
+  }
+  EXPECT_EQ(Stored(kMainKey), (Placement{300, 260, 222, 124, 0}));
 }
 
 TEST_F(WindowState, ValueOfAnotherTypeIsReportedAndTheProgramRunsOn) {

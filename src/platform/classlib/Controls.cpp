@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/classlib/Forms.h"
+#include "platform/classlib/Monitors.h"
 #include "platform/os/ScreenReader.h"
 
 // ---------------------------------------------------------------- TControl
@@ -93,12 +94,15 @@ TPoint TControl::ClientToScreen(TPoint p) const {
   TPoint f = ClientToForm(p);
   TForm* form = ParentForm();
   if (!form) return f;
-  return {f.X + form->Left(), f.Y + form->Top()};
+  return DesktopMonitors().ScreenFromDesktop({f.X + form->Left(), f.Y + form->Top()});
 }
 
 TPoint TControl::ScreenToClient(TPoint p) const {
-  TPoint origin = ClientToScreen({0, 0});
-  return {p.X - origin.X, p.Y - origin.Y};
+  TPoint f = ClientToForm({0, 0});
+  TForm* form = ParentForm();
+  if (!form) return {p.X - f.X, p.Y - f.Y};
+  TPoint d = DesktopMonitors().DesktopFromScreen(p);
+  return {d.X - form->Left() - f.X, d.Y - form->Top() - f.Y};
 }
 
 bool TControl::MouseInside() const {

@@ -110,6 +110,7 @@ class TControl : public TComponent {
     Update();
   }
 
+  // Screen coordinates are those of the pointer (Monitors.h).
   TPoint ClientToScreen(TPoint p) const;
   TPoint ScreenToClient(TPoint p) const;
   TPoint ClientToForm(TPoint p) const;

@@ -1,11 +1,14 @@
 #include "platform/classlib/FormWindow.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
+
+#include <algorithm>
 
 #include "platform/classlib/Forms.h"
 #include "platform/qt/QtBridge.h"
@@ -80,4 +83,77 @@ std::vector<TRect> DesktopScreenRects() {
 TRect DesktopPrimaryWorkArea() {
   QScreen* s = QGuiApplication::primaryScreen();
   return s ? FromQRect(s->availableGeometry()) : TRect{};
+}
+
+TRect ReachablePlacement(const TRect& place, const std::vector<TRect>& screens, const TRect& workArea) {
+  if (screens.empty()) return place;
+  TRect title = Bounds(place.Left, place.Top, std::max(1, place.Width()), std::clamp(place.Height(), 1, kTitleRows));
+  for (const TRect& s : screens)
+    if (!title.Intersect(s).IsEmpty()) return place;
+  // Nearest place inside the work area; a window larger than it keeps its
+  // top-left corner in view.
+  int w = place.Width(), h = place.Height();
+  int left = std::max(workArea.Left, std::min(place.Left, workArea.Right - w));
+  int top = std::max(workArea.Top, std::min(place.Top, workArea.Bottom - h));
+  return Bounds(left, top, w, h);
+}
+
+void BringWindowsOntoMonitors() {
+  const std::vector<TRect> screens = DesktopScreenRects();
+  const TRect workArea = DesktopPrimaryWorkArea();
+  if (screens.empty() || workArea.IsEmpty()) return;
+  std::vector<const QWidget*> formWindows;
+  if (Screen)
+    for (int i = 0; i < Screen->FormCount(); ++i) {
+      TForm* f = Screen->Forms(i);
+      formWindows.push_back(f->HostWidget());
+      // Hidden forms too: they show again where they were.
+      TRect place = ReachablePlacement(FormNormalBounds(f), screens, workArea);
+      if (place.Left != f->Left() || place.Top != f->Top()) f->SetBounds(place.Left, place.Top, f->Width(), f->Height());
+    }
+  // The standard dialogs and message boxes; menus and tooltips close by themselves.
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (!w->isVisible() || w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip ||
+        std::find(formWindows.begin(), formWindows.end(), w) != formWindows.end())
+      continue;
+    TRect frame = FromQRect(w->frameGeometry());
+    TRect place = ReachablePlacement(frame, screens, workArea);
+    if (place.Left != frame.Left || place.Top != frame.Top) w->move(place.Left, place.Top);
+  }
+}
+
+namespace {
+
+// Hears every change of the desktop's monitors; a burst of them (a monitor
+// removed, another made primary, the work areas redone) is checked once.
+class MonitorWatch : public QObject {
+ public:
+  explicit MonitorWatch(QObject* parent) : QObject(parent) {
+    check_.setSingleShot(true);
+    check_.setInterval(0);
+    QObject::connect(&check_, &QTimer::timeout, this, [] { BringWindowsOntoMonitors(); });
+    auto* app = qGuiApp;
+    QObject::connect(app, &QGuiApplication::screenAdded, this, [this](QScreen* s) {
+      Watch(s);
+      check_.start();
+    });
+    QObject::connect(app, &QGuiApplication::screenRemoved, this, [this] { check_.start(); });
+    QObject::connect(app, &QGuiApplication::primaryScreenChanged, this, [this] { check_.start(); });
+    for (QScreen* s : QGuiApplication::screens()) Watch(s);
+  }
+
+ private:
+  void Watch(QScreen* s) {
+    QObject::connect(s, &QScreen::geometryChanged, this, [this] { check_.start(); });
+    QObject::connect(s, &QScreen::availableGeometryChanged, this, [this] { check_.start(); });
+  }
+  QTimer check_;
+};
+
+}  // namespace
+
+void KeepWindowsOnMonitors() {
+  static QPointer<QObject> watch;  // goes with the application
+  if (!qGuiApp || watch) return;
+  watch = new MonitorWatch(qGuiApp);
 }

@@ -11,6 +11,11 @@
 // Coordinates are those of TForm::Left/Top (the desktop's window
 // coordinates), also for the screens below, so a form's place can be
 // compared with them directly.
+//
+// Every window of the program belongs on a monitor: ReachablePlacement is
+// the rule (used when a stored place is restored), and while the program
+// runs the application applies it to all its windows whenever the desktop's
+// monitors change (KeepWindowsOnMonitors).
 #pragma once
 
 #include <functional>
@@ -45,3 +50,21 @@ TRect FormNormalBounds(const TForm* form);
 // Every screen, and the primary screen's work area (without panels).
 std::vector<TRect> DesktopScreenRects();
 TRect DesktopPrimaryWorkArea();
+
+// Rows at the top of a window that must be on a screen for it to count as reachable.
+constexpr int kTitleRows = 20;
+
+// Where a window of that place goes so that it can be reached: unchanged
+// when any part of its top kTitleRows rows lies on one of screens, else
+// moved into workArea (as near to the stored place as fits). No screens
+// known: unchanged.
+TRect ReachablePlacement(const TRect& place, const std::vector<TRect>& screens, const TRect& workArea);
+
+// From now on, whenever a monitor is added, removed, moved or resized, or
+// another becomes the primary, every form of the program (shown or hidden)
+// and every other window it shows whose top kTitleRows rows are on no
+// monitor any more moves into the primary monitor's work area. Installed
+// once per application; the first call installs it.
+void KeepWindowsOnMonitors();
+// The same check, now.
+void BringWindowsOntoMonitors();

@@ -13,8 +13,11 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "platform/classlib/FormWindow.h"
+#include "platform/classlib/Monitors.h"
 #include "platform/qt/FormHost.h"
 #include "platform/qt/QtBridge.h"
+#include "platform/os/ClipboardKeeper.h"
 #include "platform/os/ScreenReader.h"
 #include "platform/os/X11WindowHints.h"
 
@@ -275,16 +278,14 @@ void TForm::BringToFront() {
 
 TWindowState TForm::WindowState() const {
   if (!host_) return wsNormal;
-  if (host_->isMinimized()) return wsMinimized;
-  if (host_->isMaximized()) return wsMaximized;
-  return wsNormal;
+  return host_->isMinimized() ? wsMinimized : wsNormal;
 }
 
 void TForm::SetWindowState(TWindowState s) {
   if (!host_) return;
   switch (s) {
     case wsMinimized: host_->showMinimized(); break;
-    case wsMaximized: host_->showMaximized(); break;
+    case wsMaximized:  // a form keeps the size it was made for: normal
     case wsNormal:
       if (host_->isVisible()) host_->showNormal();
       break;
@@ -428,41 +429,31 @@ void TForm::PaintTo(TBitmap& out) {
 // ---------------------------------------------------------------- TScreen
 
 int TScreen::Width() const {
-  QScreen* s = QGuiApplication::primaryScreen();
-  return s ? int(s->geometry().width() * s->devicePixelRatio()) : 0;
+  TMonitorLayout l = DesktopMonitors();
+  return l.Monitors.empty() ? 0 : l.ScreenBounds(l.Monitors.front()).Width();
 }
 
 int TScreen::Height() const {
-  QScreen* s = QGuiApplication::primaryScreen();
-  return s ? int(s->geometry().height() * s->devicePixelRatio()) : 0;
+  TMonitorLayout l = DesktopMonitors();
+  return l.Monitors.empty() ? 0 : l.ScreenBounds(l.Monitors.front()).Height();
 }
-
-namespace {
-TRect Physical(const QRect& r, qreal dpr, QPoint primaryOrigin) {
-  return Bounds(int((r.x() - primaryOrigin.x()) * dpr), int((r.y() - primaryOrigin.y()) * dpr), int(r.width() * dpr),
-                int(r.height() * dpr));
-}
-QPoint PrimaryOrigin() {
-  QScreen* s = QGuiApplication::primaryScreen();
-  return s ? s->geometry().topLeft() : QPoint();
-}
-}  // namespace
 
 TRect TScreen::WorkAreaRect() const {
-  QScreen* s = QGuiApplication::primaryScreen();
-  return s ? Physical(s->availableGeometry(), s->devicePixelRatio(), PrimaryOrigin()) : TRect{};
+  TMonitorLayout l = DesktopMonitors();
+  return l.Monitors.empty() ? TRect{} : l.ScreenWorkArea(l.Monitors.front());
 }
 
 std::vector<TRect> TScreen::MonitorRects() const {
+  TMonitorLayout l = DesktopMonitors();
   std::vector<TRect> out;
-  for (QScreen* s : QGuiApplication::screens()) out.push_back(Physical(s->geometry(), s->devicePixelRatio(), PrimaryOrigin()));
+  for (const TMonitor& m : l.Monitors) out.push_back(l.ScreenBounds(m));
   return out;
 }
 
 std::vector<TRect> TScreen::MonitorWorkAreas() const {
+  TMonitorLayout l = DesktopMonitors();
   std::vector<TRect> out;
-  for (QScreen* s : QGuiApplication::screens())
-    out.push_back(Physical(s->availableGeometry(), s->devicePixelRatio(), PrimaryOrigin()));
+  for (const TMonitor& m : l.Monitors) out.push_back(l.ScreenWorkArea(m));
   return out;
 }
 
@@ -492,17 +483,23 @@ bool TScreen::HasCursor(TCursor number) const { return CursorTable().count(numbe
 // ---------------------------------------------------------------- TApplication
 
 TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr) {
-  if (!qApp) new QtApp(argc, argv);
+  if (!qApp) ownedToolkit_ = new QtApp(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
   Application = this;
   if (!Screen) Screen = new TScreen;
   SetHintColor(HintColor);
+  KeepWindowsOnMonitors();
 }
 
 TApplication::~TApplication() {
   // Forms go first, while the application and the screen still exist.
   while (ComponentCount() > 0) delete Components(ComponentCount() - 1);
   Application = nullptr;
+  if (KeepClipboardAfterExit) HandClipboardOver();
+  // Closing the toolkit closes its display connection, which is when it
+  // hands its clipboard to a clipboard manager.
+  CursorTable().clear();
+  delete ownedToolkit_;
 }
 
 void TApplication::SetHintColor(TColor c) {

@@ -39,6 +39,7 @@
 
 #include "platform/classlib/Controls.h"
 
+class QObject;
 class QWidget;
 class FormHost;
 
@@ -81,6 +82,9 @@ class TForm : public TWinControl {
   bool Active() const;  // the desktop's active window is this form
   void SetFocus();      // activate the window and take the keyboard
   void BringToFront();
+  // Normal or minimised: a form has no sizing frame and keeps the size it
+  // was made for, so wsMaximized shows it normal, and a window manager that
+  // maximises it anyway is undone.
   TWindowState WindowState() const;
   void SetWindowState(TWindowState s);
   TFormStyle FormStyle() const { return formStyle_; }
@@ -157,10 +161,12 @@ class TForm : public TWinControl {
 
 class TScreen {
  public:
-  int Width() const;   // primary screen, pixels
+  // Screen coordinates (Monitors.h): physical pixels from the primary
+  // monitor's top-left corner; the primary monitor comes first.
+  int Width() const;  // primary monitor
   int Height() const;
-  TRect WorkAreaRect() const;                 // primary screen's work area
-  std::vector<TRect> MonitorRects() const;    // every screen, absolute pixels
+  TRect WorkAreaRect() const;                 // primary monitor's work area
+  std::vector<TRect> MonitorRects() const;    // every monitor
   std::vector<TRect> MonitorWorkAreas() const;
   TForm* ActiveForm() const;
   // The active form, else the form that was active last while it is still
@@ -234,6 +240,11 @@ class TApplication : public TComponent {
   // The desktop's session is ending (log off, shut down).
   std::function<void()> OnEndSession;
 
+  // At exit, what the program last put on the clipboard stays pasteable
+  // (ClipboardKeeper.h). Only for a program whose entry runs the clipboard
+  // keeper when started with kClipboardKeeperArgument.
+  bool KeepClipboardAfterExit = false;
+
   // Called by the main form's window when the user restores it from the
   // taskbar, so hidden companions come back.
   void MainWindowRestored();
@@ -248,5 +259,6 @@ class TApplication : public TComponent {
   friend class TForm;
   std::vector<TForm*> hiddenByMinimize_;
   TForm* activeBeforeMinimize_ = nullptr;
+  QObject* ownedToolkit_ = nullptr;  // the toolkit's application, when this one made it
 };
 extern TApplication* Application;

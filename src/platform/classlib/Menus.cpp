@@ -2,11 +2,11 @@
 
 #include <QApplication>
 #include <QPointer>
-#include <QScreen>
 
 #include <algorithm>
 
 #include "platform/classlib/Forms.h"
+#include "platform/classlib/Monitors.h"
 #include "platform/qt/MenuWindow.h"
 #include "platform/qt/QtBridge.h"
 
@@ -337,9 +337,8 @@ void TPopupMenu::Popup(int x, int y) {
   QWidget* host = nullptr;
   if (auto* form = dynamic_cast<TForm*>(Owner())) host = form->HostWidget();
   QPointer<MenuWindow> window = new MenuWindow(items_.get(), host, IsRightToLeft());
-  QScreen* screen = QGuiApplication::primaryScreen();
-  qreal dpr = screen ? screen->devicePixelRatio() : 1.0;
-  QPoint pos(int(x / dpr), int(y / dpr));
+  TPoint at = DesktopMonitors().DesktopFromScreen({x, y});
+  QPoint pos(at.X, at.Y);
   if (IsRightToLeft()) pos.rx() -= window->sizeHint().width();
   QAction* chosen = window->exec(pos);
   if (!window) return;  // the host went away with the menu

@@ -1,7 +1,8 @@
 #include "platform/os/X11Screen.h"
 
+#include "platform/classlib/Monitors.h"
+
 #include <QGuiApplication>
-#include <QScreen>
 #include <QtGui/qguiapplication_platform.h>
 
 #include <xcb/xcb.h>
@@ -123,12 +124,8 @@ class TX11ScreenReader : public TScreenReader {
     return RGB(chan(red_), chan(green_), chan(blue_));
   }
 
-  TPoint PrimaryOrigin() const {
-    QScreen* s = QGuiApplication::primaryScreen();
-    if (!s) return {};
-    QPoint p = s->geometry().topLeft() * s->devicePixelRatio();
-    return {p.x(), p.y()};
-  }
+  // Root pixels are native pixels: screen 0, 0 is the primary monitor's native top-left.
+  static TPoint PrimaryOrigin() { return PrimaryNativeOrigin(); }
 
   xcb_connection_t* conn_;
   bool owned_;

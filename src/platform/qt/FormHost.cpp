@@ -135,6 +135,13 @@ void FormHost::changeEvent(QEvent* e) {
     bool was = sc->oldState() & Qt::WindowMinimized;
     bool now = windowState() & Qt::WindowMinimized;
     if (was != now) form_->HostMinimizedChanged(now);
+    // A form has no sizing frame and its skin one size: when the desktop
+    // maximises it anyway (a shortcut of the window manager), put it back.
+    constexpr Qt::WindowStates kSized = Qt::WindowMaximized | Qt::WindowFullScreen;
+    if (windowState() & kSized)
+      QTimer::singleShot(0, this, [this, kSized] {
+        if (windowState() & kSized) setWindowState(windowState() & ~kSized);
+      });
   }
   QWidget::changeEvent(e);
 }

@@ -1,0 +1,300 @@
+#include "platform/os/ClipboardKeeper.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <xcb/xcb.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/qt/QtBridge.h"
+
+extern char** environ;
+
+namespace {
+
+// ---------------------------------------------------------------- xcb helpers
+
+xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
+  xcb_intern_atom_reply_t* r =
+      xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::uint16_t(std::strlen(name)), name), nullptr);
+  if (!r) return XCB_ATOM_NONE;
+  xcb_atom_t a = r->atom;
+  std::free(r);
+  return a;
+}
+
+struct Atoms {
+  explicit Atoms(xcb_connection_t* c)
+      : clipboard(Atom(c, "CLIPBOARD")),
+        targets(Atom(c, "TARGETS")),
+        timestamp(Atom(c, "TIMESTAMP")),
+        utf8(Atom(c, "UTF8_STRING")),
+        text(Atom(c, "TEXT")),
+        plainUtf8(Atom(c, "text/plain;charset=utf-8")),
+        plain(Atom(c, "text/plain")) {}
+  xcb_atom_t clipboard, targets, timestamp, utf8, text, plainUtf8, plain;
+};
+
+std::string Utf8FromLatin1(const std::string& latin1) {
+  std::string out;
+  out.reserve(latin1.size() * 2);
+  for (unsigned char ch : latin1) {
+    if (ch < 0x80) {
+      out += char(ch);
+    } else {
+      out += char(0xC0 | (ch >> 6));
+      out += char(0x80 | (ch & 0x3F));
+    }
+  }
+  return out;
+}
+
+// One answer to one request: the data goes into the requestor's property in
+// a single request (the text is capped well below the request size), then
+// the notify says where it is, or that there is nothing (property none).
+void Answer(xcb_connection_t* c, const Atoms& a, const xcb_selection_request_event_t& req, xcb_timestamp_t since,
+            const std::string& latin1, const std::string& utf8) {
+  // An obsolete client names no property: the target is the property then.
+  const xcb_atom_t property = req.property != XCB_ATOM_NONE ? req.property : req.target;
+  const bool current = req.time == XCB_CURRENT_TIME || req.time >= since;
+  bool given = false;
+  if (req.selection == a.clipboard && current) {
+    auto put = [&](xcb_atom_t type, std::uint8_t format, std::uint32_t count, const void* data) {
+      xcb_change_property(c, XCB_PROP_MODE_REPLACE, req.requestor, property, type, format, count, data);
+      given = true;
+    };
+    if (req.target == a.targets) {
+      const xcb_atom_t list[] = {a.targets, a.timestamp, a.utf8, a.plainUtf8, XCB_ATOM_STRING, a.text, a.plain};
+      put(XCB_ATOM_ATOM, 32, std::uint32_t(std::size(list)), list);
+    } else if (req.target == a.timestamp) {
+      put(XCB_ATOM_INTEGER, 32, 1, &since);
+    } else if (req.target == a.utf8 || req.target == a.plainUtf8) {
+      put(req.target, 8, std::uint32_t(utf8.size()), utf8.data());
+    } else if (req.target == XCB_ATOM_STRING || req.target == a.text || req.target == a.plain) {
+      put(XCB_ATOM_STRING, 8, std::uint32_t(latin1.size()), latin1.data());
+    }
+  }
+  xcb_selection_notify_event_t notify{};
+  notify.response_type = XCB_SELECTION_NOTIFY;
+  notify.time = req.time;
+  notify.requestor = req.requestor;
+  notify.selection = req.selection;
+  notify.target = req.target;
+  notify.property = given ? property : xcb_atom_t(XCB_ATOM_NONE);
+  xcb_send_event(c, 0, req.requestor, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&notify));
+  xcb_flush(c);
+}
+
+// The server's time now, from a property change on our own window.
+xcb_timestamp_t ServerTime(xcb_connection_t* c, xcb_window_t window) {
+  static const char kName[] = "Mavisto clipboard";
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, sizeof kName - 1, kName);
+  xcb_flush(c);
+  while (xcb_generic_event_t* e = xcb_wait_for_event(c)) {
+    bool mine = (e->response_type & ~0x80) == XCB_PROPERTY_NOTIFY &&
+                reinterpret_cast<xcb_property_notify_event_t*>(e)->window == window;
+    xcb_timestamp_t t = mine ? reinterpret_cast<xcb_property_notify_event_t*>(e)->time : 0;
+    std::free(e);
+    if (mine) return t;
+  }
+  return 0;
+}
+
+// ---------------------------------------------------------------- keeper side
+
+bool ReadAll(int fd, std::string& out) {
+  char buf[4096];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n == 0) return true;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    out.append(buf, std::size_t(n));
+    if (out.size() > kMostKeptBytes) return false;
+  }
+}
+
+void ToDevNull(int fd) {
+  int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+  if (null < 0) return;
+  ::dup2(null, fd);
+  ::close(null);
+}
+
+// ---------------------------------------------------------------- program side
+
+bool ClipboardManagerRuns(xcb_connection_t* c) {
+  xcb_atom_t manager = Atom(c, "CLIPBOARD_MANAGER");
+  if (manager == XCB_ATOM_NONE) return false;
+  xcb_get_selection_owner_reply_t* r = xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, manager), nullptr);
+  bool runs = r && r->owner != XCB_WINDOW_NONE;
+  std::free(r);
+  return runs;
+}
+
+bool WriteAll(int fd, const std::string& data) {
+  std::size_t done = 0;
+  while (done < data.size()) {
+    ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += std::size_t(n);
+  }
+  return true;
+}
+
+// Starts the keeper with the text on its standard input; true once it says
+// it owns the clipboard.
+bool StartKeeper(const std::string& latin1, int readyMs) {
+  int text[2], ready[2];
+  if (::pipe2(text, O_CLOEXEC) != 0) return false;
+  if (::pipe2(ready, O_CLOEXEC) != 0) {
+    ::close(text[0]);
+    ::close(text[1]);
+    return false;
+  }
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_adddup2(&files, text[0], 0);
+  posix_spawn_file_actions_adddup2(&files, ready[1], 1);
+  posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
+  // Nothing else of the program goes along: not its lock, not its sockets.
+  posix_spawn_file_actions_addclosefrom_np(&files, 3);
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  sigset_t none, all;
+  sigemptyset(&none);
+  sigfillset(&all);
+  posix_spawnattr_setsigmask(&attr, &none);
+  posix_spawnattr_setsigdefault(&attr, &all);
+  // A session of its own: the terminal or session the program ran in may end first.
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  char name[] = "mavisto";
+  std::string arg = kClipboardKeeperArgument;
+  char* argv[] = {name, arg.data(), nullptr};
+  pid_t pid = 0;
+  // NOTE: the running program's own file, even if a newer one was installed over it meanwhile.
+  int failed = posix_spawn(&pid, "/proc/self/exe", &files, &attr, argv, environ);
+  posix_spawn_file_actions_destroy(&files);
+  posix_spawnattr_destroy(&attr);
+  ::close(text[0]);
+  ::close(ready[1]);
+  bool owned = false;
+  if (!failed) {
+    // A closed pipe is harmless here: the write fails, the keeper ends.
+    struct sigaction ignore {
+    }, old{};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGPIPE, &ignore, &old);
+    bool sent = WriteAll(text[1], latin1);
+    ::close(text[1]);
+    text[1] = -1;
+    ::sigaction(SIGPIPE, &old, nullptr);
+    pollfd p{ready[0], POLLIN, 0};
+    char byte = 0;
+    owned = sent && ::poll(&p, 1, readyMs) == 1 && ::read(ready[0], &byte, 1) == 1;
+  }
+  if (text[1] >= 0) ::close(text[1]);
+  ::close(ready[0]);
+  return owned;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- shared
+
+std::uint32_t TakeClipboard(xcb_connection_t* c, std::uint32_t window) {
+  const Atoms a(c);
+  xcb_timestamp_t time = ServerTime(c, window);
+  if (!time) return 0;
+  xcb_set_selection_owner(c, window, a.clipboard, time);
+  xcb_get_selection_owner_reply_t* r =
+      xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, a.clipboard), nullptr);
+  bool ours = r && r->owner == window;
+  std::free(r);
+  return ours ? time : 0;
+}
+
+bool ServeClipboardText(xcb_connection_t* c, std::uint32_t window, std::uint32_t ownedSince,
+                        const std::string& latin1Text) {
+  const Atoms a(c);
+  const std::string utf8 = Utf8FromLatin1(latin1Text);
+  while (xcb_generic_event_t* e = xcb_wait_for_event(c)) {
+    const std::uint8_t type = e->response_type & ~0x80;
+    if (type == XCB_SELECTION_REQUEST) {
+      Answer(c, a, *reinterpret_cast<xcb_selection_request_event_t*>(e), ownedSince, latin1Text, utf8);
+    } else if (type == XCB_SELECTION_CLEAR) {
+      auto* clear = reinterpret_cast<xcb_selection_clear_event_t*>(e);
+      bool gone = clear->selection == a.clipboard && clear->owner == window;
+      std::free(e);
+      if (gone) return true;
+      continue;
+    }
+    std::free(e);
+  }
+  return false;  // the display went away
+}
+
+int RunClipboardKeeper() {
+  std::string text;
+  bool whole = ReadAll(0, text);
+  ToDevNull(0);
+  if (!whole || text.empty()) return 1;
+  // Hold no folder of the program's session.
+  if (::chdir("/") != 0) return 1;
+  int screenNumber = 0;
+  xcb_connection_t* c = xcb_connect(nullptr, &screenNumber);
+  if (xcb_connection_has_error(c)) {
+    xcb_disconnect(c);
+    return 1;
+  }
+  xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
+  for (int i = 0; i < screenNumber && it.rem; ++i) xcb_screen_next(&it);
+  if (!it.data) {
+    xcb_disconnect(c);
+    return 1;
+  }
+  const xcb_window_t window = xcb_generate_id(c);
+  const std::uint32_t values[] = {1, XCB_EVENT_MASK_PROPERTY_CHANGE};
+  xcb_create_window(c, XCB_COPY_FROM_PARENT, window, it.data->root, -10, -10, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                    XCB_COPY_FROM_PARENT, XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
+  const std::uint32_t since = TakeClipboard(c, window);
+  if (!since) {
+    xcb_disconnect(c);
+    return 1;
+  }
+  // Ready: the program may go.
+  const char byte = 1;
+  ssize_t told = ::write(1, &byte, 1);
+  (void)told;
+  ToDevNull(1);
+  ServeClipboardText(c, window, since, text);
+  xcb_disconnect(c);
+  return 0;
+}
+
+void HandClipboardOver(int readyMs) {
+  if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb")) return;
+  QClipboard* cb = QGuiApplication::clipboard();
+  if (!cb || !cb->ownsClipboard()) return;
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (!x11 || !x11->connection()) return;
+  // The toolkit hands its clipboard to a manager itself as it closes the display.
+  if (ClipboardManagerRuns(x11->connection())) return;
+  const std::string text = ToLatin1(cb->text(QClipboard::Clipboard));
+  if (text.empty() || text.size() > kMostKeptBytes) return;
+  StartKeeper(text, readyMs);
+}
