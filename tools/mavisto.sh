@@ -1,17 +1,22 @@
 #!/usr/bin/env bash
 # One entry point for a fresh Debian 12 machine:
-#   bash tools/mavisto.sh run    install what is missing, build, start the program
-#   bash tools/mavisto.sh test   install what is missing, build, run every test
-#   bash tools/mavisto.sh bench  install what is missing, build, run the benchmarks
+#   bash tools/mavisto.sh run    install what is missing, build Release, start the program
+#   bash tools/mavisto.sh test   install what is missing, then two builds and their tests:
+#                                build-release/  Release, what `run` builds: every test and
+#                                                journey, the install, the package
+#                                build-asan/     AddressSanitizer + UndefinedBehaviorSanitizer:
+#                                                unit and window tests; any report fails
+#   bash tools/mavisto.sh bench  install what is missing, build Release, run the benchmarks
 #   bash tools/mavisto.sh package  build the Debian package (Release) into out/, check it, run lintian
 #   bash tools/mavisto.sh screenshots  remake the README's screenshots in docs/ (Release build, Xvfb)
+# MAVISTO_RELEASE_DIR and MAVISTO_ASAN_DIR move the two folders; MAVISTO_JOBS caps the parallel jobs (default: every core).
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
 mode=${1:-run}
-build=${MAVISTO_BUILD_DIR:-$here/build}
-# The package is made from a Release build of its own.
 release=${MAVISTO_RELEASE_DIR:-$here/build-release}
+asan=${MAVISTO_ASAN_DIR:-$here/build-asan}
+jobs=${MAVISTO_JOBS:-$(nproc)}
 
 packages=(build-essential cmake ninja-build pkg-config git
   qt6-base-dev qt6-base-dev-tools qt6-base-private-dev libgl-dev libxkbcommon-dev libxcb1-dev
@@ -35,35 +40,52 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
-# Configures (when new) and builds a Release folder.
-build_release() {
-  [ -f "$1/CMakeCache.txt" ] || cmake -S "$here" -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build "$1" --parallel "$(nproc)"
+# Configures and builds one folder; the arguments go to CMake.
+build_in() {
+  local dir=$1
+  shift
+  cmake -S "$here" -B "$dir" -G Ninja "$@" >/dev/null
+  cmake --build "$dir" --parallel "$jobs"
 }
 
-if [ "$mode" != package ] && [ "$mode" != screenshots ]; then
-  type=RelWithDebInfo
-  [ "$mode" = run ] && type=Release
-  [ "$mode" = bench ] && type=Release
-  cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=$type >/dev/null
-  cmake --build "$build" --parallel "$(nproc)"
-fi
+# The configuration users run: `run`, `bench`, `package`, the README's
+# install and the test command's second pass all build exactly this.
+build_release() { build_in "$release" -DCMAKE_BUILD_TYPE=Release; }
 
 case "$mode" in
   run)
-    exec "$build/src/app/mavisto"
+    build_release
+    exec "$release/src/app/mavisto"
     ;;
   test)
-    # The package checks first, in the Release folder; the whole suite last.
-    build_release "$release"
+    # Every pass runs even when an earlier one failed; any failure fails the
+    # command. A build that fails stops it at once.
     status=0
-    (cd "$release" && ctest --output-on-failure -L package --timeout 600) || status=1
-    cd "$build"
-    ctest --output-on-failure --parallel "$(nproc)" --timeout 600 || status=1
+    # Release is what users run: every test, the journeys included, goes
+    # against it; the sanitizer pass below keeps the asserts live.
+    echo "== Release ($release): every test, the journeys and the package included"
+    build_release
+    (cd "$release" && ctest --output-on-failure --parallel "$jobs" --timeout 600) || status=1
+
+    staged=$(mktemp -d)
+    trap 'rm -rf "$staged"' EXIT
+    DESTDIR=$staged cmake --install "$release" >/dev/null
+    for f in bin/mavisto share/applications/example.mavisto.Mavisto.desktop share/man/man1/mavisto.1.gz \
+      share/icons/hicolor/256x256/apps/mavisto.png; do
+      [ -e "$staged/usr/local/$f" ] || { echo "cmake --install left out $f" >&2; status=1; }
+    done
+
+    echo "== Sanitizers ($asan): unit and window tests"
+    build_in "$asan" -DCMAKE_BUILD_TYPE=Debug -DMAVISTO_SANITIZE=ON -DMAVISTO_BENCH=OFF
+    (cd "$asan" &&
+      ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1 \
+      UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+      LSAN_OPTIONS=suppressions=$here/tools/lsan.supp:print_suppressions=0 \
+      ctest --output-on-failure --parallel "$jobs" --timeout 600 -L '^(unit|gui)$') || status=1
     exit $status
     ;;
   package)
-    build_release "$release"
+    build_release
     bash "$here/tools/check_package.sh" "$release" "$here/out"
     deb=$(ls "$here"/out/mavisto_*.deb)
     # Lintian's remaining notes are explained in the README (Debian package).
@@ -72,12 +94,13 @@ case "$mode" in
     echo "install with: sudo apt install $deb"
     ;;
   screenshots)
-    build_release "$release"
+    build_release
     python3 "$here/tools/screenshots.py" "$release/src/app/mavisto" "$here/docs"
     ;;
   bench)
-    for b in "$build"/bench/*/bench_*; do [ -x "$b" ] && "$b"; done
-    [ -x "$here/bench/process/compare.sh" ] && bash "$here/bench/process/compare.sh" "$build/src/app/mavisto"
+    build_release
+    for b in "$release"/bench/*/bench_*; do [ -x "$b" ] && "$b"; done
+    [ -x "$here/bench/process/compare.sh" ] && bash "$here/bench/process/compare.sh" "$release/src/app/mavisto"
     ;;
   *)
     echo "usage: $0 run|test|bench|package|screenshots" >&2

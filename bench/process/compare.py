@@ -5,7 +5,7 @@ time to its first window shown, memory (PSS) two seconds after start-up,
 CPU seconds used during 10 s of continuous pointer motion over changing
 screen content, and during 10 s with the pointer still.
 
-    python3 bench/process/compare.py build/src/app/mavisto [--peer gpick] [--magnifier]
+    python3 bench/process/compare.py build-release/src/app/mavisto [--peer gpick] [--magnifier]
 """
 import argparse
 import os

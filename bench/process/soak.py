@@ -10,7 +10,7 @@ above its level at one minute by more than the margin. PSS is printed too,
 but not judged: its share of the Qt and X libraries moves whenever other
 processes on the machine map or drop them.
 
-    python3 bench/process/soak.py build/src/app/mavisto [--minutes 10] [--margin-mib 2]
+    python3 bench/process/soak.py build-release/src/app/mavisto [--minutes 10] [--margin-mib 2]
 """
 import argparse
 import os

@@ -186,7 +186,11 @@ void Tpickerform::FreezeDesktopPick(ColorRef colour) {
   pncolor->SetColor(colour);
   lbRGB->SetCaption(FormatColor(colour, 0));
   lbCMY->SetCaption(FormatColor(colour, 2));
-  lbHEX->SetCaption("#" + FormatColor(colour, 1));
+  // Appended, not "#" + FormatColor(...): GCC 12 at -O3 reports a false
+  // -Wrestrict for operator+(const char*, std::string&&).
+  std::string hex = "#";
+  hex += FormatColor(colour, 1);
+  lbHEX->SetCaption(hex);
   lbHSB->SetCaption(FormatColor(colour, 3));
   lbPxl->SetCaption(kNoValue);
   pgembok->SetVisible(true);

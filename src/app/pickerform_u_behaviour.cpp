@@ -83,7 +83,11 @@ void Tpickerform::pickertTimer(TObject*) {
   pncolor->SetColor(pickert->ReadScreenColor());
   lbRGB->SetCaption(FormatColor(pickert->ReadScreenColor(), 0));
   lbCMY->SetCaption(FormatColor(pickert->ReadScreenColor(), 2));
-  lbHEX->SetCaption("#" + FormatColor(pickert->ReadScreenColor(), 1));
+  // Appended, not "#" + FormatColor(...): GCC 12 at -O3 reports a false
+  // -Wrestrict for operator+(const char*, std::string&&).
+  std::string hex = "#";
+  hex += FormatColor(pickert->ReadScreenColor(), 1);
+  lbHEX->SetCaption(hex);
   lbHSB->SetCaption(FormatColor(pickert->ReadScreenColor(), 3));
   lbPxl->SetCaption(std::to_string(p.X) + " x " + std::to_string(p.Y));
 }

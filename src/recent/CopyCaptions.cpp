@@ -82,7 +82,11 @@ TClipCaptions ClipPopupCaptions(ColorRef c) {
   std::copy(rgb.begin(), rgb.end(), out.RGB.begin());
   std::copy(cmy.begin(), cmy.end(), out.CMY.begin());
   std::copy(hsb.begin(), hsb.end(), out.HSB.begin());
-  std::string h = "#" + FormatColor(c, 1);
+  // Appended, not "#" + FormatColor(...): GCC 12 at -O3 reports a false
+  // -Wrestrict for operator+(const char*, std::string&&), which inserts at
+  // the front.
+  std::string h = "#";
+  h += FormatColor(c, 1);
   std::string digits = Piece(SplitToArray("#", h, 0), 1);
   out.HEX = {digits, h, HexLower(digits), HexLower(h)};
   return out;

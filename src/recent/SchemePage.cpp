@@ -28,6 +28,15 @@ void ReplaceAll(std::string& text, std::string_view token, std::string_view valu
 
 std::string Rgb(ColorRef colour) { return "rgb(" + FormatColor(colour, 0) + ")"; }
 
+// Appended, not "#" + FormatColor(...): GCC 12 at -O3 reports a false
+// -Wrestrict for operator+(const char*, std::string&&), which inserts at the
+// front.
+std::string HashHex(ColorRef colour) {
+  std::string text = "#";
+  text += FormatColor(colour, 1);
+  return text;
+}
+
 std::string ColourBlock(ColorRef colour, std::size_t number) {
   using namespace schemepage;
   const std::string numberText = std::to_string(number);
@@ -36,7 +45,7 @@ std::string ColourBlock(ColorRef colour, std::size_t number) {
   ReplaceAll(block, SwatchRgbToken, Rgb(colour));
   ReplaceAll(block, RgbValueToken, FormatColor(colour, 0));
   ReplaceAll(block, BorderRgbToken, Rgb(ScaleColor(colour, BorderPercent)));
-  ReplaceAll(block, HexValueToken, "#" + FormatColor(colour, 1));
+  ReplaceAll(block, HexValueToken, HashHex(colour));
   ReplaceAll(block, CmykValueToken, FormatColor(colour, 2));
   ReplaceAll(block, HsbValueToken, FormatColor(colour, 3));
   ReplaceAll(block, ColorNameToken, "Color " + numberText);

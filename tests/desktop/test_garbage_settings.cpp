@@ -1,13 +1,12 @@
 // A settings file full of garbage, read by a real form's window state:
 // random and binary bytes, a file cut short, values of the wrong type or
-// beyond 32 bits, a folder where the file should be. The form never
+// beyond 32 bits, a FIFO or a folder where the file should be. The form never
 // crashes, a type error is shown in the exception box and the program runs
 // on, the window always lands where a screen can show it, and the next save
 // leaves a file that reads back.
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
@@ -15,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <random>
 
@@ -22,6 +22,7 @@
 #include "ModalAnswerer.h"
 #include "platform/classlib/IniFiles.h"
 #include "desktop/ZoCCompWdwState.h"
+#include "NotAFile.h"
 
 namespace {
 
@@ -148,22 +149,22 @@ TEST_F(GarbageSettings, TheWindowComesUpOnAScreenAndTheNextSaveReadsBack) {
     BoxWatch boxes;
     TRect shownAt;
     {
-      PickerLikeForm form;
-      form.AfterConstruction();
-      form.Show();
+      auto form = std::make_unique<PickerLikeForm>();
+      form->AfterConstruction();
+      form->Show();
       if (c.box)
         PumpUntil([&] { return !boxes.shown.empty(); }, 3000);
       else
         PumpFor(150);  // time for a posted box to show up
       EXPECT_EQ(boxes.shown, c.box ? std::vector<std::string>{*c.box} : std::vector<std::string>{});
-      EXPECT_TRUE(form.HostWidget()->isVisible());
-      EXPECT_EQ(form.WindowState(), wsNormal);
-      EXPECT_TRUE(TitleOnAScreen(form)) << form.Left() << ", " << form.Top();
+      EXPECT_TRUE(form->HostWidget()->isVisible());
+      EXPECT_EQ(form->WindowState(), wsNormal);
+      EXPECT_TRUE(TitleOnAScreen(*form)) << form->Left() << ", " << form->Top();
       if (c.place) {
-        EXPECT_EQ(QPoint(form.Left(), form.Top()), *c.place);
+        EXPECT_EQ(QPoint(form->Left(), form->Top()), *c.place);
       }
-      form.SetBounds(310, 270, 222, 124);
-      shownAt = form.BoundsRect();
+      form->SetBounds(310, 270, 222, 124);
+      shownAt = form->BoundsRect();
     }
     // Recorded over the garbage: the next start reads the place without error.
     TRegIniFile store(kMainKey);
@@ -179,9 +180,9 @@ TEST_F(GarbageSettings, ABadValueOfOneWindowLeavesTheOtherWindowsPlace) {
   WriteStore(kGroup + MainValue("Left", "abc") + "Recent%20Picks%20Window\\Left=500\nRecent%20Picks%20Window\\Top=300\n");
   BoxWatch boxes;
   {
-    PickerLikeForm form;
-    form.AfterConstruction();
-    form.Show();
+    auto form = std::make_unique<PickerLikeForm>();
+    form->AfterConstruction();
+    form->Show();
     ASSERT_TRUE(PumpUntil([&] { return !boxes.shown.empty(); }, 3000));
   }
   TRegIniFile recent(kRecentKey);
@@ -190,21 +191,34 @@ TEST_F(GarbageSettings, ABadValueOfOneWindowLeavesTheOtherWindowsPlace) {
   EXPECT_EQ(TRegIniFile(kMainKey).ReadInteger("", "Left", 0), kDesignedLeft);
 }
 
-// A folder where the file should be: nothing can be read or written, and
-// that is no error the user needs to see.
-TEST_F(GarbageSettings, AFolderInPlaceOfTheFileIsNoStore) {
-  ASSERT_TRUE(QDir().mkpath(StoreFile()));
-  BoxWatch boxes;
-  {
-    PickerLikeForm form;
-    form.AfterConstruction();
-    form.Show();
-    PumpFor(150);
-    EXPECT_EQ(QPoint(form.Left(), form.Top()), QPoint(kDesignedLeft, kDesignedTop));
-    EXPECT_TRUE(form.HostWidget()->isVisible());
+// Something other than a file where the file should be (a FIFO blocked the
+// start for ever): the window comes up at its designed place, the save
+// leaves it as it was, and that is no error the user needs to see.
+TEST_F(GarbageSettings, NotAFileInPlaceOfTheFileIsNoStore) {
+  const std::string file = StoreFile().toStdString();
+  for (const TNotAFileCase& c : kNotAFileCases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(QDir(config_.path() + "/Korvane").removeRecursively() && QDir().mkpath(config_.path() + "/Korvane"));
+    ASSERT_TRUE(MakeNotAFile(c.kind, file));
+    BoxWatch boxes;
+    {
+      TFifoWatchdog watchdog(file);
+      auto form = std::make_unique<PickerLikeForm>();
+      form->AfterConstruction();
+      form->Show();
+      PumpFor(150);
+      EXPECT_EQ(QPoint(form->Left(), form->Top()), QPoint(kDesignedLeft, kDesignedTop));
+      EXPECT_TRUE(form->HostWidget()->isVisible());
+      form->SetBounds(310, 270, 222, 124);
+      form.reset();  // records its place
+      EXPECT_FALSE(watchdog.Fired()) << "the start waited on the FIFO";
+    }
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_EQ(FileTypeAt(file), c.type);
+    if (c.kind == TNotAFile::LinkToFifo) {
+      EXPECT_EQ(FileTypeAt(file + ".fifo"), S_IFIFO);
+    }
   }
-  EXPECT_TRUE(boxes.shown.empty());
-  EXPECT_TRUE(QFileInfo(StoreFile()).isDir());
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 // The per-user settings store: typed integers in an INI file under the
 // user's configuration folder.
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include "platform/classlib/IniFiles.h"
+#include "NotAFile.h"
 
 namespace {
 
@@ -20,6 +22,9 @@ class SettingsStore : public testing::Test {
   QString FileText(const QString& relative) {
     QFile f(config_.path() + "/" + relative);
     return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
+  }
+  static QStringList Entries(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
   }
   QTemporaryDir config_;
 };
@@ -90,6 +95,40 @@ TEST_F(SettingsStore, SectionsAreSubkeys) {
   EXPECT_FALSE(store.ValueExists("Freeware\\Mavisto 1.5\\Main Window", "Name"));
   store.EraseSection("Freeware\\Mavisto 1.5\\Main Window");
   EXPECT_TRUE(store.ReadSection("Freeware\\Mavisto 1.5\\Main Window").empty());
+}
+
+// Regression: a FIFO in place of the file blocked the first read for ever.
+TEST_F(SettingsStore, APathThatIsNotAFileReadsAsMissingAndIsNeverWrittenOver) {
+  const QString folder = config_.path() + "/Korvane";
+  const std::string file = (folder + "/Freeware.ini").toStdString();
+  for (const TNotAFileCase& c : kNotAFileCases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(QDir(folder).removeRecursively() && QDir().mkpath(folder));
+    ASSERT_TRUE(MakeNotAFile(c.kind, file));
+    const QStringList before = Entries(folder);
+    {
+      TFifoWatchdog watchdog(file);
+      TRegIniFile store(kMainKey);
+      EXPECT_FALSE(store.ValueExists("", "Left"));
+      EXPECT_EQ(store.ReadInteger("", "Left", 205), 205);
+      EXPECT_TRUE(store.ReadSection("").empty());
+      // Kept for this store's life, as a file that could not be saved.
+      store.WriteInteger("", "Left", 300);
+      store.WriteString("", "Name", "x");
+      EXPECT_EQ(store.ReadInteger("", "Left", 0), 300);
+      EXPECT_EQ(store.ReadSection(""), (std::vector<std::string>{"Left", "Name"}));
+      store.DeleteKey("", "Name");
+      EXPECT_FALSE(store.ValueExists("", "Name"));
+      store.UpdateFile();
+      EXPECT_FALSE(watchdog.Fired()) << "the store waited on the FIFO";
+    }
+    EXPECT_EQ(FileTypeAt(file), c.type);
+    if (c.kind == TNotAFile::LinkToFifo) {
+      EXPECT_EQ(FileTypeAt(file + ".fifo"), S_IFIFO);
+    }
+    EXPECT_EQ(Entries(folder), before) << "no lock file, no temporary file";
+    EXPECT_FALSE(TRegIniFile(kMainKey).ValueExists("", "Left"));
+  }
 }
 
 }  // namespace

@@ -4,6 +4,10 @@
 #include <QThread>
 #include <QWidget>
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "ModalAnswerer.h"
@@ -132,6 +136,39 @@ TEST(Forms, CreateFormEndsLoadingThenRunsOnCreate) {
   EXPECT_FALSE(f->dot->Loading());
   EXPECT_EQ(f->log, std::vector<std::string>{"create"});
   delete f;
+}
+
+// A form whose own destructor leaves a trace after its destroy handler's.
+class TTracedForm : public TForm {
+ public:
+  TTracedForm(TComponent* owner, std::vector<std::string>* trace) : TForm(owner), trace_(trace) {
+    OnDestroy = [this](TObject*) { trace_->push_back("OnDestroy sees " + part_); };
+  }
+  ~TTracedForm() override { trace_->push_back("derived destructor"); }
+
+ private:
+  std::vector<std::string>* trace_;
+  std::string part_ = "the derived part";
+};
+
+TEST(Forms, DestroyHandlerRunsBeforeTheDerivedDestructorHoweverTheFormIsFreed) {
+  const std::vector<std::string> want = {"OnDestroy sees the derived part", "derived destructor"};
+  std::vector<std::string> trace;
+  delete new TTracedForm(nullptr, &trace);
+  EXPECT_EQ(trace, want) << "delete";
+  trace.clear();
+  TComponent* base = new TTracedForm(nullptr, &trace);
+  delete base;
+  EXPECT_EQ(trace, want) << "delete through the base class";
+  trace.clear();
+  { auto held = std::make_unique<TTracedForm>(nullptr, &trace); }
+  EXPECT_EQ(trace, want) << "unique_ptr";
+  trace.clear();
+  {
+    TComponent owner(nullptr);
+    new TTracedForm(&owner, &trace);
+  }
+  EXPECT_EQ(trace, want) << "freed by its owner";
 }
 
 TEST(Forms, ControlsPaintBackToFrontIntoTheRaster) {

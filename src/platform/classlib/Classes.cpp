@@ -9,6 +9,17 @@ TComponent::TComponent(TComponent* owner) : owner_(owner) {
   }
 }
 
+void TComponent::operator delete(TComponent* component, std::destroying_delete_t) {
+  component->BeforeDestruction();
+  void* whole = dynamic_cast<void*>(component);  // where the allocation starts
+  component->~TComponent();                      // virtual: the most derived class first
+  ::operator delete(whole);
+}
+
+void* TComponent::operator new(std::size_t size) { return ::operator new(size); }
+
+void TComponent::operator delete(void* memory) { ::operator delete(memory); }
+
 TComponent::~TComponent() {
   state_ |= csDestroying;
   for (TComponent* c : freeNotifies_) {

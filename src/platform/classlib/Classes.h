@@ -9,9 +9,18 @@
 //
 // Setter rule used across the program: compare, store, and apply (repaint,
 // re-align, notify) unless CanApply() is false.
+//
+// Freeing: `delete` on a component (through any pointer type, by an owner,
+// the application, a unique_ptr or a test) first runs BeforeDestruction()
+// on the whole, still living object, then the destructors, most derived
+// first. Events that hand the component to handlers (a form's OnDestroy) are
+// raised there: by the time a base destructor runs, the derived parts are
+// gone. A component that is never deleted (on the stack, a member) gets no
+// BeforeDestruction().
 #pragma once
 
 #include <exception>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,8 +59,18 @@ class TComponent : public TObject {
   void FreeNotification(TComponent* other);
   void RemoveFreeNotification(TComponent* other);
 
+  // The class library's free step, taken by every `delete` of a component.
+  static void operator delete(TComponent* component, std::destroying_delete_t);
+  // Its partners: the allocation, and the release of a component whose
+  // constructor threw (it never was whole, so it gets no BeforeDestruction).
+  static void* operator new(std::size_t size);
+  static void operator delete(void* memory);
+
  protected:
   virtual void Loaded() {}
+  // Runs once, before any destructor, while every part of the object is
+  // alive. Overrides call the inherited one.
+  virtual void BeforeDestruction() {}
   // Called on components that asked for FreeNotification or that share the
   // owner when `component` is being freed.
   virtual void Notification(TComponent* component, bool removing) {

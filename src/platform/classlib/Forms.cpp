@@ -13,6 +13,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <cassert>
+
 #include "platform/classlib/FormWindow.h"
 #include "platform/classlib/Monitors.h"
 #include "platform/qt/FormHost.h"
@@ -55,7 +57,10 @@ TForm::TForm(TComponent* owner) : TWinControl(owner) {
   if (Screen) Screen->forms_.push_back(this);
 }
 
-TForm::~TForm() {
+void TForm::BeforeDestruction() {
+  TWinControl::BeforeDestruction();
+  if (destroyEventRaised_) return;
+  destroyEventRaised_ = true;
   if (OnDestroy) {
     try {
       OnDestroy(this);
@@ -63,6 +68,12 @@ TForm::~TForm() {
       if (Application) Application->ShowException(e);
     }
   }
+}
+
+TForm::~TForm() {
+  // Raising OnDestroy here would hand handlers a form whose derived part is
+  // already destroyed.
+  assert((destroyEventRaised_ || !OnDestroy) && "a form with OnDestroy must be freed with delete");
   SetDestroying();
   if (Screen) {
     Screen->forms_.erase(std::remove(Screen->forms_.begin(), Screen->forms_.end(), this), Screen->forms_.end());

@@ -29,6 +29,9 @@
 // Modal forms (ShowModal) and the standard dialogs stay above the window
 // that opened them, also when that window is always on top, and give the
 // focus back to it when they close.
+//
+// Freeing a form: `delete` raises OnDestroy from BeforeDestruction(), while
+// the derived form is still whole, then destroys it (see Classes.h).
 #pragma once
 
 #include <functional>
@@ -138,6 +141,7 @@ class TForm : public TWinControl {
  protected:
   virtual void DoShow();
   virtual void DoHide();
+  void BeforeDestruction() override;
 
  private:
   friend class FormHost;
@@ -156,7 +160,7 @@ class TForm : public TWinControl {
   std::vector<TRect> dirty_;  // pending repaint, in client coordinates
   TFormStyle formStyle_ = fsNormal;
   int modalLevel_ = 0;
-  bool destroyed_ = false;
+  bool destroyEventRaised_ = false;
 };
 
 class TScreen {

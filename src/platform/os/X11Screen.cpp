@@ -115,13 +115,7 @@ class TX11ScreenReader : public TScreenReader {
     std::uint32_t v = 0;
     int n = bpp_ / 8;
     for (int i = 0; i < n; ++i) v |= std::uint32_t(s[msbFirst_ ? n - 1 - i : i]) << (8 * i);
-    auto chan = [v](std::uint32_t mask) {
-      if (!mask) return 0;
-      std::uint32_t x = (v & mask) >> Shift(mask);
-      std::uint32_t max = mask >> Shift(mask);
-      return int(max == 255 ? x : x * 255 / max);
-    };
-    return RGB(chan(red_), chan(green_), chan(blue_));
+    return DecodeTrueColor(v, red_, green_, blue_);
   }
 
   // Root pixels are native pixels: screen 0, 0 is the primary monitor's native top-left.
@@ -139,6 +133,18 @@ class TX11ScreenReader : public TScreenReader {
 };
 
 }  // namespace
+
+int ScaleChannel(std::uint32_t pixel, std::uint32_t mask) {
+  if (!mask) return 0;
+  const int shift = Shift(mask);
+  const std::uint64_t x = (pixel & mask) >> shift;
+  const std::uint64_t max = mask >> shift;
+  return int((x * 255 + max / 2) / max);
+}
+
+ColorRef DecodeTrueColor(std::uint32_t pixel, std::uint32_t redMask, std::uint32_t greenMask, std::uint32_t blueMask) {
+  return RGB(ScaleChannel(pixel, redMask), ScaleChannel(pixel, greenMask), ScaleChannel(pixel, blueMask));
+}
 
 std::unique_ptr<TScreenReader> MakeX11ScreenReader() {
   if (!qGuiApp) return nullptr;
