@@ -80,25 +80,13 @@ def program_windows(d):
     return [box for _, _, box in d.shown(cls=CLASS) if box[2] > 1 and box[3] > 1]
 
 
-def settled(d, box):
-    """Waits until the area shows the same pixels twice in a row (menus and fades done)."""
-    last = [None]
-
-    def same():
-        now = d.grab(*box).data
-        done = now == last[0]
-        last[0] = now
-        return done
-    return d.wait_for(same, DUE, 0.25)
-
-
 def shoot(d, boxes, out):
     x0 = max(0, min(b[0] for b in boxes) - MARGIN)
     y0 = max(0, min(b[1] for b in boxes) - MARGIN)
     x1 = min(WIDTH, max(b[0] + b[2] for b in boxes) + MARGIN)
     y1 = min(HEIGHT, max(b[1] + b[3] for b in boxes) + MARGIN)
     box = (x0, y0, x1 - x0, y1 - y0)
-    assert settled(d, box), "the windows kept changing"
+    assert d.settled(box), "the windows kept changing"
     subprocess.run(["import", "-window", "root", "-crop", "%dx%d+%d+%d" % (box[2], box[3], x0, y0), "+repage",
                     "-strip", out], env=d.env, check=True, timeout=30)
     print("wrote %s (%d x %d)" % (out, box[2], box[3]))

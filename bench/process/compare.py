@@ -26,7 +26,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "tests", "e2e"))
-from desktop import Desktop  # noqa: E402
+from desktop import DUE, Desktop  # noqa: E402
 
 CLK = os.sysconf("SC_CLK_TCK")
 TITLE = "^Mavisto 1\\.5$"

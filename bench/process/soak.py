@@ -20,7 +20,8 @@ import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "tests", "e2e"))
-from picker import BUTTON, Desktop, Picker  # noqa: E402
+from palette import RECENT_TITLE  # noqa: E402
+from picker import BUTTON, DUE, Desktop, Picker  # noqa: E402
 
 
 def memory_kib(pid):
@@ -79,9 +80,10 @@ def main():
         p = Picker(d, os.path.abspath(args.program))
         p.activate()
         p.click(BUTTON["magnifier"])
+        # Shown once the window has grown to hold it (the zoom row is below).
+        if not d.wait_for(lambda: (d.geometry(p.wid) or (0, 0, 0, 0))[3] == 255, DUE):
+            raise SystemExit(f"magnifier not shown: window is {d.geometry(p.wid)}")
         p.refresh_geometry()
-        if p.h < 200:
-            raise SystemExit(f"magnifier not shown: window is {p.h} high")
 
         stop = threading.Event()
 
@@ -123,7 +125,8 @@ def main():
             stop.set()
             mover.join(10)
         p.click(BUTTON["recent"])
-        time.sleep(0.5)
+        if not d.window(RECENT_TITLE):
+            raise SystemExit("the recent picks window did not open")
         d.screenshot("end")
 
     def summary(label, column):

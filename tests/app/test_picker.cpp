@@ -131,7 +131,7 @@ TEST_F(PickerTest, TheSamplerStandsByWhileAnotherWindowIsActiveAndResumesOnActiv
   EXPECT_FALSE(picker->pickert->Ticking());  // nothing wakes the program
   EXPECT_TRUE(picker->pickert->Enabled());   // still Live
   fake.Reads = 0;
-  RunFor(60);
+  PumpFor(60);
   EXPECT_EQ(fake.Reads, 0);
 
   fake.Cursor = {10, 10};
@@ -139,7 +139,7 @@ TEST_F(PickerTest, TheSamplerStandsByWhileAnotherWindowIsActiveAndResumesOnActiv
   for (int i = 0; i < 20 && !picker->Active(); ++i) QApplication::processEvents();
   ASSERT_TRUE(picker->Active());
   EXPECT_TRUE(picker->pickert->Ticking());
-  RunFor(60);  // the first tick comes within one period
+  PumpFor(60);  // the first tick comes within one period
   EXPECT_EQ(picker->lbHEX->Caption(), "#FF8000");
 
   // Frozen: no ticks whatever the activation; released: ticking again.
@@ -152,22 +152,22 @@ TEST_F(PickerTest, TheSamplerStandsByWhileAnotherWindowIsActiveAndResumesOnActiv
 TEST_F(PickerTest, TheHintHoldsItsTimersWhileMinimisedAndGoesOnWhenRestored) {
   TZoAATFadeText* hint = picker->lbpickhint;
   hint->Text().SetLineDelay(500);  // the shortest a 300 ms fade allows
-  RunFor(600);
+  PumpFor(600);
   ASSERT_TRUE(hint->LineTimer().Enabled());
   picker->SetWindowState(wsMinimized);
   for (int i = 0; i < 50 && picker->WindowState() != wsMinimized; ++i) QApplication::processEvents();
   ASSERT_EQ(picker->WindowState(), wsMinimized);
-  RunFor(600);  // the next timer event finds the window minimised
+  PumpFor(600);  // the next timer event finds the window minimised
   EXPECT_FALSE(hint->LineTimer().Enabled()) << "nothing wakes a minimised program";
   EXPECT_FALSE(hint->FadeTimer().Enabled());
   const int line = hint->LineIndex();
-  RunFor(600);
+  PumpFor(600);
   EXPECT_EQ(hint->LineIndex(), line);
 
   picker->SetWindowState(wsNormal);
   for (int i = 0; i < 50 && picker->WindowState() != wsNormal; ++i) QApplication::processEvents();
   EXPECT_TRUE(hint->LineTimer().Enabled());
-  RunFor(700);
+  PumpFor(700);
   EXPECT_NE(hint->LineIndex(), line) << "the lines go on after the window came back";
 }
 

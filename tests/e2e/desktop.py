@@ -295,6 +295,18 @@ class Desktop:
         """The screen's pixels in a rectangle, read now."""
         return Grab(self, x, y, w, h)
 
+    def settled(self, box, seconds=DUE, step=0.25):
+        """True once the area (x, y, w, h) shows the same pixels at two looks in
+        a row: a fade, an opening animation or a menu is done."""
+        last = [None]
+
+        def same():
+            now = self.grab(*box).data
+            done = now == last[0]
+            last[0] = now
+            return done
+        return bool(self.wait_for(same, seconds, step))
+
     def colour_at(self, x, y):
         """#RRGGBB of one screen pixel, read now."""
         return Grab(self, x, y, 1, 1)(x, y)

@@ -140,6 +140,10 @@ class Palette(Window):
         self.click(clip_centre(i))
         assert self.d.wait_for(lambda: menu_open(self.d), DUE), f"no popup for clip {i}"
 
+    def open_save_menu(self):
+        self.click(SAVE)
+        assert self.d.wait_for(lambda: menu_open(self.d), DUE), "no save popup"
+
     def choose(self, keys):
         """Presses the keys in the open popup and waits for it to close."""
         for k in keys:

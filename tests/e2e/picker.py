@@ -60,7 +60,10 @@ def untitled(d):
 
 
 def menu_open(d):
-    """True while a popup menu of the program is shown (hints are one line high)."""
+    """True while a popup menu of the program is shown (hints are one line high).
+    Once it shows, keys go to it: the program takes its popup state before it
+    maps the menu, and hands the menu every key that reaches any of its windows,
+    with or without the keyboard grab."""
     return any(h > 40 for _, _, _, h in untitled(d))
 
 

@@ -5,11 +5,10 @@ description dialog, the save dialog) belong to the palette window: transient
 for it, above it, and the focus goes back to it when they close."""
 import os
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(__file__))
-from palette import (BUTTON, CLEAR, CONFIRM_TITLE, DESC_CANCEL, DESC_OK, DESC_TITLE, INFO_TITLE, SAVE,  # noqa: E402
-                     SAVE_DIALOG_TITLE, Desktop, Palette, Picker, Window, menu_open, visible)
+from palette import (BUTTON, CLEAR, CONFIRM_TITLE, DESC_CANCEL, DESC_OK, DESC_TITLE, INFO_TITLE,  # noqa: E402
+                     SAVE_DIALOG_TITLE, Desktop, Palette, Picker, Window, visible)
 from picker import A, B, SWATCH, column_of  # noqa: E402
 import wm  # noqa: E402
 
@@ -69,20 +68,16 @@ def main():
         assert d.wait_for(lambda: not visible(d, CONFIRM_TITLE), 3), "the question stayed"
         gives_focus_back(d, palette, "the clear question")
 
-        pal.click(SAVE)
-        assert d.wait_for(lambda: menu_open(d), 3), "no save popup"
-        time.sleep(0.2)
-        d.key("t")
+        pal.open_save_menu()
+        pal.choose(["t"])
         desc = Window(d, DESC_TITLE, 5)
         owned_and_above(d, desc.wid, palette, "the description dialog")
         desc.click(DESC_CANCEL)
         assert desc.gone(), "Cancel did not close the description dialog"
         gives_focus_back(d, palette, "the description dialog")
 
-        pal.click(SAVE)
-        assert d.wait_for(lambda: menu_open(d), 3), "no save popup"
-        time.sleep(0.2)
-        d.key("t")
+        pal.open_save_menu()
+        pal.choose(["t"])
         desc = Window(d, DESC_TITLE, 5)
         desc.click(DESC_OK)
         assert desc.gone(), "the description dialog stayed"

@@ -5,11 +5,9 @@ that opens them and stay off the taskbar. Seen through the window manager:
 its client list, the windows' properties, and the taskbar in a screenshot."""
 import os
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(__file__))
-from palette import (BUTTON, DESC_CANCEL, DESC_TITLE, INFO_TITLE, SAVE, Desktop, Palette, Picker,  # noqa: E402
-                     Window, menu_open)
+from palette import BUTTON, DESC_CANCEL, DESC_TITLE, INFO_TITLE, Desktop, Palette, Picker, Window  # noqa: E402
 from picker import A, B, column_of  # noqa: E402
 import wm  # noqa: E402
 
@@ -66,11 +64,9 @@ def main():
         d.move_pointer(column_of(A), 640)
         assert p.wait_swatch(A)
         d.key("space")
-        time.sleep(0.2)
-        pal.click(SAVE)
-        assert d.wait_for(lambda: menu_open(d), 3), "no save popup"
-        time.sleep(0.2)
-        d.key("q")
+        assert pal.wait_slot(0, A), "the pick did not land in the palette"
+        pal.open_save_menu()
+        pal.choose(["q"])
         desc = Window(d, DESC_TITLE, 5)
         check_owned(d, desc.wid, wm.norm(pal.wid), "_NET_WM_WINDOW_TYPE_DIALOG", "description")
         one_button(d, "with the description dialog")

@@ -7,7 +7,6 @@ position menu offers nothing; a cancel changes nothing and a failure says
 so in a message box."""
 import os
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(__file__))
 from bus import Bus  # noqa: E402
@@ -57,8 +56,7 @@ def main():
         assert picks[0].split()[1] == "x11:%x" % int(p.wid), f"parent window {picks[0]} is not ours ({p.wid})"
         # Frozen: the pointer's moves change nothing.
         d.move_pointer(column_of(B), 700)
-        time.sleep(0.3)
-        assert p.swatch() == PICKED
+        assert d.stays(lambda: p.swatch() == PICKED, 0.5), f"the frozen swatch changed to {p.swatch()}"
 
         for label, index, want in (("rgb", 2, "rgb(51,102,153)"), ("hex", 1, "#336699"),
                                    ("cmyk", 0, "67,33,0,40"), ("hsb", 0, "210,67,60")):
@@ -70,9 +68,8 @@ def main():
         d.key("Escape")
         assert d.wait_for(lambda: not menu_open(d), 3)
         p.click(VALUE["pixel"])
-        time.sleep(0.5)  # a menu would be up by now
+        assert d.stays(lambda: not menu_open(d), 0.5), "the position label offered a made-up position"
         d.screenshot("no-position-menu")
-        assert not menu_open(d), "the position label offered a made-up position"
         assert p.swatch() == PICKED
 
         # The palette holds the desktop's pick.

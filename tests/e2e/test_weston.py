@@ -16,12 +16,11 @@ import os
 import shutil
 import subprocess
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(__file__))
 from bus import Bus  # noqa: E402
 from desktop import Grab  # noqa: E402
-from picker import BUTTON, TITLE, Desktop  # noqa: E402
+from picker import BUTTON, DUE, TITLE, Desktop  # noqa: E402
 
 PROGRAM = sys.argv[1]
 SKIP = 77
@@ -59,8 +58,10 @@ def start_weston(d):
         return None
     display = d.wait_for(xwayland_display, 15)
     assert display, "weston did not start Xwayland: " + (open(log).read() if os.path.exists(log) else "no log")
-    assert d.wait_for(lambda: "Weston Compositor" in (d.run(["xwininfo", "-root", "-tree"], check=False) or ""), 10), \
-        "weston's window did not appear"
+    # Found by its class: it names itself in _NET_WM_NAME only, which a search by name does not read.
+    shown = d.wait_for(lambda: d.shown(cls="^Weston Compositor$"), 10)
+    assert shown, "weston's window did not appear"
+    assert d.settled(shown[0][2]), "weston's output does not settle"
     return env, display
 
 
@@ -77,7 +78,6 @@ def main():
         sys.exit(SKIP)
     with Bus() as bus, Desktop("weston") as d:
         env, xdisplay = start_weston(d)
-        time.sleep(1)
         d.screenshot("weston")
 
         xenv = {k: v for k, v in env.items() if k not in ("WAYLAND_DISPLAY", "XDG_SESSION_TYPE")}
@@ -121,8 +121,8 @@ def main():
         box = d.wait_for(window_box, 15, 0.5)
         assert box, "the native Wayland window did not show"
         assert not xrun(["xdotool", "search", "--onlyvisible", "--name", TITLE]), "it ran as an X client"
-        time.sleep(1)
-        shot = d.screenshot("native-picker")
+        assert d.settled(box), "the native Wayland window keeps changing"
+        d.screenshot("native-picker")
         left, top = box[0], box[1]
         g = Grab(d, left, top, 222, 124)
         assert g(left + SWATCH[0], top + SWATCH[1]) == "#FFFFFF", f"the swatch shows a colour it cannot have read ({box})"
@@ -145,14 +145,20 @@ def main():
         xrun(["xdotool", "mousemove", "--window", wid, str(BUTTON["info"][0]), str(BUTTON["info"][1]), "click", "1"])
         info = d.wait_for(lambda: (xrun(["xdotool", "search", "--onlyvisible", "--name", "^Info$"]) or "").split(), 5)
         assert info, "the Info dialog did not open under Xwayland"
-        time.sleep(0.5)
-        d.screenshot("xwayland-info")
         shot = os.path.join(d.outdir, "xwayland-info-window.png")
-        assert xrun(["import", "-window", info[0], shot]) is not None, "cannot photograph the Info dialog"
-        note = subprocess.run(["convert", shot, "-crop", "190x26+16+99", "+repage", "-fill", "black", "+opaque",
-                               "white", "-format", "%[fx:int(w*h*(1-mean)+0.5)]", "info:"],
-                              capture_output=True, text=True).stdout.strip()
-        assert note and int(note) > 200, f"no session note in the Info dialog under Xwayland ({note} pixels)"
+
+        def note_ink():
+            """Pixels of ink where the note goes, in a photograph of the dialog itself; None without one."""
+            if xrun(["import", "-window", info[0], shot]) is None:
+                return None
+            out = subprocess.run(["convert", shot, "-crop", "190x26+16+99", "+repage", "-fill", "black", "+opaque",
+                                  "white", "-format", "%[fx:int(w*h*(1-mean)+0.5)]", "info:"],
+                                 capture_output=True, text=True).stdout.strip()
+            return int(out) if out.isdigit() else None
+        note = d.poll(note_ink, lambda n: n is not None and n > 200, DUE)
+        d.screenshot("xwayland-info")
+        assert note is not None, "cannot photograph the Info dialog"
+        assert note > 200, f"no session note in the Info dialog under Xwayland ({note} pixels)"
     print("weston journey passed")
 
 
