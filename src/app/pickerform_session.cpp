@@ -132,14 +132,12 @@ void Tpickerform::SessionTick(TObject* sender) {
 bool Tpickerform::PickThroughSession() {
   if (desktopPick_ && desktopPick_->Busy()) return true;  // one question at a time
   switch (ChoosePickRoute(ScreenReader().Reach(), waylandSession_, Offers(desktopPick_.get()))) {
-    case TPickRoute::Screen:
-      return false;
+    case TPickRoute::Screen: return false;
     case TPickRoute::None:
       lbpickhint->SetActive(false);  // starts over with what it says
       lbpickhint->SetActive(true);
       return true;
-    case TPickRoute::Desktop:
-      break;
+    case TPickRoute::Desktop: break;
   }
   pickert->SetEnabled(false);  // the desktop's picker has the screen now
   desktopPick_->Pick(this, [this](const TDesktopColorPick::TAnswer& a) { DesktopPickAnswered(a); });
@@ -153,12 +151,8 @@ void Tpickerform::DesktopPickAnswered(const TDesktopColorPick::TAnswer& answer) 
   }
   if (!Tracking) return;  // a pick froze meanwhile: it stands
   switch (answer.Outcome) {
-    case TDesktopColorPick::TOutcome::Picked:
-      FreezeDesktopPick(answer.Colour);
-      break;
-    case TDesktopColorPick::TOutcome::Cancelled:
-      ResumeSampling();
-      break;
+    case TDesktopColorPick::TOutcome::Picked: FreezeDesktopPick(answer.Colour); break;
+    case TDesktopColorPick::TOutcome::Cancelled: ResumeSampling(); break;
     case TDesktopColorPick::TOutcome::Unavailable: {
       // Found out only now: the key press picks as the session allows.
       ShowSession();

@@ -217,9 +217,14 @@ void Tpickerform::CreateValues() {
     f.Effect().Shadow().SetColor(clSilver);
     f.Effect().Shadow().SetOffsetX(1);
     f.Effect().Shadow().SetOffsetY(1);
-    const std::pair<const char*, TLabelStyle> styles[] = {
-        {"Left", lsLeftJustify}, {"Center", lsCenter},       {"Right", lsRightJustify}, {"Owner", lsRegOwner},
-        {"Organization", lsRegOrganization}, {"AppTitle", lsAppTitle}, {"Date", lsDate}, {"Time", lsTime}};
+    const std::pair<const char*, TLabelStyle> styles[] = {{"Left", lsLeftJustify},
+                                                          {"Center", lsCenter},
+                                                          {"Right", lsRightJustify},
+                                                          {"Owner", lsRegOwner},
+                                                          {"Organization", lsRegOrganization},
+                                                          {"AppTitle", lsAppTitle},
+                                                          {"Date", lsDate},
+                                                          {"Time", lsTime}};
     for (auto& [n, s] : styles) {
       TUserLabel& l = t->Labels().Add();
       l.SetName(n);
@@ -279,7 +284,8 @@ void Tpickerform::CreateMagnifier() {
   for (int i = 0; i < 7; ++i) {
     int level = kZoomLevels[i];
     std::string name = "bt" + std::to_string(level);
-    TZoAATLabel* l = MakeLabel(this, name.c_str(), kZoomLefts[i], 236, 17, 13, std::to_string(level) + "x", 0x999999, 85, 2);
+    TZoAATLabel* l =
+        MakeLabel(this, name.c_str(), kZoomLefts[i], 236, 17, 13, std::to_string(level) + "x", 0x999999, 85, 2);
     l->SetHint("Zoom " + std::to_string(level * 100) + "%");
     l->SetShowHint(true);
     l->OnClick = [this, level](TObject*) { SetZoom(level); };
@@ -319,10 +325,11 @@ void Tpickerform::CreateMenus() {
     TBitmap b;
     if (b.LoadFromFile(std::string(":/menu/") + img + ".png")) menimal->Add(b, clWhite);
   }
-  valmenurgb = MakeValueMenu("valmenurgb", "RGB VALUES", {"RGB0", "RGB1", "RGB2", "RGB3", "-", "RGBr1", "RGBg1", "RGBb1"});
+  valmenurgb =
+      MakeValueMenu("valmenurgb", "RGB VALUES", {"RGB0", "RGB1", "RGB2", "RGB3", "-", "RGBr1", "RGBg1", "RGBb1"});
   valmenuhex = MakeValueMenu("valmenuhex", "HEX VALUES", {"HEX0", "HEX1", "-", "HEX3", "HEX4"});
-  valmenucmy = MakeValueMenu("valmenucmy", "CMYK VALUES",
-                             {"CMY0", "CMY1", "CMY2", "CMY3", "-", "CMYc", "CMYm", "CMYy", "CMYk"});
+  valmenucmy =
+      MakeValueMenu("valmenucmy", "CMYK VALUES", {"CMY0", "CMY1", "CMY2", "CMY3", "-", "CMYc", "CMYm", "CMYy", "CMYk"});
   valmenuhsb = MakeValueMenu("valmenuhsb", "HSB VALUES", {"HSB0", "HSB1", "HSB2", "HSB3", "-", "HSBh", "HSBs", "HSBb"});
   valmenupxl = MakeValueMenu("valmenupxl", "PIXEL POSITION", {"PXL0", "PXL1", "-", "PXLx", "PXLy"});
 

@@ -168,8 +168,8 @@ class Tpickerform : public TForm {
   void UseSession(bool waylandSession, std::unique_ptr<TDesktopColorPick> desktopPick);
   bool InWaylandSession() const { return waylandSession_; }
   TDesktopColorPick* DesktopPick() const { return desktopPick_.get(); }
-  bool PickedByDesktop = false;    // the frozen pick came from the desktop
-  bool PickPositionKnown = true;   // the frozen pick has a screen position
+  bool PickedByDesktop = false;   // the frozen pick came from the desktop
+  bool PickPositionKnown = true;  // the frozen pick has a screen position
   // A key press in Live that the session handles; true when it did.
   bool PickThroughSession();
   void DesktopPickAnswered(const TDesktopColorPick::TAnswer& answer);
@@ -193,8 +193,8 @@ class Tpickerform : public TForm {
     std::vector<std::uint8_t> bytes;
     int width = -1, height = -1, divisor = 0;
     bool SameAs(const TBitmap& b, int d) const {
-      return d == divisor && b.Width() == width && b.Height() == height && b.Stride() * b.Height() == int(bytes.size()) &&
-             std::equal(bytes.begin(), bytes.end(), b.Bits());
+      return d == divisor && b.Width() == width && b.Height() == height &&
+             b.Stride() * b.Height() == int(bytes.size()) && std::equal(bytes.begin(), bytes.end(), b.Bits());
     }
     void Remember(const TBitmap& b, int d) {
       bytes.assign(b.Bits(), b.Bits() + std::size_t(b.Stride()) * b.Height());

@@ -65,9 +65,18 @@ void Tpickerform::FormDeactivate(TObject*) {
 void Tpickerform::SetLabelStyle(TZoAATLabel* label, int style) {
   TColor font, shadow;
   switch (style) {
-    case 0: font = 0x999999; shadow = 0xC0C0C0; break;
-    case 1: font = 0x535353; shadow = 0xC0C0C0; break;
-    case 2: font = 0xBA6108; shadow = 0xC37322; break;
+    case 0:
+      font = 0x999999;
+      shadow = 0xC0C0C0;
+      break;
+    case 1:
+      font = 0x535353;
+      shadow = 0xC0C0C0;
+      break;
+    case 2:
+      font = 0xBA6108;
+      shadow = 0xC37322;
+      break;
     default: return;
   }
   if (label->Font().Color != font) {

@@ -35,9 +35,8 @@ std::vector<std::string> ReadHandOverBlock(const std::uint8_t* data, std::size_t
 std::string RunOnceInstanceName(const std::string& exePath) {
   std::size_t slash = exePath.find_last_of("/\\");
   std::string name = slash == std::string::npos ? exePath : exePath.substr(slash + 1);
-  std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) {
-    return char(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-  });
+  std::transform(name.begin(), name.end(), name.begin(),
+                 [](unsigned char c) { return char(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c); });
   return name;
 }
 

@@ -165,7 +165,8 @@ void TZoCCompCustomWdwState::RecordPlacement() {
   assert(!(ComponentState() & csDesigning) && "RecordPlacement is not for the designer");
   if (!form_) return;
   TRect r = FormNormalBounds(form_);
-  int state = (Application && Application->MainForm() == form_ && Application->Minimized()) ? 1 : int(form_->WindowState());
+  int state =
+      (Application && Application->MainForm() == form_ && Application->Minimized()) ? 1 : int(form_->WindowState());
   StoreState(r.Left, r.Top, r.Width(), r.Height(), state);
 }
 

@@ -33,7 +33,8 @@ void TZoIconList::RegisterChanges(TComponent* client, std::function<void()> chan
 }
 
 void TZoIconList::UnRegisterChanges(TComponent* client) {
-  links_.erase(std::remove_if(links_.begin(), links_.end(), [client](auto& l) { return l.first == client; }), links_.end());
+  links_.erase(std::remove_if(links_.begin(), links_.end(), [client](auto& l) { return l.first == client; }),
+               links_.end());
 }
 
 void TZoIconList::Notification(TComponent* component, bool removing) {

@@ -289,8 +289,7 @@ void TZoTrayIcon::TrayClicked(TTrayClick click) {
       DoRButtonDown();
       DoRButtonUp();
       break;
-    case tcMiddleClick:
-      break;
+    case tcMiddleClick: break;
   }
 }
 

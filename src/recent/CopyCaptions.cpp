@@ -21,9 +21,11 @@ std::string ReplaceAll(std::string_view text, std::string_view from, std::string
 }
 
 // T, "(T)", "lower(T)", "UPPER(T)" and the comma pieces.
-std::vector<std::string> Wrapped(std::string_view t, std::string_view lower, std::string_view upper, std::size_t pieces) {
+std::vector<std::string> Wrapped(std::string_view t, std::string_view lower, std::string_view upper,
+                                 std::size_t pieces) {
   std::string s(t);
-  std::vector<std::string> out = {s, "(" + s + ")", std::string(lower) + "(" + s + ")", std::string(upper) + "(" + s + ")"};
+  std::vector<std::string> out = {s, "(" + s + ")", std::string(lower) + "(" + s + ")",
+                                  std::string(upper) + "(" + s + ")"};
   TZoStringArray parts = SplitToArray(",", t, 0);
   for (std::size_t i = 0; i < pieces; ++i) out.push_back(Piece(parts, i));
   return out;

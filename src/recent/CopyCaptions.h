@@ -26,10 +26,10 @@ std::string ValueMenuHeader(TValueMenu menu);
 
 // The 19 value items of a clip's popup, by item name.
 struct TClipCaptions {
-  std::array<std::string, 7> RGB;   // RGB0..RGB3, RGBr, RGBg, RGBb
-  std::array<std::string, 4> HEX;   // HEX0..HEX3
-  std::array<std::string, 8> CMY;   // CMY0..CMY3, CMYc, CMYm, CMYy, CMYk
-  std::array<std::string, 7> HSB;   // HSB0..HSB3, HSBh, HSBs, HSBb
+  std::array<std::string, 7> RGB;  // RGB0..RGB3, RGBr, RGBg, RGBb
+  std::array<std::string, 4> HEX;  // HEX0..HEX3
+  std::array<std::string, 8> CMY;  // CMY0..CMY3, CMYc, CMYm, CMYy, CMYk
+  std::array<std::string, 7> HSB;  // HSB0..HSB3, HSBh, HSBs, HSBb
 };
 TClipCaptions ClipPopupCaptions(ColorRef colour);
 

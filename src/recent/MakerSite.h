@@ -24,13 +24,10 @@ constexpr std::string_view HostOf(std::string_view address) {
 
 static_assert(MakerSiteAddress.find(makersite_detail::SchemeMark) != std::string_view::npos,
               "MakerSiteAddress needs a scheme");
-static_assert(!MakerSiteAddress.ends_with('/'),
-              "MakerSiteAddress is written without a trailing slash");
+static_assert(!MakerSiteAddress.ends_with('/'), "MakerSiteAddress is written without a trailing slash");
 static_assert(makersite_detail::HostOf(MakerSiteAddress).find('/') == std::string_view::npos,
               "MakerSiteAddress holds scheme and host only, no path");
 
 inline constexpr std::string_view MakerSiteHost = makersite_detail::HostOf(MakerSiteAddress);
 
-inline std::string MakerSiteLink() {
-  return std::string(MakerSiteAddress) + '/';
-}
+inline std::string MakerSiteLink() { return std::string(MakerSiteAddress) + '/'; }

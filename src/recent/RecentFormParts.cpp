@@ -35,8 +35,8 @@ TImage* MakeTitleIcon(TForm* form, const char* name, const std::string& picture)
   return icon;
 }
 
-TPNGButton* MakeImageButton(TForm* form, const char* name, const std::string& pictureBase, int left, int top,
-                            int width, int height, const std::string& hint) {
+TPNGButton* MakeImageButton(TForm* form, const char* name, const std::string& pictureBase, int left, int top, int width,
+                            int height, const std::string& hint) {
   auto* b = new TPNGButton(form);
   b->SetName(name);
   b->SetParent(form);

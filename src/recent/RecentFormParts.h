@@ -32,8 +32,8 @@ void RegisterHandCursor();
 
 TZoFormShape* MakeSkin(TForm* form, const std::string& picture);
 TImage* MakeTitleIcon(TForm* form, const char* name, const std::string& picture);
-TPNGButton* MakeImageButton(TForm* form, const char* name, const std::string& pictureBase, int left, int top,
-                            int width, int height, const std::string& hint);
+TPNGButton* MakeImageButton(TForm* form, const char* name, const std::string& pictureBase, int left, int top, int width,
+                            int height, const std::string& hint);
 
 struct TSkinLabelStyle {
   int PixelHeight = 10;

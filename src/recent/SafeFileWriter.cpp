@@ -23,8 +23,8 @@
 namespace fs = std::filesystem;
 
 EInOutError::EInOutError(std::error_code error, fs::path path, const std::string& shownName)
-    : std::runtime_error("Cannot write \"" + (shownName.empty() ? path.string() : shownName) + "\": " +
-                         error.message()),
+    : std::runtime_error("Cannot write \"" + (shownName.empty() ? path.string() : shownName) +
+                         "\": " + error.message()),
       error_(error),
       path_(std::move(path)) {}
 
@@ -354,16 +354,15 @@ class Saver {
 
 #ifdef __linux__
     // Fills any holes the overwrite would meet; the size stays.
-    if (headSize > 0 && ::fallocate(target.Get(), 0, 0, headSize) != 0 && errno != EOPNOTSUPP &&
-        errno != ENOSYS && errno != EINVAL)
+    if (headSize > 0 && ::fallocate(target.Get(), 0, 0, headSize) != 0 && errno != EOPNOTSUPP && errno != ENOSYS &&
+        errno != EINVAL)
       failUnchanged(errno);
 #endif
     if (options_.beforeReplace) options_.beforeReplace();
 
     // Growing: the new tail first, so a lack of room shows before any
     // earlier byte changes; cutting it off again restores the file.
-    if (newSize > oldSize &&
-        !WriteAt(target.Get(), bytes_.data() + oldSize, std::size_t(newSize - oldSize), oldSize)) {
+    if (newSize > oldSize && !WriteAt(target.Get(), bytes_.data() + oldSize, std::size_t(newSize - oldSize), oldSize)) {
       const int code = errno;
       if (::ftruncate(target.Get(), oldSize) != 0) Fail(code);  // copy kept: the file may be longer
       failUnchanged(code);

@@ -55,9 +55,8 @@ std::string ColourBlock(ColorRef colour, std::size_t number) {
 
 }  // namespace
 
-std::string BuildSchemePage(std::string_view generator, std::string_view description,
-                            std::string_view pageTitle, std::string_view countText,
-                            const std::vector<ColorRef>& colours) {
+std::string BuildSchemePage(std::string_view generator, std::string_view description, std::string_view pageTitle,
+                            std::string_view countText, const std::vector<ColorRef>& colours) {
   using namespace schemepage;
 
   // The order matters: a page title holding a later token gets it filled in.
@@ -77,9 +76,9 @@ std::string BuildSchemePage(std::string_view generator, std::string_view descrip
   return page;
 }
 
-std::string BuildPageFile(std::string_view generator, std::string_view description,
-                          std::string_view fileName, const std::vector<ColorRef>& palette) {
-  return BuildSchemePage(generator, description, SchemeTitleFromFileName(fileName),
-                         std::to_string(palette.size()), palette) +
+std::string BuildPageFile(std::string_view generator, std::string_view description, std::string_view fileName,
+                          const std::vector<ColorRef>& palette) {
+  return BuildSchemePage(generator, description, SchemeTitleFromFileName(fileName), std::to_string(palette.size()),
+                         palette) +
          "\r\n";
 }

@@ -20,8 +20,8 @@ void AddEmptyLines(std::string& text, int count) {
 
 }  // namespace
 
-std::string BuildTextFile(std::string_view generator, std::string_view description,
-                          std::string_view fileName, const std::vector<ColorRef>& palette) {
+std::string BuildTextFile(std::string_view generator, std::string_view description, std::string_view fileName,
+                          const std::vector<ColorRef>& palette) {
   std::string text;
   text.reserve(256 + description.size() + palette.size() * 140);
 

@@ -135,7 +135,9 @@ void Trecentform::CreateClipPopup() {
     return item;
   };
   auto copyItem = [this, &named](TMenuItem* parent, const std::string& name) {
-    return named(parent->AddItem(name, [this](TObject* s) { PopenuCopyClick(s); }, 0), name);
+    return named(parent->AddItem(
+                     name, [this](TObject* s) { PopenuCopyClick(s); }, 0),
+                 name);
   };
 
   CClName = named(root->AddItem("CClName"), "CClName");
@@ -164,7 +166,9 @@ void Trecentform::CreateClipPopup() {
     HSBItems[std::size_t(i)] = copyItem(HSBValues1, hsb[i]);
   }
   named(root->AddSeparator(), "N5");
-  deletepop = named(root->AddItem("deletepop", [this](TObject* s) { DeleteKlip(s); }, 3), "deletepop");
+  deletepop = named(root->AddItem(
+                        "deletepop", [this](TObject* s) { DeleteKlip(s); }, 3),
+                    "deletepop");
 }
 
 void Trecentform::CreateSavePopup() {
@@ -172,14 +176,16 @@ void Trecentform::CreateSavePopup() {
   popsave->SetName("popsave");
   popsave->SetOwnerDraw(true);
   TMenuItem* root = popsave->Items();
-  SaveasQCSColorScheme1 =
-      root->AddItem("Save as &QCS Color Scheme", [this](TObject* s) { SaveasQCSColorScheme1Click(s); }, 4);
+  SaveasQCSColorScheme1 = root->AddItem(
+      "Save as &QCS Color Scheme", [this](TObject* s) { SaveasQCSColorScheme1Click(s); }, 4);
   SaveasQCSColorScheme1->SetName("SaveasQCSColorScheme1");
   root->AddSeparator()->SetName("N6");
-  SaveasHTML1 = root->AddItem("Save as &HTML Page", [this](TObject* s) { SaveasHTML1Click(s); }, 5);
+  SaveasHTML1 = root->AddItem(
+      "Save as &HTML Page", [this](TObject* s) { SaveasHTML1Click(s); }, 5);
   SaveasHTML1->SetName("SaveasHTML1");
   root->AddSeparator()->SetName("N7");
-  SaveasTextFile1 = root->AddItem("Save as &Text File", [this](TObject* s) { SaveasTextFile1Click(s); }, 6);
+  SaveasTextFile1 = root->AddItem(
+      "Save as &Text File", [this](TObject* s) { SaveasTextFile1Click(s); }, 6);
   SaveasTextFile1->SetName("SaveasTextFile1");
 }
 

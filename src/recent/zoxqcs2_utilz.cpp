@@ -52,9 +52,8 @@ std::string ScrambleQcsText(std::string_view plainText) {
   return out;
 }
 
-std::string ComposeQcsText(std::string_view generator, std::string_view description,
-                           std::string_view countText, const std::vector<ColorRef>& colours,
-                           const std::vector<std::string>& names) {
+std::string ComposeQcsText(std::string_view generator, std::string_view description, std::string_view countText,
+                           const std::vector<ColorRef>& colours, const std::vector<std::string>& names) {
   std::string record;
   record.reserve(64 + colours.size() * 15 + description.size());
 
@@ -87,15 +86,13 @@ std::string BuildQcsFile(std::string_view generator, std::string_view descriptio
   names.reserve(palette.size());
   for (std::size_t i = 1; i <= palette.size(); ++i) names.push_back("Color " + std::to_string(i));
 
-  return ComposeQcsText(generator, description, std::to_string(palette.size()), palette, names) +
-         "\r\n";
+  return ComposeQcsText(generator, description, std::to_string(palette.size()), palette, names) + "\r\n";
 }
 
 std::string SchemeTitleFromFileName(std::string_view fileName) {
   constexpr char nativeSeparator = static_cast<char>(std::filesystem::path::preferred_separator);
   const std::size_t folderEnd = fileName.find_last_of(nativeSeparator == '/' ? "/" : "/\\");
-  const std::string_view name =
-      folderEnd == std::string_view::npos ? fileName : fileName.substr(folderEnd + 1);
+  const std::string_view name = folderEnd == std::string_view::npos ? fileName : fileName.substr(folderEnd + 1);
 
   // A leading dot starts a hidden name, not an extension; "." and ".." have none.
   const std::size_t dot = name.rfind('.');
@@ -105,8 +102,7 @@ std::string SchemeTitleFromFileName(std::string_view fileName) {
   std::string title;
   title.reserve(name.size());
   std::size_t from = 0;
-  for (std::size_t hit = name.find(extension); hit != std::string_view::npos;
-       hit = name.find(extension, from)) {
+  for (std::size_t hit = name.find(extension); hit != std::string_view::npos; hit = name.find(extension, from)) {
     title += name.substr(from, hit - from);
     from = hit + extension.size();
   }

@@ -40,9 +40,8 @@ std::string ScrambleQcsText(std::string_view plainText);
 //   "QCS2;" count ";" colours ";" names ";" description ";" generator ";TelmorQCSFile-8"
 // where colours are ColorToHexBGR values and names the given texts, each list
 // joined by "`" (backquote). countText is the decimal colour count.
-std::string ComposeQcsText(std::string_view generator, std::string_view description,
-                           std::string_view countText, const std::vector<ColorRef>& colours,
-                           const std::vector<std::string>& names);
+std::string ComposeQcsText(std::string_view generator, std::string_view description, std::string_view countText,
+                           const std::vector<ColorRef>& colours, const std::vector<std::string>& names);
 
 // Whole .qcs file: ComposeQcsText with the names "Color 1" .. "Color n" and
 // n = palette size, then CR LF.
@@ -65,14 +64,13 @@ std::string SchemeTitleFromFileName(std::string_view fileName);
 // countText + " colors" and the description filled in (in that order, so a
 // value inserted early is subject to the later tokens), one block per colour
 // and the foot piece. No line break anywhere unless the description has one.
-std::string BuildSchemePage(std::string_view generator, std::string_view description,
-                            std::string_view pageTitle, std::string_view countText,
-                            const std::vector<ColorRef>& colours);
+std::string BuildSchemePage(std::string_view generator, std::string_view description, std::string_view pageTitle,
+                            std::string_view countText, const std::vector<ColorRef>& colours);
 
 // Whole .html file: BuildSchemePage with the title taken from fileName
 // (SchemeTitleFromFileName) and n = palette size, then CR LF.
-std::string BuildPageFile(std::string_view generator, std::string_view description,
-                          std::string_view fileName, const std::vector<ColorRef>& palette);
+std::string BuildPageFile(std::string_view generator, std::string_view description, std::string_view fileName,
+                          const std::vector<ColorRef>& palette);
 
 // ---- Text file ---------------------------------------------------------------
 
@@ -81,5 +79,5 @@ std::string BuildPageFile(std::string_view generator, std::string_view descripti
 // colour "Color i", 32 hyphens, the RGB, HEX, CMYK and HSB values, the hyphens
 // and two empty lines; then two empty lines, "Colors collected with: " +
 // generator, the visit line naming the maker's host, and one empty line.
-std::string BuildTextFile(std::string_view generator, std::string_view description,
-                          std::string_view fileName, const std::vector<ColorRef>& palette);
+std::string BuildTextFile(std::string_view generator, std::string_view description, std::string_view fileName,
+                          const std::vector<ColorRef>& palette);

@@ -9,7 +9,7 @@ namespace {
 // The part of a w x h block at canvas position (x, y) that lies inside the
 // canvas's clip, in raster coordinates, and the block's own offset of it.
 struct TClippedBlock {
-  TRect raster;  // in the canvas's raster
+  TRect raster;    // in the canvas's raster
   TPoint inBlock;  // top-left of raster inside the block
 };
 
@@ -66,7 +66,9 @@ void FillWork(TBitmap& work, ColorRef c) {
 }  // namespace
 
 TZoAATBlend::TZoAATBlend(TZoAATFont* font)
-    : Font(font), foreground_(std::make_unique<TBitmap>(0, 0, pf24bit)), work_(std::make_unique<TBitmap>(0, 0, pf24bit)) {}
+    : Font(font),
+      foreground_(std::make_unique<TBitmap>(0, 0, pf24bit)),
+      work_(std::make_unique<TBitmap>(0, 0, pf24bit)) {}
 
 TZoAATBlend::~TZoAATBlend() = default;
 

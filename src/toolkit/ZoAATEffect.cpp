@@ -11,9 +11,7 @@ void Store(TNotifyClass& self, T& field, T value) {
   self.Changed();
 }
 
-TGradualStyle GradualStyleFrom(int v) {
-  return v >= 0 && v <= kGradualStyleLast ? TGradualStyle(v) : gsLeftToRight;
-}
+TGradualStyle GradualStyleFrom(int v) { return v >= 0 && v <= kGradualStyleLast ? TGradualStyle(v) : gsLeftToRight; }
 
 TTextureMode TextureModeFrom(int v) { return v >= 0 && v <= kTextureModeLast ? TTextureMode(v) : tmTiled; }
 

@@ -94,7 +94,7 @@ class TZoAATShadow : public TEnabledClass {
 class TZoAATGradual : public TEnabledClass {
  public:
   using TEnabledClass::TEnabledClass;
-  TGradualStyle Style() const { return style_; }  // default gsLeftToRight
+  TGradualStyle Style() const { return style_; }     // default gsLeftToRight
   TColor StartColor() const { return startColor_; }  // default white
   TColor EndColor() const { return endColor_; }      // default black
   void SetStyle(TGradualStyle v);
@@ -143,11 +143,11 @@ class TZoAATEffect : public TNotifyClass {
   void SetGradual(const TZoAATGradual& v);
   void SetTexture(const TZoAATTexture& v);
 
-  int Alpha() const { return alpha_; }    // text opacity 0..100, default 100
-  int Blur() const { return blur_; }      // text mask blur 0..100, default 0
-  int Angle() const { return angle_; }    // degrees -360..360, counter-clockwise
-  int Noise() const { return noise_; }    // 0..255 colour noise range
-  int Spray() const { return spray_; }    // 0..100 scatter range
+  int Alpha() const { return alpha_; }  // text opacity 0..100, default 100
+  int Blur() const { return blur_; }    // text mask blur 0..100, default 0
+  int Angle() const { return angle_; }  // degrees -360..360, counter-clockwise
+  int Noise() const { return noise_; }  // 0..255 colour noise range
+  int Spray() const { return spray_; }  // 0..100 scatter range
   bool Outline() const { return outline_; }
   bool HorzMirror() const { return horzMirror_; }
   bool VertMirror() const { return vertMirror_; }

@@ -100,7 +100,7 @@ class TZoAATMask : public TPersistent {
   // Transforms (kernels in ZoAATKernels.h). Spray draws from AATRandom().
   void Blur(int strength);  // 0..100; clamped
   void Outline();
-  void Spray(int range);    // 0..100; clamped
+  void Spray(int range);  // 0..100; clamped
   void MirrorHorz();
   void MirrorVert();
 

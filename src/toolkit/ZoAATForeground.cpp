@@ -40,15 +40,9 @@ void BuildTexture(TBitmap& foreground, int width, int height, const TZoAATTextur
       for (int i = 0; i <= height / ph; ++i)
         for (int j = 0; j <= width / pw; ++j) c.Draw(j * pw, i * ph, picture);
       break;
-    case tmStretched:
-      c.StretchDraw(Bounds(0, 0, width, height), picture);
-      break;
-    case tmCenter:
-      c.Draw((width - pw) / 2, (height - ph) / 2, picture);
-      break;
-    case tmNormal:
-      c.Draw(0, 0, picture);
-      break;
+    case tmStretched: c.StretchDraw(Bounds(0, 0, width, height), picture); break;
+    case tmCenter: c.Draw((width - pw) / 2, (height - ph) / 2, picture); break;
+    case tmNormal: c.Draw(0, 0, picture); break;
   }
 }
 

@@ -164,21 +164,21 @@ class TZoFrameController : public TComponent {
   explicit TZoFrameController(TComponent* owner);
   ~TZoFrameController() override;
 
-  TColor Color() const { return color_; }                       // clWindow
-  bool ParentColor() const { return parentColor_; }              // false
-  TColor FlatButtonColor() const { return flatButtonColor_; }    // clBtnFace
-  bool FlatButtons() const { return flatButtons_; }              // true
-  TColor DisabledColor() const { return disabledColor_; }        // clBtnFace
-  TColor ReadOnlyColor() const { return readOnlyColor_; }        // clInfoBk
-  bool ReadOnlyColorOnFocus() const { return readOnlyColorOnFocus_; }  // false
-  TColor FocusColor() const { return focusColor_; }              // clWindow
-  TColor FrameColor() const { return frameColor_; }              // clBtnShadow
-  TColor FrameHotColor() const { return frameHotColor_; }        // clBtnShadow
-  bool FrameHotTrack() const { return frameHotTrack_; }          // false
-  TFrameStyle FrameHotStyle() const { return frameHotStyle_; }   // fsFlatBold
-  TSides FrameSides() const { return frameSides_; }              // all
-  TFrameStyle FrameStyle() const { return frameStyle_; }         // fsFlat
-  bool FrameVisible() const { return frameVisible_; }            // false
+  TColor Color() const { return color_; }                                      // clWindow
+  bool ParentColor() const { return parentColor_; }                            // false
+  TColor FlatButtonColor() const { return flatButtonColor_; }                  // clBtnFace
+  bool FlatButtons() const { return flatButtons_; }                            // true
+  TColor DisabledColor() const { return disabledColor_; }                      // clBtnFace
+  TColor ReadOnlyColor() const { return readOnlyColor_; }                      // clInfoBk
+  bool ReadOnlyColorOnFocus() const { return readOnlyColorOnFocus_; }          // false
+  TColor FocusColor() const { return focusColor_; }                            // clWindow
+  TColor FrameColor() const { return frameColor_; }                            // clBtnShadow
+  TColor FrameHotColor() const { return frameHotColor_; }                      // clBtnShadow
+  bool FrameHotTrack() const { return frameHotTrack_; }                        // false
+  TFrameStyle FrameHotStyle() const { return frameHotStyle_; }                 // fsFlatBold
+  TSides FrameSides() const { return frameSides_; }                            // all
+  TFrameStyle FrameStyle() const { return frameStyle_; }                       // fsFlat
+  bool FrameVisible() const { return frameVisible_; }                          // false
   TFramingPreference FramingPreference() const { return framingPreference_; }  // fpXPThemes
   TZoRegIniFile* RegIniFile() const { return regIniFile_; }
   TZoAboutInfo About() const { return aiZoProComponents; }

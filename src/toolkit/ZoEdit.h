@@ -65,22 +65,22 @@ class TZoMemo : public TCustomMemo, public IPublishedProperties {
   explicit TZoMemo(TComponent* owner);
   ~TZoMemo() override;
 
-  TColor FocusColor() const { return focusColor_; }                     // clWindow
-  TColor DisabledColor() const { return disabledColor_; }               // clBtnFace
-  TColor ReadOnlyColor() const { return readOnlyColor_; }               // clInfoBk
-  bool ReadOnlyColorOnFocus() const { return readOnlyColorOnFocus_; }   // false
-  bool ParentColor() const { return parentColor_; }                     // false
-  bool FrameVisible() const { return frameVisible_; }                   // false
-  TFrameStyle FrameStyle() const { return frameStyle_; }                // fsFlat
-  TColor FrameColor() const { return frameColor_; }                     // clBtnShadow
-  bool FrameHotTrack() const { return frameHotTrack_; }                 // false
-  TFrameStyle FrameHotStyle() const { return frameHotStyle_; }          // fsFlatBold
-  TColor FrameHotColor() const { return frameHotColor_; }               // clBtnShadow
-  TSides FrameSides() const { return frameSides_; }                     // all four
+  TColor FocusColor() const { return focusColor_; }                            // clWindow
+  TColor DisabledColor() const { return disabledColor_; }                      // clBtnFace
+  TColor ReadOnlyColor() const { return readOnlyColor_; }                      // clInfoBk
+  bool ReadOnlyColorOnFocus() const { return readOnlyColorOnFocus_; }          // false
+  bool ParentColor() const { return parentColor_; }                            // false
+  bool FrameVisible() const { return frameVisible_; }                          // false
+  TFrameStyle FrameStyle() const { return frameStyle_; }                       // fsFlat
+  TColor FrameColor() const { return frameColor_; }                            // clBtnShadow
+  bool FrameHotTrack() const { return frameHotTrack_; }                        // false
+  TFrameStyle FrameHotStyle() const { return frameHotStyle_; }                 // fsFlatBold
+  TColor FrameHotColor() const { return frameHotColor_; }                      // clBtnShadow
+  TSides FrameSides() const { return frameSides_; }                            // all four
   TFramingPreference FramingPreference() const { return framingPreference_; }  // fpXPThemes
   TZoFrameController* FrameController() const { return frameController_; }
   TZoFrameControllerNotifications FrameControllerNotifications() const { return notifications_; }  // all
-  bool TabOnEnter() const { return tabOnEnter_; }                       // false
+  bool TabOnEnter() const { return tabOnEnter_; }                                                  // false
   TZoAboutInfo About() const { return aiZoProComponents; }
   // The colour of the normal state (Color as last set from outside).
   TColor NormalColor() const { return normalColor_; }

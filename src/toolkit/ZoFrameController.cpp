@@ -8,10 +8,10 @@ namespace {
 
 // The order in which pushing everything sets the properties.
 constexpr TZoFrameControllerProperty kPushAllOrder[] = {
-    fcpParentColor,  fcpColor,           fcpDisabledColor, fcpReadOnlyColor, fcpReadOnlyColorOnFocus,
-    fcpFocusColor,   fcpFlatButtonColor, fcpFlatButtons,   fcpFrameColor,    fcpFrameHotColor,
-    fcpFrameHotTrack, fcpFrameHotStyle,  fcpFrameSides,    fcpFrameStyle,    fcpFrameVisible,
-    fcpFramingPreference};
+    fcpParentColor,          fcpColor,         fcpDisabledColor,   fcpReadOnlyColor,
+    fcpReadOnlyColorOnFocus, fcpFocusColor,    fcpFlatButtonColor, fcpFlatButtons,
+    fcpFrameColor,           fcpFrameHotColor, fcpFrameHotTrack,   fcpFrameHotStyle,
+    fcpFrameSides,           fcpFrameStyle,    fcpFrameVisible,    fcpFramingPreference};
 
 // Stores a different value; false when it was equal.
 template <class T>

@@ -10,12 +10,12 @@
 
 namespace {
 
-constexpr int kWorkMargin = 4;        // work bitmap columns left of the item
+constexpr int kWorkMargin = 4;  // work bitmap columns left of the item
 constexpr int kSeparatorHeight = 4;
-constexpr int kCheckSquare = 10;      // check box without an icon
-constexpr int kShortCutInset = 10;    // shortcut text's right edge from the item's
-constexpr int kRadioCorner = 6;       // corner ellipse of a radio frame round an icon
-constexpr int kDisabledWhiten = 40;   // percent, after greying
+constexpr int kCheckSquare = 10;     // check box without an icon
+constexpr int kShortCutInset = 10;   // shortcut text's right edge from the item's
+constexpr int kRadioCorner = 6;      // corner ellipse of a radio frame round an icon
+constexpr int kDisabledWhiten = 40;  // percent, after greying
 constexpr int kShadowDarken = 50;
 
 std::string Trimmed(const std::string& s) {

@@ -12,9 +12,8 @@ void TZoOldPropReader::ReadStrings(TReader& reader) {
 }
 
 TFrameStyle FrameStyleFromIdent(const std::string& ident) {
-  static constexpr const char* kNames[] = {"fsNone",       "fsFlat",   "fsGroove",   "fsBump",
-                                           "fsLowered",    "fsButtonDown", "fsRaised", "fsButtonUp",
-                                           "fsStatus",     "fsPopup",  "fsFlatBold"};
+  static constexpr const char* kNames[] = {"fsNone",   "fsFlat",     "fsGroove", "fsBump",  "fsLowered", "fsButtonDown",
+                                           "fsRaised", "fsButtonUp", "fsStatus", "fsPopup", "fsFlatBold"};
   for (int i = 0; i <= fsFlatBold; ++i)
     if (ident == kNames[i]) return TFrameStyle(i);
   throw EReadError();

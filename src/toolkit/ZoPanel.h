@@ -92,38 +92,38 @@ class TZoCustomPanel : public TCustomControl, public IZoFrameControllerUpdate {
   explicit TZoCustomPanel(TComponent* owner);
   ~TZoCustomPanel() override;
 
-  TFrameStyleEx BorderOuter() const { return borderOuter_; }              // fsRaised
-  TFrameStyleEx BorderInner() const { return borderInner_; }              // fsNone
-  TSides BorderSides() const { return borderSides_; }                     // all four
-  int BorderWidth() const { return borderWidth_; }                        // 0
-  int BevelWidth() const { return bevelWidth_; }                          // 1
-  TColor BorderColor() const { return borderColor_; }                     // clBtnFace
-  TColor BorderHighlight() const { return borderHighlight_; }             // clBtnHighlight
-  TColor BorderShadow() const { return borderShadow_; }                   // clBtnShadow
-  TColor FlatColor() const { return flatColor_; }                         // clBtnShadow
-  int FlatColorAdjustment() const { return flatColorAdjustment_; }        // 30
-  TZoVisualStyle VisualStyle() const { return visualStyle_; }             // vsWinXP
+  TFrameStyleEx BorderOuter() const { return borderOuter_; }                        // fsRaised
+  TFrameStyleEx BorderInner() const { return borderInner_; }                        // fsNone
+  TSides BorderSides() const { return borderSides_; }                               // all four
+  int BorderWidth() const { return borderWidth_; }                                  // 0
+  int BevelWidth() const { return bevelWidth_; }                                    // 1
+  TColor BorderColor() const { return borderColor_; }                               // clBtnFace
+  TColor BorderHighlight() const { return borderHighlight_; }                       // clBtnHighlight
+  TColor BorderShadow() const { return borderShadow_; }                             // clBtnShadow
+  TColor FlatColor() const { return flatColor_; }                                   // clBtnShadow
+  int FlatColorAdjustment() const { return flatColorAdjustment_; }                  // 30
+  TZoVisualStyle VisualStyle() const { return visualStyle_; }                       // vsWinXP
   TZoGradientColorStyle GradientColorStyle() const { return gradientColorStyle_; }  // gcsSystem
-  TColor GradientColorStart() const { return gradientColorStart_; }       // clWhite
-  TColor GradientColorStop() const { return gradientColorStop_; }         // clBtnFace
-  TGradientDirection GradientDirection() const { return gradientDirection_; }  // gdHorizontalEnd
-  bool PaintClientArea() const { return paintClientArea_; }               // true
-  bool Transparent() const { return transparent_; }                       // false
-  bool ShowGrid() const { return showGrid_; }                             // false
-  TColor GridColor() const { return gridColor_; }                         // clBtnShadow
-  TZoGridStyle GridStyle() const { return gridStyle_; }                   // gsDots
-  std::uint16_t GridXSize() const { return gridXSize_; }                  // 8
-  std::uint16_t GridYSize() const { return gridYSize_; }                  // 8
-  TAlignment Alignment() const { return alignment_; }                     // taCenter
-  TAlignmentVertical AlignmentVertical() const { return alignmentVertical_; }  // avCenter
-  int TextMargin() const { return textMargin_; }                          // 0
-  int TextMarginVertical() const { return textMarginVertical_; }          // 0
-  bool WordWrap() const { return wordWrap_; }                             // true
-  bool FullRepaint() const { return fullRepaint_; }                       // true
-  bool ShowDockClientCaptions() const { return showDockClientCaptions_; } // true
-  bool DockSite() const { return dockSite_; }                             // false
-  bool ParentColor() const { return parentColor_; }                       // false
-  bool Ctl3D() const { return ctl3D_; }                                   // true
+  TColor GradientColorStart() const { return gradientColorStart_; }                 // clWhite
+  TColor GradientColorStop() const { return gradientColorStop_; }                   // clBtnFace
+  TGradientDirection GradientDirection() const { return gradientDirection_; }       // gdHorizontalEnd
+  bool PaintClientArea() const { return paintClientArea_; }                         // true
+  bool Transparent() const { return transparent_; }                                 // false
+  bool ShowGrid() const { return showGrid_; }                                       // false
+  TColor GridColor() const { return gridColor_; }                                   // clBtnShadow
+  TZoGridStyle GridStyle() const { return gridStyle_; }                             // gsDots
+  std::uint16_t GridXSize() const { return gridXSize_; }                            // 8
+  std::uint16_t GridYSize() const { return gridYSize_; }                            // 8
+  TAlignment Alignment() const { return alignment_; }                               // taCenter
+  TAlignmentVertical AlignmentVertical() const { return alignmentVertical_; }       // avCenter
+  int TextMargin() const { return textMargin_; }                                    // 0
+  int TextMarginVertical() const { return textMarginVertical_; }                    // 0
+  bool WordWrap() const { return wordWrap_; }                                       // true
+  bool FullRepaint() const { return fullRepaint_; }                                 // true
+  bool ShowDockClientCaptions() const { return showDockClientCaptions_; }           // true
+  bool DockSite() const { return dockSite_; }                                       // false
+  bool ParentColor() const { return parentColor_; }                                 // false
+  bool Ctl3D() const { return ctl3D_; }                                             // true
   TZoFrameController* FrameController() const { return frameController_; }
   TZoFrameControllerNotifications FrameControllerNotifications() const { return notifications_; }  // all
   TZoAboutInfo About() const { return aiZoProComponents; }

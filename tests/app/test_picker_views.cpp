@@ -170,9 +170,11 @@ TEST_F(PickerViews, CopyMenusOfAFrozenPickOfferTheirTextsAndCopyThem) {
   EXPECT_EQ(QApplication::clipboard()->text(), "rgb(255,128,0)");
 
   picker->lbHEX->Click();
-  EXPECT_EQ(Captions(shown), (std::vector<std::string>{"HEX VALUES", "-", "FF8000", "#FF8000", "-", "ff8000", "#ff8000"}));
+  EXPECT_EQ(Captions(shown),
+            (std::vector<std::string>{"HEX VALUES", "-", "FF8000", "#FF8000", "-", "ff8000", "#ff8000"}));
   picker->lbPxl->Click();
-  EXPECT_EQ(Captions(shown), (std::vector<std::string>{"PIXEL POSITION", "-", "640x480", "640,480", "-", "640", "480"}));
+  EXPECT_EQ(Captions(shown),
+            (std::vector<std::string>{"PIXEL POSITION", "-", "640x480", "640,480", "-", "640", "480"}));
   Find(shown, "PXL1")->OnClick(Find(shown, "PXL1"));
   EXPECT_EQ(ClipboardText(), "640,480");
   EXPECT_EQ(picker->menimal->Count(), 8);  // never more than 8

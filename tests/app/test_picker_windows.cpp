@@ -176,7 +176,7 @@ TEST_F(PickerWindows, ASecondStartWhileTheTrayIsMissingShowsTheHiddenCopy) {
   ASSERT_FALSE(window->isVisible());
   picker->OnlyOnceOtherInstance(picker->OnlyOnce, 0, {"mavisto"});
   EXPECT_FALSE(window->isVisible());  // the tray is there: it only says so
-  EXPECT_EQ(balloons.size(), 2u);      // "here" and "already running"
+  EXPECT_EQ(balloons.size(), 2u);     // "here" and "already running"
 
   present = false;
   picker->OnlyOnceOtherInstance(picker->OnlyOnce, 0, {"mavisto"});

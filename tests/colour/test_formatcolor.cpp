@@ -13,11 +13,11 @@ namespace {
 constexpr ColorRef Rgb(unsigned r, unsigned g, unsigned b) { return r | (g << 8) | (b << 16); }
 
 struct TextCase {
-    ColorRef colour;
-    const char* rgb;
-    const char* hex;
-    const char* cmyk;
-    const char* hsb;
+  ColorRef colour;
+  const char* rgb;
+  const char* hex;
+  const char* cmyk;
+  const char* hsb;
 };
 
 // Includes the halfway cases: CMYK 57.5 -> 58 and 12.5 -> 12 (exact ties),
@@ -45,31 +45,31 @@ const TextCase kTextCases[] = {
 };
 
 TEST(FormatColor, ReferenceTexts) {
-    for (const TextCase& t : kTextCases) {
-        SCOPED_TRACE(testing::Message() << "colour 0x" << std::hex << t.colour);
-        EXPECT_EQ(FormatColor(t.colour, 0), t.rgb);
-        EXPECT_EQ(FormatColor(t.colour, 1), t.hex);
-        EXPECT_EQ(ColorToHex(t.colour), t.hex);
-        EXPECT_EQ(FormatColor(t.colour, 2), t.cmyk);
-        EXPECT_EQ(FormatColor(t.colour, 3), t.hsb);
-    }
+  for (const TextCase& t : kTextCases) {
+    SCOPED_TRACE(testing::Message() << "colour 0x" << std::hex << t.colour);
+    EXPECT_EQ(FormatColor(t.colour, 0), t.rgb);
+    EXPECT_EQ(FormatColor(t.colour, 1), t.hex);
+    EXPECT_EQ(ColorToHex(t.colour), t.hex);
+    EXPECT_EQ(FormatColor(t.colour, 2), t.cmyk);
+    EXPECT_EQ(FormatColor(t.colour, 3), t.hsb);
+  }
 }
 
 TEST(FormatColor, HexIsRedFirstWithLeadingZeros) {
-    EXPECT_EQ(ColorToHex(0x0080FF), "FF8000");
-    EXPECT_EQ(ColorToHex(0x0A0B0C), "0C0B0A");
+  EXPECT_EQ(ColorToHex(0x0080FF), "FF8000");
+  EXPECT_EQ(ColorToHex(0x0A0B0C), "0C0B0A");
 }
 
 TEST(FormatColor, UnknownCodeGivesEmptyText) {
-    for (const std::uint8_t code : {4, 5, 128, 255}) EXPECT_EQ(FormatColor(0x797979, code), "") << int(code);
+  for (const std::uint8_t code : {4, 5, 128, 255}) EXPECT_EQ(FormatColor(0x797979, code), "") << int(code);
 }
 
 // p / q (q > 0) rounded half to even, written in decimal.
 std::string RoundedRatio(long long p, long long q) {
-    long long n = p / q;
-    const long long twiceRest = 2 * (p % q);
-    if (twiceRest > q || (twiceRest == q && n % 2 != 0)) ++n;
-    return std::to_string(n);
+  long long n = p / q;
+  const long long twiceRest = 2 * (p % q);
+  if (twiceRest > q || (twiceRest == q && n % 2 != 0)) ++n;
+  return std::to_string(n);
 }
 
 bool IsHalfway(long long p, long long q) { return 2 * (p % q) == q; }
@@ -78,70 +78,70 @@ bool IsHalfway(long long p, long long q) { return 2 * (p % q) == q; }
 // Every (channel, max) pair is reached with the channel in each of the
 // three positions; the other two hold max.
 TEST(FormatColor, CmykMatchesExactRoundingForEveryPair) {
-    int failures = 0;
-    for (long long mx = 1; mx <= 255; ++mx) {
-        const std::string k = RoundedRatio(25500 - 100 * mx, 255);
-        for (long long ch = 0; ch <= mx; ++ch) {
-            const std::string p = RoundedRatio(100 * (mx - ch), mx);
-            const unsigned c = static_cast<unsigned>(ch), m = static_cast<unsigned>(mx);
-            const struct {
-                ColorRef colour;
-                std::string text;
-            } cases[] = {
-                {Rgb(c, m, m), p + ",0,0," + k},
-                {Rgb(m, c, m), "0," + p + ",0," + k},
-                {Rgb(m, m, c), "0,0," + p + "," + k},
-            };
-            for (const auto& t : cases) {
-                if (FormatColor(t.colour, 2) != t.text && ++failures <= 10) {
-                    ADD_FAILURE() << "colour 0x" << std::hex << t.colour << ": " << FormatColor(t.colour, 2)
-                                  << " instead of " << t.text;
-                }
-            }
+  int failures = 0;
+  for (long long mx = 1; mx <= 255; ++mx) {
+    const std::string k = RoundedRatio(25500 - 100 * mx, 255);
+    for (long long ch = 0; ch <= mx; ++ch) {
+      const std::string p = RoundedRatio(100 * (mx - ch), mx);
+      const unsigned c = static_cast<unsigned>(ch), m = static_cast<unsigned>(mx);
+      const struct {
+        ColorRef colour;
+        std::string text;
+      } cases[] = {
+          {Rgb(c, m, m), p + ",0,0," + k},
+          {Rgb(m, c, m), "0," + p + ",0," + k},
+          {Rgb(m, m, c), "0,0," + p + "," + k},
+      };
+      for (const auto& t : cases) {
+        if (FormatColor(t.colour, 2) != t.text && ++failures <= 10) {
+          ADD_FAILURE() << "colour 0x" << std::hex << t.colour << ": " << FormatColor(t.colour, 2) << " instead of "
+                        << t.text;
         }
+      }
     }
-    EXPECT_EQ(failures, 0);
+  }
+  EXPECT_EQ(failures, 0);
 }
 
 // Away from exact halves the HSB texts equal the exact values rounded: any
 // slip in a hue sector, an offset or a scale shows up here. Exact halves are
 // decided by the model's own arithmetic and are pinned by the table above.
 TEST(FormatColor, HsbMatchesExactRoundingAwayFromHalves) {
-    int failures = 0;
-    // Stride coprime with 2^24 so every channel value and ordering is visited.
-    for (std::uint32_t i = 0; i < (1u << 24); i += 13) {
-        const ColorRef colour = i;
-        const long long r = colour & 0xFF, g = (colour >> 8) & 0xFF, b = (colour >> 16) & 0xFF;
-        const long long mx = std::max({r, g, b}), mn = std::min({r, g, b}), delta = mx - mn;
-        std::string expected;
-        if (colour == 0) {
-            expected = "0,0,0";
-        } else if (colour == 0xFFFFFF) {
-            expected = "0,0,100";
+  int failures = 0;
+  // Stride coprime with 2^24 so every channel value and ordering is visited.
+  for (std::uint32_t i = 0; i < (1u << 24); i += 13) {
+    const ColorRef colour = i;
+    const long long r = colour & 0xFF, g = (colour >> 8) & 0xFF, b = (colour >> 16) & 0xFF;
+    const long long mx = std::max({r, g, b}), mn = std::min({r, g, b}), delta = mx - mn;
+    std::string expected;
+    if (colour == 0) {
+      expected = "0,0,0";
+    } else if (colour == 0xFFFFFF) {
+      expected = "0,0,100";
+    } else {
+      long long hp = 300, hq = 1;  // greys
+      if (delta != 0) {
+        hq = delta;
+        if (r == mx) {
+          hp = 60 * (g - b);
+          if (hp < 0) hp += 360 * delta;
+        } else if (g == mx) {
+          hp = 60 * (b - r) + 120 * delta;
         } else {
-            long long hp = 300, hq = 1;  // greys
-            if (delta != 0) {
-                hq = delta;
-                if (r == mx) {
-                    hp = 60 * (g - b);
-                    if (hp < 0) hp += 360 * delta;
-                } else if (g == mx) {
-                    hp = 60 * (b - r) + 120 * delta;
-                } else {
-                    hp = 60 * (r - g) + 240 * delta;
-                }
-            }
-            const long long sp = 100 * delta, sq = mx == 0 ? 1 : mx;
-            const long long bp = 100 * mx, bq = 255;
-            if (IsHalfway(hp, hq) || IsHalfway(sp, sq) || IsHalfway(bp, bq)) continue;
-            expected = RoundedRatio(hp, hq) + "," + RoundedRatio(sp, sq) + "," + RoundedRatio(bp, bq);
+          hp = 60 * (r - g) + 240 * delta;
         }
-        const std::string text = FormatColor(colour, 3);
-        if (text != expected && ++failures <= 10) {
-            ADD_FAILURE() << "colour 0x" << std::hex << colour << ": " << text << " instead of " << expected;
-        }
+      }
+      const long long sp = 100 * delta, sq = mx == 0 ? 1 : mx;
+      const long long bp = 100 * mx, bq = 255;
+      if (IsHalfway(hp, hq) || IsHalfway(sp, sq) || IsHalfway(bp, bq)) continue;
+      expected = RoundedRatio(hp, hq) + "," + RoundedRatio(sp, sq) + "," + RoundedRatio(bp, bq);
     }
-    EXPECT_EQ(failures, 0);
+    const std::string text = FormatColor(colour, 3);
+    if (text != expected && ++failures <= 10) {
+      ADD_FAILURE() << "colour 0x" << std::hex << colour << ": " << text << " instead of " << expected;
+    }
+  }
+  EXPECT_EQ(failures, 0);
 }
 
 }  // namespace

@@ -27,9 +27,7 @@
 
 namespace {
 
-void Say(const std::string& line) {
-  std::cout << line << std::endl;
-}
+void Say(const std::string& line) { std::cout << line << std::endl; }
 
 class Thelperform : public TForm {
  public:

@@ -177,7 +177,8 @@ TEST_F(GarbageSettings, TheWindowComesUpOnAScreenAndTheNextSaveReadsBack) {
 }
 
 TEST_F(GarbageSettings, ABadValueOfOneWindowLeavesTheOtherWindowsPlace) {
-  WriteStore(kGroup + MainValue("Left", "abc") + "Recent%20Picks%20Window\\Left=500\nRecent%20Picks%20Window\\Top=300\n");
+  WriteStore(kGroup + MainValue("Left", "abc") +
+             "Recent%20Picks%20Window\\Left=500\nRecent%20Picks%20Window\\Top=300\n");
   BoxWatch boxes;
   {
     auto form = std::make_unique<PickerLikeForm>();

@@ -253,7 +253,8 @@ TEST_F(Processes, StoppedFirstInstanceIsNotWaitedFor) {
 
 TEST_F(Processes, ChannelIsForTheSameUserAndRefusesOversizedBlocks) {
   auto first = StartFirst();
-  QString address = QString::fromStdString(LocalChannelAddress(RunOnceChannelName(RunOnceInstanceName(DESKTOP_HELPER))));
+  QString address =
+      QString::fromStdString(LocalChannelAddress(RunOnceChannelName(RunOnceInstanceName(DESKTOP_HELPER))));
   QFileInfo socket(address);
   ASSERT_TRUE(socket.exists()) << address.toStdString();
   EXPECT_EQ(socket.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther), 0);

@@ -59,9 +59,8 @@ TEST_F(SettingsStore, TextWhereAnIntegerIsReadIsATypeError) {
     int value;
   };
   const Case cases[] = {
-      {"42", true, 42},           {"-7", true, -7},     {"4294967295", true, -1},
-      {"abc", false, 0},          {"12.5", false, 0},   {"", false, 0},
-      {"99999999999", false, 0},  {"0x10", false, 0},
+      {"42", true, 42},   {"-7", true, -7}, {"4294967295", true, -1},  {"abc", false, 0},
+      {"12.5", false, 0}, {"", false, 0},   {"99999999999", false, 0}, {"0x10", false, 0},
   };
   for (const Case& c : cases) {
     TRegIniFile store(kMainKey);

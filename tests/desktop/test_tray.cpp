@@ -55,7 +55,6 @@ struct FakeTray : TTrayIconService {
   void HideBalloon() override { ++hides; }
 };
 
-
 class MainForm : public TForm {
  public:
   explicit MainForm(TComponent* owner) : TForm(owner) {
@@ -80,10 +79,11 @@ class TrayIcon : public testing::Test {
   void TearDown() override {
     // The tests' handlers count into locals that are gone by now.
     if (trayutil) {
-      for (TNotifyEvent* e : {&trayutil->OnBalloonHintHide, &trayutil->OnBalloonHintClose, &trayutil->OnBalloonHintClick,
-                              &trayutil->OnMinimizeApp, &trayutil->OnRestoreApp, &trayutil->OnLButtonDown,
-                              &trayutil->OnLButtonUp, &trayutil->OnLButtonDblClick, &trayutil->OnRButtonDown,
-                              &trayutil->OnRButtonUp, &trayutil->OnRButtonDblClick, &trayutil->OnEndSession})
+      for (TNotifyEvent* e :
+           {&trayutil->OnBalloonHintHide, &trayutil->OnBalloonHintClose, &trayutil->OnBalloonHintClick,
+            &trayutil->OnMinimizeApp, &trayutil->OnRestoreApp, &trayutil->OnLButtonDown, &trayutil->OnLButtonUp,
+            &trayutil->OnLButtonDblClick, &trayutil->OnRButtonDown, &trayutil->OnRButtonUp,
+            &trayutil->OnRButtonDblClick, &trayutil->OnEndSession})
         *e = nullptr;
       trayutil->OnQueryEndSession = nullptr;
     }
@@ -373,7 +373,7 @@ TEST_F(TrayIcon, MinimisedByTheDesktopRaisesTheEventsOnceAndStaysOnTheTaskbar) {
 TEST_F(TrayIcon, TrayGoingAwayBringsTheHiddenApplicationBack) {
   struct Case {
     const char* name;
-    bool hidden;         // hidden in the tray when it goes
+    bool hidden;  // hidden in the tray when it goes
     bool comesBack;
   } cases[] = {{"hidden in the tray", true, true}, {"shown with its icon in the tray", false, false}};
   Load(true);

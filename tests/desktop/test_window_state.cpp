@@ -45,7 +45,6 @@ std::optional<Placement> Stored(const std::string& key) {
                    store.ReadInteger("", "Height", 0), store.ReadInteger("", "State", 0)};
 }
 
-
 // The picker's arrangement: placed at 205, 148, restored at creation,
 // recorded when destroyed.
 class Tpickerform : public TForm {
@@ -110,7 +109,8 @@ TEST_F(WindowState, OptionsShapeWhatIsRestored) {
   const Case cases[] = {
       {woIgnoreSize, {300, 260, 5000, 90, 0}, {300, 260, 222, 124, 0}},
       {0, {300, 260, 400, 90, 0}, {300, 260, 400, 90, 0}},
-      {woIgnoreSize | woFitWorkArea, {wa.Width() - 100, wa.Height() - 50, 0, 0, 0},
+      {woIgnoreSize | woFitWorkArea,
+       {wa.Width() - 100, wa.Height() - 50, 0, 0, 0},
        {wa.Width() - 222, wa.Height() - 124, 222, 124, 0}},
       {woFitWorkArea, {-50, -30, 400, 90, 0}, {0, 0, 400, 90, 0}},
   };
@@ -222,10 +222,10 @@ TEST_F(WindowState, WindowSavedOnAScreenThatIsGoneComesBackIntoView) {
     int left, top, expectedLeft, expectedTop;
   };
   const Case cases[] = {
-      {screen.Right + 1000, 100, wa.Right - 222, 100},       // right of every screen
-      {-1000, -1000, wa.Left, wa.Top},                       // up and left
-      {screen.Right - 10, 100, screen.Right - 10, 100},      // ten columns still on screen: stays
-      {100, -15, 100, -15},                                  // five title rows on screen: stays
+      {screen.Right + 1000, 100, wa.Right - 222, 100},   // right of every screen
+      {-1000, -1000, wa.Left, wa.Top},                   // up and left
+      {screen.Right - 10, 100, screen.Right - 10, 100},  // ten columns still on screen: stays
+      {100, -15, 100, -15},                              // five title rows on screen: stays
   };
   for (const Case& c : cases) {
     Store(kMainKey, {c.left, c.top, 222, 124, 0});
@@ -245,15 +245,15 @@ TEST(ReachablePlacement, TitleAreaOnAnyScreenDecides) {
   };
   const Case cases[] = {
       {Bounds(300, 260, 222, 124), Bounds(300, 260, 222, 124)},
-      {Bounds(2500, 900, 222, 124), Bounds(2500, 900, 222, 124)},    // on the second screen
-      {Bounds(1270, 500, 222, 124), Bounds(1270, 500, 222, 124)},    // across the seam
-      {Bounds(3500, 100, 222, 124), Bounds(1058, 100, 222, 124)},    // 1280 - 222
+      {Bounds(2500, 900, 222, 124), Bounds(2500, 900, 222, 124)},  // on the second screen
+      {Bounds(1270, 500, 222, 124), Bounds(1270, 500, 222, 124)},  // across the seam
+      {Bounds(3500, 100, 222, 124), Bounds(1058, 100, 222, 124)},  // 1280 - 222
       {Bounds(-400, 100, 222, 124), Bounds(0, 100, 222, 124)},
-      {Bounds(100, -15, 222, 124), Bounds(100, -15, 222, 124)},      // rows 0..4 of the title on screen
-      {Bounds(100, -20, 222, 124), Bounds(100, 0, 222, 124)},        // the whole title above
-      {Bounds(100, 1010, 222, 124), Bounds(100, 1010, 222, 124)},    // rows 1010..1023 on screen
-      {Bounds(100, 1080, 222, 124), Bounds(100, 870, 222, 124)},     // 994 - 124
-      {Bounds(5000, 5000, 2000, 1500), Bounds(0, 0, 2000, 1500)},    // larger than the work area
+      {Bounds(100, -15, 222, 124), Bounds(100, -15, 222, 124)},    // rows 0..4 of the title on screen
+      {Bounds(100, -20, 222, 124), Bounds(100, 0, 222, 124)},      // the whole title above
+      {Bounds(100, 1010, 222, 124), Bounds(100, 1010, 222, 124)},  // rows 1010..1023 on screen
+      {Bounds(100, 1080, 222, 124), Bounds(100, 870, 222, 124)},   // 994 - 124
+      {Bounds(5000, 5000, 2000, 1500), Bounds(0, 0, 2000, 1500)},  // larger than the work area
   };
   for (const Case& c : cases) {
     TRect r = ReachablePlacement(c.place, screens, wa);
@@ -275,7 +275,8 @@ TEST_F(WindowState, OnlyOnAFormAndOnlyOnePerForm) {
     new TZoCCompRegWdwState(form.get());
     ADD_FAILURE() << "accepted a second component";
   } catch (const ERvCustomWdwState& e) {
-    EXPECT_STREQ(e.what(), "Only one window state component is permitted on a form: deformreg is already present on pickerform");
+    EXPECT_STREQ(e.what(),
+                 "Only one window state component is permitted on a form: deformreg is already present on pickerform");
   }
   EXPECT_EQ(form->ComponentCount(), 1);
   form->OnDestroy = nullptr;

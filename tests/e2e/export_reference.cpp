@@ -32,10 +32,14 @@ bool ParseColour(std::string_view text, ColorRef& colour) {
   unsigned value = 0;
   for (char ch : text.substr(1)) {
     unsigned digit = 0;
-    if (ch >= '0' && ch <= '9') digit = unsigned(ch - '0');
-    else if (ch >= 'A' && ch <= 'F') digit = unsigned(ch - 'A' + 10);
-    else if (ch >= 'a' && ch <= 'f') digit = unsigned(ch - 'a' + 10);
-    else return false;
+    if (ch >= '0' && ch <= '9')
+      digit = unsigned(ch - '0');
+    else if (ch >= 'A' && ch <= 'F')
+      digit = unsigned(ch - 'A' + 10);
+    else if (ch >= 'a' && ch <= 'f')
+      digit = unsigned(ch - 'a' + 10);
+    else
+      return false;
     value = value * 16 + digit;
   }
   const unsigned red = value >> 16, green = (value >> 8) & 0xFF, blue = value & 0xFF;
@@ -58,9 +62,13 @@ int main(int argc, char** argv) {
     palette.push_back(c);
   }
   std::string bytes;
-  if (kind == "0") bytes = BuildQcsFile(title, description, palette);
-  else if (kind == "1") bytes = BuildPageFile(title, description, fileName, palette);
-  else if (kind == "2") bytes = BuildTextFile(title, description, fileName, palette);
-  else return Usage();
+  if (kind == "0")
+    bytes = BuildQcsFile(title, description, palette);
+  else if (kind == "1")
+    bytes = BuildPageFile(title, description, fileName, palette);
+  else if (kind == "2")
+    bytes = BuildTextFile(title, description, fileName, palette);
+  else
+    return Usage();
   return std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() && std::fflush(stdout) == 0 ? 0 : 1;
 }

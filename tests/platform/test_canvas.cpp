@@ -126,13 +126,13 @@ TEST(Canvas, TextHasTheBytesAndTheWidthOfQtsOwnDrawing) {
     TPixelFormat format;
   };
   const TCase cases[] = {
-      {"255,128,0", -40, 0, clWhite, pf8bit},          // a value caption at the engine's 4x
+      {"255,128,0", -40, 0, clWhite, pf8bit},  // a value caption at the engine's 4x
       {"#797979", -44, 0, clWhite, pf8bit},
       {"640 x 480", -36, fsBold, clWhite, pf8bit},
-      {"-1280 x 0", -40, fsItalic, clWhite, pf8bit},   // glyphs overlap in italics
+      {"-1280 x 0", -40, fsItalic, clWhite, pf8bit},  // glyphs overlap in italics
       {"fi ff AV To Wa", -40, 0, clWhite, pf8bit},
       {"\xC9t\xE9 \xE0 \xDF\xFF", -36, 0, clWhite, pf8bit},  // Latin-1 letters
-      {"grey on 8 bits", -12, 0, 0x808080, pf8bit},    // not white: Grayscale8 as before
+      {"grey on 8 bits", -12, 0, 0x808080, pf8bit},          // not white: Grayscale8 as before
       {"Copy RGB Value", -11, 0, 0x535353, pf24bit},
       {"Underlined and struck", -13, fsUnderline | fsStrikeOut, clRed, pf24bit},
       {"soft\xADhyphen\xAD", -12, 0, clBlack, pf24bit},  // drawn as Qt always did

@@ -37,10 +37,20 @@ TEST(DesktopPickPaths, ChannelsRoundToNearestWithHalvesToEven) {
   struct {
     double in;
     int out;
-  } cases[] = {{0.0, 0},   {1.0, 255},        {0.2, 51},          {0.4, 102},  {0.6, 153},
+  } cases[] = {{0.0, 0},
+               {1.0, 255},
+               {0.2, 51},
+               {0.4, 102},
+               {0.6, 153},
                // 127.5 and 0.5 / 255 are halfway: to the even neighbour
-               {0.5, 128}, {0.5 / 255, 0},    {1.5 / 255, 2},     {-0.25, 0},  {7.0, 255},
-               {NAN, 0},   {INFINITY, 255},   {0.999, 255}};
+               {0.5, 128},
+               {0.5 / 255, 0},
+               {1.5 / 255, 2},
+               {-0.25, 0},
+               {7.0, 255},
+               {NAN, 0},
+               {INFINITY, 255},
+               {0.999, 255}};
   for (auto c : cases) EXPECT_EQ(TDesktopColorPick::Channel255(c.in), c.out) << c.in;
 }
 
@@ -59,11 +69,17 @@ TEST_F(DesktopPickTest, EveryAnswerOfTheDesktop) {
     std::string message;
   } cases[] = {
       {"picked", {"--answer", "0", "--color", "0.2,0.4,0.6"}, TOutcome::Picked, RGB(51, 102, 153), ""},
-      {"picked before the call's reply", {"--answer", "0", "--color", "1,0.5,0", "--early"}, TOutcome::Picked,
-       RGB(255, 128, 0), ""},
+      {"picked before the call's reply",
+       {"--answer", "0", "--color", "1,0.5,0", "--early"},
+       TOutcome::Picked,
+       RGB(255, 128, 0),
+       ""},
       {"cancelled", {"--answer", "1"}, TOutcome::Cancelled, 0, ""},
       {"failed", {"--answer", "2"}, TOutcome::Failed, 0, "The desktop could not pick a color."},
-      {"picked without a colour", {"--answer", "0", "--no-color"}, TOutcome::Failed, 0,
+      {"picked without a colour",
+       {"--answer", "0", "--no-color"},
+       TOutcome::Failed,
+       0,
        "The desktop's color picker gave no color."},
   };
   for (auto& c : cases) {

@@ -195,7 +195,6 @@ TEST_F(RealSaveDialog, ChoosingAnExistingFileAsksBeforeOverwritingAndCancelKeeps
   EXPECT_EQ(dialog.FileName, "keep");
 }
 
-
 // ---------------------------------------------------------------- owners
 
 // The standard dialogs belong to a form: above it, and it takes the keyboard

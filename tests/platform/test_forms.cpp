@@ -176,9 +176,9 @@ TEST(Forms, ControlsPaintBackToFrontIntoTheRaster) {
   f.AfterConstruction();
   TBitmap& r = f.Raster();
   ASSERT_EQ(r.Width(), 40);
-  EXPECT_EQ(r.PixelColor(1, 1), clSilver);       // graphic control over the form
-  EXPECT_EQ(r.PixelColor(11, 11), clRed);        // container above graphic siblings
-  EXPECT_EQ(r.PixelColor(13, 13), clBlue);       // child inside its container
+  EXPECT_EQ(r.PixelColor(1, 1), clSilver);  // graphic control over the form
+  EXPECT_EQ(r.PixelColor(11, 11), clRed);   // container above graphic siblings
+  EXPECT_EQ(r.PixelColor(13, 13), clBlue);  // child inside its container
   f.dot->SetVisible(false);
   EXPECT_EQ(f.Raster().PixelColor(13, 13), clRed);  // hiding repaints what was under it
 }
@@ -196,8 +196,8 @@ TEST(Forms, MouseGoesToTheTopmostControlWithEnterLeaveAndClick) {
   // Pressed on the panel, released outside it: no click.
   Send(w, QEvent::MouseButtonPress, 25, 15);
   Send(w, QEvent::MouseButtonRelease, 2, 2);
-  std::vector<std::string> want = {"create", "enter under", "leave under", "enter dot", "click dot", "leave dot",
-                                   "enter panel", "leave panel", "enter under"};
+  std::vector<std::string> want = {"create",    "enter under", "leave under", "enter dot",  "click dot",
+                                   "leave dot", "enter panel", "leave panel", "enter under"};
   EXPECT_EQ(f.log, want);
   f.Hide();
 }

@@ -75,12 +75,12 @@ TEST_F(MemoTest, EditorSitsInsideTheBorderAndFollowsBoundsVisibilityAndParents) 
 
 TEST_F(MemoTest, BorderIsTheSunkenEdgeAroundTheEditor) {
   TBitmap& r = form->Raster();
-  int l = 13, t = 9;  // the memo's top-left in the form
-  EXPECT_EQ(r.PixelColor(l, t + 5), 0x808080u);           // outer left: button shadow
-  EXPECT_EQ(r.PixelColor(l + 1, t + 5), 0x404040u);       // inner left: dark shadow
-  EXPECT_EQ(r.PixelColor(l + 49, t + 5), 0xFFFFFFu);      // outer right: highlight
-  EXPECT_EQ(r.PixelColor(l + 48, t + 5), 0xC8D0D4u);      // inner right: 3D light
-  EXPECT_EQ(r.PixelColor(l + 10, t + 29), 0xFFFFFFu);     // outer bottom
+  int l = 13, t = 9;                                   // the memo's top-left in the form
+  EXPECT_EQ(r.PixelColor(l, t + 5), 0x808080u);        // outer left: button shadow
+  EXPECT_EQ(r.PixelColor(l + 1, t + 5), 0x404040u);    // inner left: dark shadow
+  EXPECT_EQ(r.PixelColor(l + 49, t + 5), 0xFFFFFFu);   // outer right: highlight
+  EXPECT_EQ(r.PixelColor(l + 48, t + 5), 0xC8D0D4u);   // inner right: 3D light
+  EXPECT_EQ(r.PixelColor(l + 10, t + 29), 0xFFFFFFu);  // outer bottom
 }
 
 TEST_F(MemoTest, TextIsLatin1WithCrLfLineBreaks) {
@@ -167,8 +167,8 @@ TEST_F(MemoTest, KeyDownThenKeyPressThenChangeThenKeyUp) {
   Type(Qt::Key_Q, "q");  // swallowed at KeyDown
   Type(Qt::Key_R, "r");  // typed as another character
   EXPECT_EQ(memo->Text(), "aR");
-  std::vector<std::string> want = {"down 65", "press a", "change", "up 65", "down 81", "up 81",
-                                   "down 82", "press r", "change", "up 82"};
+  std::vector<std::string> want = {"down 65", "press a", "change",  "up 65",  "down 81",
+                                   "up 81",   "down 82", "press r", "change", "up 82"};
   EXPECT_EQ(log, want);
 }
 

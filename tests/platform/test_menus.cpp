@@ -113,7 +113,8 @@ TEST(ImageList, DisabledImagesAreAFlatEmbossedShape) {
   ColorRef s = ColorToRGB(clBtnShadow), h = ColorToRGB(clBtnHighlight), r = 0x0000FF;
   std::vector<std::vector<ColorRef>> want = {{s, r, r, r}, {r, s, r, r}, {r, r, h, r}};
   for (int y = 0; y < 3; ++y)
-    for (int x = 0; x < 4; ++x) EXPECT_EQ(target.PixelColor(x, y), want[std::size_t(y)][std::size_t(x)]) << x << "," << y;
+    for (int x = 0; x < 4; ++x)
+      EXPECT_EQ(target.PixelColor(x, y), want[std::size_t(y)][std::size_t(x)]) << x << "," << y;
 }
 
 // The copy menus rebuild their swatch in slot 7 at every click: the list

@@ -56,8 +56,7 @@ class TPlainForm : public TForm {
 void Send(QWidget* w, QEvent::Type type, int x, int y, Qt::MouseButton b = Qt::LeftButton) {
   QPointF local(x, y);
   Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::MouseButtons(b) : Qt::MouseButtons();
-  QMouseEvent e(type, local, w->mapToGlobal(local), type == QEvent::MouseMove ? Qt::NoButton : b, held,
-                Qt::NoModifier);
+  QMouseEvent e(type, local, w->mapToGlobal(local), type == QEvent::MouseMove ? Qt::NoButton : b, held, Qt::NoModifier);
   QApplication::sendEvent(w, &e);
 }
 
@@ -70,7 +69,7 @@ struct ImageCase {
   std::vector<std::string> picture;
   TColor transparentColor;
   bool transparent, center, stretch;
-  TRect bounds;  // of the image, in the form
+  TRect bounds;                   // of the image, in the form
   std::vector<std::string> want;  // the form's pixels over the image's bounds
 };
 
@@ -97,12 +96,18 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // The key is the bottom-left pixel's colour, also where it sits elsewhere.
         ImageCase{"KeyFromBottomLeft", {"gbg", "brb"}, clNone, true, false, false, Bounds(1, 1, 3, 2), {"g.g", ".r."}},
-        ImageCase{"OpaqueWithoutTransparent", {"gbg", "brb"}, clNone, false, false, false, Bounds(1, 1, 3, 2),
+        ImageCase{"OpaqueWithoutTransparent",
+                  {"gbg", "brb"},
+                  clNone,
+                  false,
+                  false,
+                  false,
+                  Bounds(1, 1, 3, 2),
                   {"gbg", "brb"}},
         // A key named on the bitmap wins over its bottom-left pixel.
         ImageCase{"NamedKey", {"gbg", "brb"}, 0x00FF00, true, false, false, Bounds(1, 1, 3, 2), {".b.", "brb"}},
-        ImageCase{"Centred", {"rg", "gr"}, clNone, false, true, false, Bounds(0, 0, 4, 4),
-                  {"....", ".rg.", ".gr.", "...."}},
+        ImageCase{
+            "Centred", {"rg", "gr"}, clNone, false, true, false, Bounds(0, 0, 4, 4), {"....", ".rg.", ".gr.", "...."}},
         // Stretched to the bounds, nearest neighbour, key still skipped.
         ImageCase{"StretchedKeyed", {"gr"}, clNone, true, false, true, Bounds(2, 1, 4, 2), {"..rr", "..rr"}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -246,13 +251,13 @@ TEST_F(ButtonTest, PicturesFollowPointerAndPressAndAClickNeedsTheReleaseOverIt) 
     Send(host, t, x, y);
     seen += Shown();
   };
-  seen += Shown();                              // r: normal
-  step(QEvent::MouseMove, 20, 16);              // g: over
-  step(QEvent::MouseButtonPress, 20, 16);       // b: pressed
-  step(QEvent::MouseMove, 50, 35);              // r: held, dragged off
-  step(QEvent::MouseMove, 21, 17);              // b: back over, still held
-  step(QEvent::MouseButtonRelease, 21, 17);     // g: clicked, pointer still over
-  step(QEvent::MouseMove, 50, 35);              // r: left
+  seen += Shown();                           // r: normal
+  step(QEvent::MouseMove, 20, 16);           // g: over
+  step(QEvent::MouseButtonPress, 20, 16);    // b: pressed
+  step(QEvent::MouseMove, 50, 35);           // r: held, dragged off
+  step(QEvent::MouseMove, 21, 17);           // b: back over, still held
+  step(QEvent::MouseButtonRelease, 21, 17);  // g: clicked, pointer still over
+  step(QEvent::MouseMove, 50, 35);           // r: left
   EXPECT_EQ(seen, "rgbrbgr");
   EXPECT_EQ(clicks, 1);
 

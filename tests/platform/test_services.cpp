@@ -40,8 +40,7 @@ TEST(Hints, ShowAfterHintPauseOnlyForControlsThatAskForThem) {
   Application->HintPause = 100;
   auto move = [&](int x) {
     QPointF p(x, 5);
-    QMouseEvent e(QEvent::MouseMove, p, form.HostWidget()->mapToGlobal(p), Qt::NoButton, Qt::NoButton,
-                  Qt::NoModifier);
+    QMouseEvent e(QEvent::MouseMove, p, form.HostWidget()->mapToGlobal(p), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(form.HostWidget(), &e);
   };
   move(5);

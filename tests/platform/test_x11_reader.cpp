@@ -41,7 +41,7 @@ TEST(X11Reader, CopiesAnAreaAsBlueGreenRedRowsWithBlackOffScreen) {
   ASSERT_TRUE(reader->CopyArea(Bounds(-2, 0, 20, 3), bmp));
   ASSERT_EQ(bmp.Width(), 20);
   const std::uint8_t* row = bmp.ScanLine(1);
-  EXPECT_EQ(row[0], 0);  // x = -2: off screen
+  EXPECT_EQ(row[0], 0);             // x = -2: off screen
   EXPECT_EQ(row[3 * 2 + 0], 0x11);  // x = 0: #AA3311 as blue, green, red
   EXPECT_EQ(row[3 * 2 + 1], 0x33);
   EXPECT_EQ(row[3 * 2 + 2], 0xAA);

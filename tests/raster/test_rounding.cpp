@@ -30,9 +30,9 @@ const RealCase kReals[] = {
     {2.4999L, 2},
     {2.5001L, 3},
     {-2.5001L, -3},
-    {0x1.3ffffffffffffp+1L, 2},   // the double just below 2.5
-    {0x1.4000000000001p+1L, 3},   // and just above
-    {0x1.fffffffffffffp-2L, 0},   // the double just below 0.5: floor(v + 0.5) gives 1
+    {0x1.3ffffffffffffp+1L, 2},  // the double just below 2.5
+    {0x1.4000000000001p+1L, 3},  // and just above
+    {0x1.fffffffffffffp-2L, 0},  // the double just below 0.5: floor(v + 0.5) gives 1
     {-0x1.fffffffffffffp-2L, 0},
     {4503599627370495.5L, 4503599627370496},    // 2^52 - 0.5, odd below: up
     {-4503599627370495.5L, -4503599627370496},  // even below: stays

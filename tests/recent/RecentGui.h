@@ -30,8 +30,7 @@
 // after five seconds). Works inside the nested loop of a modal dialog.
 class WhenReady {
  public:
-  WhenReady(std::function<bool()> ready, std::function<void()> act)
-      : ready_(std::move(ready)), act_(std::move(act)) {
+  WhenReady(std::function<bool()> ready, std::function<void()> act) : ready_(std::move(ready)), act_(std::move(act)) {
     started_.start();
     QObject::connect(&timer_, &QTimer::timeout, [this] {
       if (done || started_.elapsed() > 5000) {

@@ -123,7 +123,9 @@ TEST_P(DescriptionBytes, EveryTypableCharacterIsWrittenAsTyped) {
 
 INSTANTIATE_TEST_SUITE_P(BadInputs, DescriptionBytes, ::testing::Values(ekQcsFile, ekHtmlPage, ekTextFile),
                          [](const ::testing::TestParamInfo<ExportKind>& info) {
-                           return std::string(info.param == ekQcsFile ? "Qcs" : info.param == ekHtmlPage ? "Html" : "Text");
+                           return std::string(info.param == ekQcsFile    ? "Qcs"
+                                              : info.param == ekHtmlPage ? "Html"
+                                                                         : "Text");
                          });
 
 // Regression: the memo handed out its text with each no-break space turned
@@ -132,11 +134,17 @@ TEST_F(BadInputs, NoBreakSpaceIsWrittenAsNoBreakSpace) {
   const fs::path file = folder / "nbsp.txt";
   AnswerSaveDialog({file.string()});
   Save(ekTextFile, [&] {
-    Type(Editor(), "a\xA0" "b");
+    Type(Editor(),
+         "a\xA0"
+         "b");
     ClickOn(desc, desc->btOk);
   });
-  EXPECT_EQ(desc->csdesc->Text(), "a\xA0" "b");
-  EXPECT_EQ(ReadAll(file).substr(0, 21), "nbsp\r\n3 colors\r\na\xA0" "b\r\n");
+  EXPECT_EQ(desc->csdesc->Text(),
+            "a\xA0"
+            "b");
+  EXPECT_EQ(ReadAll(file).substr(0, 21),
+            "nbsp\r\n3 colors\r\na\xA0"
+            "b\r\n");
 }
 
 // What the keyboard cannot type can still be pasted: tabs and the control
@@ -207,9 +215,9 @@ TEST_F(BadInputs, APasteBeyondTheLimitIsCutWithoutSplittingALineBreak) {
 
 struct NameCase {
   ExportKind kind;
-  std::string typed;   // as the file system spells it (UTF-8)
-  std::string onDisk;  // the name the dialog completes it to
-  std::string title;   // page title or first line of the text file, Latin-1
+  std::string typed;        // as the file system spells it (UTF-8)
+  std::string onDisk;       // the name the dialog completes it to
+  std::string title;        // page title or first line of the text file, Latin-1
   std::string asText = {};  // the name as the builders get it, Latin-1; empty: as on disk
 };
 
@@ -224,7 +232,7 @@ TEST_F(BadInputs, OddFileNamesAreCreatedAsNamedAndTitledByTheStemRule) {
       {ekTextFile, "#NUMOFCOLOR#.txt", "#NUMOFCOLOR#.txt", "#NUMOFCOLOR#"},
       {ekHtmlPage, "v1.2.final.html", "v1.2.final.html", "v1.2.final"},
       {ekTextFile, "a.txt.b.txt", "a.txt.b.txt", "a.b"},  // every ".txt" goes
-      {ekTextFile, "notes.v2", "notes.v2", "notes"},       // its own extension: kept, and dropped from the stem
+      {ekTextFile, "notes.v2", "notes.v2", "notes"},      // its own extension: kept, and dropped from the stem
       {ekTextFile, "trailing dot.", "trailing dot.", "trailing dot"},
       {ekTextFile, ".hidden", ".hidden.txt", ".hidden"},
       {ekQcsFile, "semi;colon`back|bar.qcs", "semi;colon`back|bar.qcs", ""},

@@ -176,7 +176,8 @@ TEST_F(RecentPalette, Slot7PopupNamesColor8AndCarriesItsValuesAndSwatch) {
 
   // The structure below the header, the order of the Part's menu.
   std::vector<std::string> top;
-  for (int i = 0; i < recent->popclip->Items()->Count(); ++i) top.push_back(recent->popclip->Items()->Items(i)->Caption());
+  for (int i = 0; i < recent->popclip->Items()->Count(); ++i)
+    top.push_back(recent->popclip->Items()->Items(i)->Caption());
   EXPECT_EQ(top, (std::vector<std::string>{"COLOR 8", "-", "&RGB Values", "&HEX Values", "&CMYK Values", "HS&B Values",
                                            "-", "&Delete Color 8"}));
   EXPECT_EQ(recent->deletepop->ImageIndex(), 3);

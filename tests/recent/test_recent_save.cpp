@@ -92,14 +92,15 @@ TEST_P(SaveKinds, SaveWritesWhatTheBuilderMakesOfPaletteAndTypedDescription) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    RecentSave, SaveKinds,
-    ::testing::Values(
-        KindCase{"Qcs", ekQcsFile, "Save Recent Picks as QCS...", "QCS Color Scheme (*.qcs)|*.qcs", "*.qcs", "Spring.qcs"},
-        KindCase{"Html", ekHtmlPage, "Save Recent Picks as Web Page...",
-                 "HTML Web Page (*.html)|*.html|HTM Web Page (*.htm)|*.htm", "*.html", "Spring.html"},
-        KindCase{"Text", ekTextFile, "Save Recent Picks as Text File...", "Text File (*.txt)|*.txt", "*.txt", "Spring.txt"}),
-    [](const ::testing::TestParamInfo<KindCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(RecentSave, SaveKinds,
+                         ::testing::Values(KindCase{"Qcs", ekQcsFile, "Save Recent Picks as QCS...",
+                                                    "QCS Color Scheme (*.qcs)|*.qcs", "*.qcs", "Spring.qcs"},
+                                           KindCase{"Html", ekHtmlPage, "Save Recent Picks as Web Page...",
+                                                    "HTML Web Page (*.html)|*.html|HTM Web Page (*.htm)|*.htm",
+                                                    "*.html", "Spring.html"},
+                                           KindCase{"Text", ekTextFile, "Save Recent Picks as Text File...",
+                                                    "Text File (*.txt)|*.txt", "*.txt", "Spring.txt"}),
+                         [](const ::testing::TestParamInfo<KindCase>& info) { return std::string(info.param.name); });
 
 TEST_F(RecentSave, DialogIsLaidOutAsDesigned) {
   EXPECT_EQ(desc->Caption(), "Add Description");
@@ -177,7 +178,8 @@ TEST_F(RecentSave, TextOutsideLatin1BecomesQuestionMarksInDescriptionAndName) {
   // The name as the file system spells it (UTF-8); the stem written in Latin-1.
   AnswerSaveDialog({(folder / "Fr\xC3\xBChling \xE6\x98\xA5.txt").string()});
   Save(ekTextFile, [&] {
-    Type(Editor(), QString::fromUtf8("5 \xE2\x82\xAC gr\xC3\xBCn \xF0\x9F\x8E\xA8"));  // euro, u umlaut, a palette emoji
+    Type(Editor(),
+         QString::fromUtf8("5 \xE2\x82\xAC gr\xC3\xBCn \xF0\x9F\x8E\xA8"));  // euro, u umlaut, a palette emoji
     ClickOn(desc, desc->btOk);
   });
   const std::string text = ReadAll(folder / "Fr\xC3\xBChling \xE6\x98\xA5.txt");
@@ -272,8 +274,8 @@ TEST_F(RecentSave, AFailedSaveShowsTheErrorNamingTheFileAndKeepsTheEarlierFile) 
   }
   const int code = geteuid() == 0 ? EROFS : EACCES;
   const std::string shownName = (folder / "Gr\xC3\xBCn ?" / "scheme.qcs").string();
-  EXPECT_EQ(shown, std::vector<std::string>{"Mavisto 1.5|Cannot write \"" + shownName + "\": " +
-                                            std::generic_category().message(code) + "."});
+  EXPECT_EQ(shown, std::vector<std::string>{"Mavisto 1.5|Cannot write \"" + shownName +
+                                            "\": " + std::generic_category().message(code) + "."});
 
   // The program runs on: the next save works.
   Save(ekQcsFile, [&] { ClickOn(desc, desc->btOk); });
@@ -369,10 +371,11 @@ TEST_F(RecentWindows, InfoCentresOverThePickerAndItsLinkOpensTheMakersSite) {
   TForm other(nullptr);
   other.SetBounds(600, 300, 300, 254);
   info->CenterOver = &other;
-  WhenReady again([this] { return info->Visible(); }, [&] {
-    place = {info->Left(), info->Top()};
-    info->Close();
-  });
+  WhenReady again([this] { return info->Visible(); },
+                  [&] {
+                    place = {info->Left(), info->Top()};
+                    info->Close();
+                  });
   info->ShowModal();
   EXPECT_EQ(place, (TPoint{639, 299}));
 }

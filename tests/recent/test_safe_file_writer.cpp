@@ -39,9 +39,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void WritePlain(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+void WritePlain(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 std::string Joined(const std::vector<std::string>& names) {
   std::string out;
@@ -162,8 +160,8 @@ Outcome AsUser(const std::function<void()>& body, const std::function<void()>& s
       }
       setUp();
     }
-    if (IsRoot() && (setgroups(0, nullptr) != 0 || setresgid(kUser, kUser, kUser) != 0 ||
-                     setresuid(kUser, kUser, kUser) != 0)) {
+    if (IsRoot() &&
+        (setgroups(0, nullptr) != 0 || setresgid(kUser, kUser, kUser) != 0 || setresuid(kUser, kUser, kUser) != 0)) {
       Note("fatal", std::string("cannot take the user's ids: ") + std::strerror(errno));
       _exit(0);
     }
@@ -292,8 +290,8 @@ TEST_F(SafeFileWriter, AFileThatANewOneCouldNotStandInForIsWrittenInPlace) {
        },
        "earlier", "new and longer bytes"},
       {"a second hard link", false,
-       [](const fs::path& folder, const fs::path& file) { fs::create_hard_link(file, folder / "also.qcs"); },
-       "earlier", "new and longer bytes"},
+       [](const fs::path& folder, const fs::path& file) { fs::create_hard_link(file, folder / "also.qcs"); }, "earlier",
+       "new and longer bytes"},
       {"another owner's file the user may write", true,
        [](const fs::path&, const fs::path& file) {
          Own(file, kOther, kUser);

@@ -17,9 +17,7 @@ std::string Lines(const std::vector<std::string>& lines) {
   return text;
 }
 
-std::string VisitLine() {
-  return "Visit : " + std::string(MakerSiteHost) + " for more color schemes";
-}
+std::string VisitLine() { return "Visit : " + std::string(MakerSiteHost) + " for more color schemes"; }
 
 TEST(BuildTextFile, OrangeExample) {
   // clang-format off
@@ -47,9 +45,7 @@ TEST(BuildTextFile, TwoColoursInOrderWithMultiLineDescription) {
       "Colors collected with: Mavisto 1.5", VisitLine(), "",
   });
   // clang-format on
-  EXPECT_EQ(BuildTextFile("Mavisto 1.5", "First line\r\nSecond line", "My.scheme.txt",
-                          {0x000000, 0xFFFFFF}),
-            expected);
+  EXPECT_EQ(BuildTextFile("Mavisto 1.5", "First line\r\nSecond line", "My.scheme.txt", {0x000000, 0xFFFFFF}), expected);
 }
 
 TEST(MakerSite, ThreeFormsOfOneAddress) {

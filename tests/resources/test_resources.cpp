@@ -101,8 +101,8 @@ TEST(Pictures, NoPictureIsCompiledInThatNoControlExpects) {
   }
 }
 
-const char* const kSkins[] = {"picker/skin_lo.png", "picker/skin_hi.png", "recent/skin.png",
-                              "dialogs/desc_skin.png", "dialogs/info_skin.png"};
+const char* const kSkins[] = {"picker/skin_lo.png", "picker/skin_hi.png", "recent/skin.png", "dialogs/desc_skin.png",
+                              "dialogs/info_skin.png"};
 
 TEST(Skins, KeyAtBottomLeftAndAllFourCornersCut) {
   for (const char* path : kSkins) {
@@ -130,8 +130,7 @@ TEST(Skins, KeyOnlyAtTheEdgesOfEachRow) {
       int first = 0, last = img.width() - 1;
       while (first <= last && IsKey(img, first, y)) ++first;
       while (last >= first && IsKey(img, last, y)) --last;
-      for (int x = first; x <= last; ++x)
-        ASSERT_FALSE(IsKey(img, x, y)) << path << ": hole at " << x << ", " << y;
+      for (int x = first; x <= last; ++x) ASSERT_FALSE(IsKey(img, x, y)) << path << ": hole at " << x << ", " << y;
     }
   }
 }
@@ -142,8 +141,7 @@ TEST(Skins, KeyOnlyAtTheEdgesOfEachRow) {
 TEST(Skins, CompactWindowIsCutByTheTallSkinAsItsOwnPictureIs) {
   QImage lo = Load("picker/skin_lo.png"), hi = Load("picker/skin_hi.png");
   for (int y = 0; y < 124; ++y)
-    for (int x = 0; x < 222; ++x)
-      ASSERT_EQ(IsKey(lo, x, y), IsKey(hi, x, y)) << "at " << x << ", " << y;
+    for (int x = 0; x < 222; ++x) ASSERT_EQ(IsKey(lo, x, y), IsKey(hi, x, y)) << "at " << x << ", " << y;
 }
 
 struct ButtonFamily {
@@ -151,11 +149,11 @@ struct ButtonFamily {
   bool disabled;
 };
 const ButtonFamily kButtons[] = {
-    {"picker/btn_ontop", false},       {"picker/btn_ontop_disable", false}, {"picker/btn_tray", false},
-    {"picker/btn_min", false},         {"picker/btn_close", false},         {"picker/btn_mag_show", false},
-    {"picker/btn_mag_hide", false},    {"picker/btn_recent_show", false},   {"picker/btn_recent_hide", false},
-    {"picker/btn_about", false},       {"recent/btn_close", false},         {"recent/btn_clear", true},
-    {"recent/btn_save", true},         {"dialogs/desc_btn_close", false},   {"dialogs/desc_btn_save", false},
+    {"picker/btn_ontop", false},        {"picker/btn_ontop_disable", false}, {"picker/btn_tray", false},
+    {"picker/btn_min", false},          {"picker/btn_close", false},         {"picker/btn_mag_show", false},
+    {"picker/btn_mag_hide", false},     {"picker/btn_recent_show", false},   {"picker/btn_recent_hide", false},
+    {"picker/btn_about", false},        {"recent/btn_close", false},         {"recent/btn_clear", true},
+    {"recent/btn_save", true},          {"dialogs/desc_btn_close", false},   {"dialogs/desc_btn_save", false},
     {"dialogs/desc_btn_cancel", false}, {"dialogs/info_btn_close", false},
 };
 
@@ -210,9 +208,12 @@ TEST(Buttons, TitleButtonsAtRestAreDrawnOnTheirSkinAtTheirPlace) {
     int left, top;
   };
   const Case cases[] = {
-      {"picker/btn_ontop", "picker/skin_lo.png", 128, 8},  {"picker/btn_tray", "picker/skin_lo.png", 150, 8},
-      {"picker/btn_min", "picker/skin_lo.png", 171, 8},    {"picker/btn_close", "picker/skin_lo.png", 192, 8},
-      {"recent/btn_close", "recent/skin.png", 192, 8},     {"dialogs/desc_btn_close", "dialogs/desc_skin.png", 192, 8},
+      {"picker/btn_ontop", "picker/skin_lo.png", 128, 8},
+      {"picker/btn_tray", "picker/skin_lo.png", 150, 8},
+      {"picker/btn_min", "picker/skin_lo.png", 171, 8},
+      {"picker/btn_close", "picker/skin_lo.png", 192, 8},
+      {"recent/btn_close", "recent/skin.png", 192, 8},
+      {"dialogs/desc_btn_close", "dialogs/desc_skin.png", 192, 8},
       {"dialogs/info_btn_close", "dialogs/info_skin.png", 192, 8},
   };
   for (const Case& c : cases) {

@@ -67,7 +67,8 @@ template <class Raster>
 void PaintArt(Raster& raster, const std::vector<std::string>& rows, const TLegend& legend) {
   raster.SetSize(rows.empty() ? 0 : int(rows[0].size()), int(rows.size()));
   for (int y = 0; y < raster.Height(); ++y)
-    for (int x = 0; x < raster.Width(); ++x) raster.SetPixelColor(x, y, legend.at(rows[std::size_t(y)][std::size_t(x)]));
+    for (int x = 0; x < raster.Width(); ++x)
+      raster.SetPixelColor(x, y, legend.at(rows[std::size_t(y)][std::size_t(x)]));
 }
 
 // Every pixel in one colour.

@@ -16,12 +16,11 @@ class TTestBus {
     QString config = dir_.filePath("bus.conf");
     QFile f(config);
     if (!f.open(QIODevice::WriteOnly)) return;
-    f.write(QStringLiteral(
-                "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
-                " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-                "<busconfig><type>session</type><listen>unix:path=%1</listen><auth>EXTERNAL</auth>\n"
-                "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
-                "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n")
+    f.write(QStringLiteral("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+                           " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                           "<busconfig><type>session</type><listen>unix:path=%1</listen><auth>EXTERNAL</auth>\n"
+                           "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
+                           "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n")
                 .arg(dir_.filePath("socket"))
                 .toUtf8());
     f.close();
@@ -51,8 +50,8 @@ class TTestPortal {
     env.insert("DBUS_SESSION_BUS_ADDRESS", QString::fromStdString(bus.Address()));
     process_.setProcessEnvironment(env);
     process_.start(QStringLiteral(MAVISTO_PORTAL_SERVICE), args);
-    ready_ = process_.waitForStarted(5000) && process_.waitForReadyRead(5000) &&
-             process_.readLine().trimmed() == "ready";
+    ready_ =
+        process_.waitForStarted(5000) && process_.waitForReadyRead(5000) && process_.readLine().trimmed() == "ready";
   }
   ~TTestPortal() {
     process_.terminate();

@@ -119,15 +119,20 @@ int main(int argc, char** argv) {
   for (int i = 1; i < args.size(); ++i) {
     const QString& a = args[i];
     QString next = i + 1 < args.size() ? args[i + 1] : QString();
-    if (a == "--version") g.version = next.toUInt(), ++i;
-    else if (a == "--answer") g.answer = next, ++i;
+    if (a == "--version")
+      g.version = next.toUInt(), ++i;
+    else if (a == "--answer")
+      g.answer = next, ++i;
     else if (a == "--color") {
       QStringList p = next.split(',');
       if (p.size() == 3) g.colour = {p[0].toDouble(), p[1].toDouble(), p[2].toDouble()};
       ++i;
-    } else if (a == "--no-color") g.withColour = false;
-    else if (a == "--early") g.early = true;
-    else if (a == "--log") g.log = next, ++i;
+    } else if (a == "--no-color")
+      g.withColour = false;
+    else if (a == "--early")
+      g.early = true;
+    else if (a == "--log")
+      g.log = next, ++i;
   }
   qDBusRegisterMetaType<TColourTriple>();
   QDBusConnection bus = QDBusConnection::sessionBus();

@@ -165,7 +165,8 @@ TEST(AATEffectSettings, AssignAcrossClasses) {
   EXPECT_TRUE(gradual.Enabled());
   EXPECT_EQ(gradual.Style(), gsLeftToRight);
   EXPECT_NO_THROW(e.Assign(shadow)) << "any notify object is accepted, nothing copied";
-  struct TOther : TPersistent {} other;
+  struct TOther : TPersistent {
+  } other;
   try {
     e.Assign(other);
     ADD_FAILURE() << "an unrelated class was accepted";
@@ -198,11 +199,11 @@ TEST(AATEffectIni, SavesEveryKey) {
     const char* key;
     int value;
   } expected[] = {
-      {"Alpha", 100},          {"Blur", 0},         {"Noise", 0},         {"Spray", 0},
-      {"Angle", 90},           {"Outline", 1},      {"HorzMirror", 0},    {"VertMirror", 0},
-      {"Shadow", 1},           {"ShadowAlpha", 70}, {"ShadowBlur", 80},   {"ShadowColor", -16777201},
-      {"ShadowOffsetX", -2},   {"ShadowOffsetY", 2}, {"Gradual", 0},      {"GradualStartColor", 16777215},
-      {"GradualEndColor", 0},  {"GradualStyle", 3}, {"Texture", 0},       {"TextureMode", 0},
+      {"Alpha", 100},         {"Blur", 0},          {"Noise", 0},       {"Spray", 0},
+      {"Angle", 90},          {"Outline", 1},       {"HorzMirror", 0},  {"VertMirror", 0},
+      {"Shadow", 1},          {"ShadowAlpha", 70},  {"ShadowBlur", 80}, {"ShadowColor", -16777201},
+      {"ShadowOffsetX", -2},  {"ShadowOffsetY", 2}, {"Gradual", 0},     {"GradualStartColor", 16777215},
+      {"GradualEndColor", 0}, {"GradualStyle", 3},  {"Texture", 0},     {"TextureMode", 0},
   };
   for (const auto& k : expected) EXPECT_EQ(ini.ReadInteger("Fx", k.key, 12345), k.value) << k.key;
   EXPECT_EQ(ini.ReadSection("Fx").size(), std::size(expected));
@@ -214,9 +215,9 @@ TEST(AATEffectIni, LoadsWithoutNotifyingAndRepairsBadValues) {
   ini.WriteBool("Fx", "Shadow", true);
   ini.WriteInteger("Fx", "ShadowColor", -16777201);
   ini.WriteInteger("Fx", "ShadowOffsetY", -7);
-  ini.WriteInteger("Fx", "GradualStyle", 6);   // past the last style
-  ini.WriteInteger("Fx", "TextureMode", 4);    // past the last mode
-  ini.WriteInteger("Fx", "Blur", 500);         // out of range
+  ini.WriteInteger("Fx", "GradualStyle", 6);  // past the last style
+  ini.WriteInteger("Fx", "TextureMode", 4);   // past the last mode
+  ini.WriteInteger("Fx", "Blur", 500);        // out of range
   ini.WriteBool("Fx", "HorzMirror", true);
 
   TChangeLog log;

@@ -209,8 +209,7 @@ TEST(AATFontEx, FillsAndTransformsInTheirOrder) {
          AddNoise(f.Blend().Foreground().View24(), 40, AATRandom());
          f.Blend().BlendForeground(1, 1, f.Mask(), 50);
        }},
-      {"noise alone",
-       [](TZoAATEffect& e) { e.SetNoise(60); },
+      {"noise alone", [](TZoAATEffect& e) { e.SetNoise(60); },
        [](TZoAATFont& f, TCanvas& c) {
          BuildNoise(f.Blend().Foreground(), f.Mask().Width(), f.Mask().Height(), c.Font.Color, 60);
          f.Blend().BlendForeground(1, 1, f.Mask(), 100);
@@ -300,7 +299,8 @@ TEST(AATTextureBuilder, Modes) {
     ASSERT_EQ(fg.PixelFormat(), pf24bit);
     ASSERT_EQ(fg.Width(), 5);
     for (int y = 0; y < 3; ++y)
-      for (int x = 0; x < 5; ++x) EXPECT_EQ(fg.PixelColor(x, y), c.rows[y][x]) << "mode " << c.mode << " at " << x << "," << y;
+      for (int x = 0; x < 5; ++x)
+        EXPECT_EQ(fg.PixelColor(x, y), c.rows[y][x]) << "mode " << c.mode << " at " << x << "," << y;
   }
 }
 

@@ -343,9 +343,7 @@ TEST(AATSpray, RandomSourceIsUniformOverItsRange) {
 // ---------------------------------------------------------------- blending
 
 TEST(AATBlend, OpacityFactor) {
-  const struct {
-    int alpha, k;
-  } cases[] = {{100, 256}, {85, 217}, {75, 192}, {60, 153}, {42, 107}, {1, 2}, {0, 0}};
+  const struct { int alpha, k; } cases[] = {{100, 256}, {85, 217}, {75, 192}, {60, 153}, {42, 107}, {1, 2}, {0, 0}};
   for (const auto& c : cases) EXPECT_EQ(BlendFactor(c.alpha), c.k) << c.alpha;
 }
 
@@ -433,7 +431,8 @@ TEST(AATGradient, Tables) {
       {gsLeftToRight, 0, black, white, {}},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(Reds(GradientTable(c.style, c.length, c.start, c.end)), c.expected) << "style " << c.style << " length " << c.length;
+    EXPECT_EQ(Reds(GradientTable(c.style, c.length, c.start, c.end)), c.expected)
+        << "style " << c.style << " length " << c.length;
 }
 
 TEST(AATGradient, ChannelsRunOnTheirOwn) {

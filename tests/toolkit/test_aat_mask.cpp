@@ -36,7 +36,8 @@ TRect InkBox(const TZoAATMask& mask) {
   TRect r{mask.Width(), mask.Height(), 0, 0};
   for (int y = 0; y < mask.Height(); ++y)
     for (int x = 0; x < mask.Width(); ++x)
-      if (mask.Row(y)[x] > 0) r = {std::min(r.Left, x), std::min(r.Top, y), std::max(r.Right, x + 1), std::max(r.Bottom, y + 1)};
+      if (mask.Row(y)[x] > 0)
+        r = {std::min(r.Left, x), std::min(r.Top, y), std::max(r.Right, x + 1), std::max(r.Bottom, y + 1)};
   return r;
 }
 
@@ -64,7 +65,7 @@ TEST(AATMask, RowsAreStoredBottomUpAndCheckedForRange) {
   TZoAATMask& mask = font.Mask();
   SetMask(mask, TGrey::Art({"1 2 3 4 5 6 7", "8 9 10 11 12 13 14", "15 16 17 18 19 20 21"}));
   EXPECT_EQ(mask.Width(), 7);
-  EXPECT_EQ(mask.Stride(), 8);  // 7 rounded up to 4
+  EXPECT_EQ(mask.Stride(), 8);       // 7 rounded up to 4
   EXPECT_EQ(mask.WorkStride(), 24);  // 7 * 3 = 21 work pixels, rounded up
   EXPECT_EQ(mask.Row(0), mask.Data() + 2 * 8);
   EXPECT_EQ(mask.Data()[0], 15) << "the bottom row of the text is stored first";

@@ -232,8 +232,8 @@ TEST(DrawEdgeBands, NestsCountLines) {
 }
 
 // System colours of the fixed table: shadow 0x808080, highlight white.
-const TLegend kSystem{{'.', kBack}, {'s', 0x00808080}, {'h', 0x00FFFFFF}, {'d', 0x00404040}, {'l', 0x00C8D0D4},
-                      {'t', 0x00000000}};
+const TLegend kSystem{{'.', kBack},      {'s', 0x00808080}, {'h', 0x00FFFFFF},
+                      {'d', 0x00404040}, {'l', 0x00C8D0D4}, {'t', 0x00000000}};
 
 TEST(DrawStyledBorder, GrooveIsEtched) {
   TSurface s(6, 5);
@@ -468,9 +468,9 @@ class TFramedProbe : public TCustomControl, public IPublishedProperties {
     return true;
   }
   bool SetPublishedOrd(std::string_view name, std::int64_t v) override {
-    std::int64_t* field = name == "Color" ? &color
-                          : name == "FrameStyle" ? &frameStyle
-                          : name == "FrameSides" ? &frameSides
+    std::int64_t* field = name == "Color"          ? &color
+                          : name == "FrameStyle"   ? &frameStyle
+                          : name == "FrameSides"   ? &frameSides
                           : name == "FrameVisible" ? &frameVisible
                                                    : nullptr;
     if (!field) return false;
@@ -499,7 +499,7 @@ TEST(FrameController, SettersPushOneSettingSubjectToTheNotifications) {
   fc.RegisterControl(&probe);
   EXPECT_EQ(probe.log, (std::vector<std::string>{"FrameStyle"}));
   probe.log.clear();
-  fc.SetColor(clRed);         // not taken: its bit is off
+  fc.SetColor(clRed);  // not taken: its bit is off
   fc.SetFrameStyle(fsRaised);
   fc.SetFrameStyle(fsRaised);  // unchanged: nothing
   EXPECT_EQ(probe.log, (std::vector<std::string>{"FrameStyle"}));

@@ -173,8 +173,7 @@ class DragTest : public ::testing::Test {
     QPointF to(33, 22);
     QMouseEvent move(QEvent::MouseMove, to, start + QPoint(30, 20), Qt::NoButton, button, Qt::NoModifier);
     QApplication::sendEvent(host, &move);
-    QMouseEvent release(QEvent::MouseButtonRelease, to, start + QPoint(30, 20), button, Qt::NoButton,
-                        Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, to, start + QPoint(30, 20), button, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(host, &release);
   }
   SkinForm* form = nullptr;

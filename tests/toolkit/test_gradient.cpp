@@ -145,12 +145,12 @@ TEST(GradientFill, DiagonalsRunCornerToCorner) {
   // 10 x 10: n = 15 steps, white to black over 15 is 17 per step.
   TGrid up(10, 10);
   up.Fill(gdDiagonalUp);
-  EXPECT_EQ(up.At(0, 9), 255);              // start at the bottom-left
-  EXPECT_EQ(up.At(9, 0), 255 - 14 * 17);    // the last step at the top-right
+  EXPECT_EQ(up.At(0, 9), 255);            // start at the bottom-left
+  EXPECT_EQ(up.At(9, 0), 255 - 14 * 17);  // the last step at the top-right
   TGrid down(10, 10);
   down.Fill(gdDiagonalDown);
-  EXPECT_EQ(down.At(9, 9), 0);              // stop at the bottom-right
-  EXPECT_EQ(down.At(0, 0), 14 * 17);        // toward start at the top-left
+  EXPECT_EQ(down.At(9, 9), 0);        // stop at the bottom-right
+  EXPECT_EQ(down.At(0, 0), 14 * 17);  // toward start at the top-left
   // Bands run parallel to the other diagonal, and move steadily.
   for (int y = 0; y + 1 < 10; ++y)
     for (int x = 0; x + 1 < 10; ++x) {

@@ -332,8 +332,8 @@ TEST_F(Styler, CheckMarkWithoutIcon) {
   EXPECT_EQ(out.PixelColor(11, 8), fill);
   // The tick: short strokes from (5, 11), the long one out past the box to
   // (15, 6), its end point (16, 5) not drawn.
-  for (TPoint p : {TPoint{5, 11}, TPoint{6, 12}, TPoint{7, 13}, TPoint{8, 13}, TPoint{10, 11}, TPoint{14, 7},
-                   TPoint{15, 6}})
+  for (TPoint p :
+       {TPoint{5, 11}, TPoint{6, 12}, TPoint{7, 13}, TPoint{8, 13}, TPoint{10, 11}, TPoint{14, 7}, TPoint{15, 6}})
     EXPECT_EQ(out.PixelColor(p.X, p.Y), 0u) << p.X << "," << p.Y;
   EXPECT_EQ(out.PixelColor(16, 5), Rgb(WhitenByPercent(0xEDEDED, GradientPercent(16, 18))));
 
@@ -341,9 +341,9 @@ TEST_F(Styler, CheckMarkWithoutIcon) {
   radio->SetRadioItem(true);
   radio->SetChecked(true);
   Draw(radio, out, 100, 22, false);
-  EXPECT_EQ(out.PixelColor(8, 10), 0xC56A31u);  // the dot in the pen colour
-  EXPECT_EQ(out.PixelColor(4, 10), 0xC56A31u);  // the ring
-  EXPECT_EQ(out.PixelColor(5, 10), fill);  // between ring and dot
+  EXPECT_EQ(out.PixelColor(8, 10), 0xC56A31u);                                              // the dot in the pen colour
+  EXPECT_EQ(out.PixelColor(4, 10), 0xC56A31u);                                              // the ring
+  EXPECT_EQ(out.PixelColor(5, 10), fill);                                                   // between ring and dot
   EXPECT_EQ(out.PixelColor(4, 6), Rgb(WhitenByPercent(0xEDEDED, GradientPercent(4, 18))));  // round corner
 }
 

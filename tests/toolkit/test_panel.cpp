@@ -21,8 +21,8 @@ constexpr ColorRef kLight = 0x00FBFBFB;
 constexpr ColorRef kDark = 0x00101010;
 constexpr ColorRef kGrid = 0x000000FF;
 
-const TLegend kPanel{{'p', kParent}, {'c', kFill},  {'b', kBorder}, {'e', kFrame},
-                     {'h', kLight},  {'s', kDark},  {'g', kGrid}};
+const TLegend kPanel{{'p', kParent}, {'c', kFill}, {'b', kBorder}, {'e', kFrame},
+                     {'h', kLight},  {'s', kDark}, {'g', kGrid}};
 
 // A parent that paints its colour, as a form does.
 class THost : public TCustomControl {
@@ -183,9 +183,8 @@ TEST(PanelBorders, ShrinkByBordersPerStyle) {
   struct TCase {
     TFrameStyleEx outer, inner;
     int inset;
-  } cases[] = {{fsNone, fsNone, 0},   {fsFlat, fsNone, 1},       {fsStatus, fsNone, 3},
-               {fsPopup, fsFlat, 4},  {fsFlatBold, fsNone, 2},   {fsFlatRounded, fsGroove, 4},
-               {fsRaised, fsLowered, 4}};
+  } cases[] = {{fsNone, fsNone, 0},     {fsFlat, fsNone, 1},          {fsStatus, fsNone, 3},   {fsPopup, fsFlat, 4},
+               {fsFlatBold, fsNone, 2}, {fsFlatRounded, fsGroove, 4}, {fsRaised, fsLowered, 4}};
   for (const TCase& c : cases) {
     p.SetBorderOuter(c.outer);
     p.SetBorderInner(c.inner);
@@ -419,8 +418,8 @@ TEST(PanelFrameController, AppliesTheSelectedSettingsWhenVisible) {
   EXPECT_EQ(panel.FlatColor(), clBtnShadow);
   EXPECT_EQ(panel.FlatColorAdjustment(), 0);
   EXPECT_EQ(panel.Color(), clWindow);
-  EXPECT_EQ(panel.BorderHighlight(), clWhite);      // white lightened stays white
-  EXPECT_EQ(panel.BorderShadow(), 0x00CACACAu);     // lightness 240 - 50 = 190
+  EXPECT_EQ(panel.BorderHighlight(), clWhite);   // white lightened stays white
+  EXPECT_EQ(panel.BorderShadow(), 0x00CACACAu);  // lightness 240 - 50 = 190
   // Without the colour bit the panel keeps its colour.
   panel.SetFrameControllerNotifications(kAllFrameControllerNotifications & ~NotificationBit(fcpColor));
   panel.SetColor(clRed);

@@ -46,21 +46,20 @@ class ShapeRunCases : public ::testing::TestWithParam<RunCase> {};
 
 TEST_P(ShapeRunCases, GiveTheOpaqueStretchesRowByRow) { EXPECT_EQ(RunsOf(GetParam().art), GetParam().want); }
 
-INSTANTIATE_TEST_SUITE_P(
-    ShapeRuns, ShapeRunCases,
-    ::testing::Values(
-        // key, other, key: one run covering column 1 only.
-        RunCase{"ThreeByOne", {".#."}, {{0, 1, 2}}},
-        // A run reaching the right edge ends at the width.
-        RunCase{"RightEdge", {"##.##", "....."}, {{0, 0, 2}, {0, 3, 5}}},
-        RunCase{"WholeRow", {"###", "..."}, {{0, 0, 3}}},
-        // Runs are not merged across rows, however alike.
-        RunCase{"NoMergingAcrossRows", {".##.", ".##.", "...."}, {{0, 1, 3}, {1, 1, 3}}},
-        // Any colour but the key is opaque.
-        RunCase{"OtherColoursJoin", {"#o#.o", "....."}, {{0, 0, 3}, {0, 4, 5}}},
-        // The bottom-left pixel is part of the skin: its colour goes wherever it lies.
-        RunCase{"KeyFromBottomLeft", {"#o", "o#"}, {{0, 0, 1}, {1, 1, 2}}},
-        RunCase{"AllKey", {"..", ".."}, {}}));
+INSTANTIATE_TEST_SUITE_P(ShapeRuns, ShapeRunCases,
+                         ::testing::Values(
+                             // key, other, key: one run covering column 1 only.
+                             RunCase{"ThreeByOne", {".#."}, {{0, 1, 2}}},
+                             // A run reaching the right edge ends at the width.
+                             RunCase{"RightEdge", {"##.##", "....."}, {{0, 0, 2}, {0, 3, 5}}},
+                             RunCase{"WholeRow", {"###", "..."}, {{0, 0, 3}}},
+                             // Runs are not merged across rows, however alike.
+                             RunCase{"NoMergingAcrossRows", {".##.", ".##.", "...."}, {{0, 1, 3}, {1, 1, 3}}},
+                             // Any colour but the key is opaque.
+                             RunCase{"OtherColoursJoin", {"#o#.o", "....."}, {{0, 0, 3}, {0, 4, 5}}},
+                             // The bottom-left pixel is part of the skin: its colour goes wherever it lies.
+                             RunCase{"KeyFromBottomLeft", {"#o", "o#"}, {{0, 0, 1}, {1, 1, 2}}},
+                             RunCase{"AllKey", {"..", ".."}, {}}));
 
 TEST(ShapeRuns, EmptyRasterHasNoRuns) {
   TRaster24View empty{};
@@ -104,8 +103,6 @@ TEST(ShapeRuns, AllFourByTwoMasksAreCoveredExactlyByMaximalRuns) {
   }
 }
 
-TEST(ShapeRuns, RunsBecomeOneRowRectangles) {
-  EXPECT_EQ(RunRects({{3, 1, 4}}), (std::vector<TRect>{{1, 3, 4, 4}}));
-}
+TEST(ShapeRuns, RunsBecomeOneRowRectangles) { EXPECT_EQ(RunRects({{3, 1, 4}}), (std::vector<TRect>{{1, 3, 4, 4}})); }
 
 }  // namespace

@@ -130,8 +130,8 @@ TEST_F(ZoMemoTest, ClipboardEventsTellSelectionAndClipboardText) {
   QMouseEvent release(QEvent::MouseButtonRelease, at, vp->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
                       Qt::NoModifier);
   QApplication::sendEvent(vp, &release);
-  std::vector<std::string> want = {"1:1", "nosel-text", "1:6", "sel+text", "1:6", "sel+text",
-                                   "nosel+text", "1:1", "nosel+text"};
+  std::vector<std::string> want = {"1:1",      "nosel-text", "1:6", "sel+text",  "1:6",
+                                   "sel+text", "nosel+text", "1:1", "nosel+text"};
   EXPECT_EQ(log, want);
 }
 

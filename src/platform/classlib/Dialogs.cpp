@@ -201,7 +201,8 @@ class TOneNameSaveDialog : public QFileDialog {
     if (info.isDir()) return;
     if (info.suffix().isEmpty() && !defaultSuffix().isEmpty()) path += "." + defaultSuffix();
     if (QFileInfo::exists(path) && !testOption(QFileDialog::DontConfirmOverwrite) &&
-        QMessageBox::warning(this, windowTitle(), tr("%1 already exists.\nDo you want to replace it?").arg(QFileInfo(path).fileName()),
+        QMessageBox::warning(this, windowTitle(),
+                             tr("%1 already exists.\nDo you want to replace it?").arg(QFileInfo(path).fileName()),
                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
       return;
     chosen = path;

@@ -109,7 +109,8 @@ void BringWindowsOntoMonitors() {
       formWindows.push_back(f->HostWidget());
       // Hidden forms too: they show again where they were.
       TRect place = ReachablePlacement(FormNormalBounds(f), screens, workArea);
-      if (place.Left != f->Left() || place.Top != f->Top()) f->SetBounds(place.Left, place.Top, f->Width(), f->Height());
+      if (place.Left != f->Left() || place.Top != f->Top())
+        f->SetBounds(place.Left, place.Top, f->Width(), f->Height());
     }
   // The standard dialogs and message boxes; menus and tooltips close by themselves.
   for (QWidget* w : QApplication::topLevelWidgets()) {

@@ -366,9 +366,9 @@ void TForm::WhenRestored(TComponent* who, std::function<void()> fn) {
 }
 
 void TForm::ForgetWhenRestored(TComponent* who) {
-  whenRestored_.erase(std::remove_if(whenRestored_.begin(), whenRestored_.end(),
-                                     [who](const auto& e) { return e.first == who; }),
-                      whenRestored_.end());
+  whenRestored_.erase(
+      std::remove_if(whenRestored_.begin(), whenRestored_.end(), [who](const auto& e) { return e.first == who; }),
+      whenRestored_.end());
 }
 
 void TForm::HostRestored() {

@@ -191,8 +191,8 @@ class TScreen {
   // monitor's top-left corner; the primary monitor comes first.
   int Width() const;  // primary monitor
   int Height() const;
-  TRect WorkAreaRect() const;                 // primary monitor's work area
-  std::vector<TRect> MonitorRects() const;    // every monitor
+  TRect WorkAreaRect() const;               // primary monitor's work area
+  std::vector<TRect> MonitorRects() const;  // every monitor
   std::vector<TRect> MonitorWorkAreas() const;
   TForm* ActiveForm() const;
   // The active form, else the form that was active last while it is still
@@ -232,8 +232,8 @@ class TApplication : public TComponent {
   // the name of its desktop entry without ".desktop". Call before the first
   // window shows.
   void SetDesktopIdentity(const std::string& className, const std::string& desktopFileName);
-  int HintPause = 500;        // ms before a hint shows
-  int HintHidePause = 2500;   // ms a hint stays
+  int HintPause = 500;       // ms before a hint shows
+  int HintHidePause = 2500;  // ms a hint stays
   TColor HintColor = clInfoBk;
   void SetHintColor(TColor c);
 

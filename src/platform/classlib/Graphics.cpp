@@ -126,7 +126,8 @@ bool FromImage(TBitmap& bmp, QImage img) {
   img = img.convertToFormat(QImage::Format_BGR888);
   bmp.SetPixelFormat(pf24bit);
   bmp.SetSize(img.width(), img.height());
-  for (int y = 0; y < img.height(); ++y) std::memcpy(bmp.ScanLine(y), img.constScanLine(y), std::size_t(img.width()) * 3);
+  for (int y = 0; y < img.height(); ++y)
+    std::memcpy(bmp.ScanLine(y), img.constScanLine(y), std::size_t(img.width()) * 3);
   return true;
 }
 }  // namespace
@@ -139,9 +140,8 @@ bool TBitmap::LoadFromData(const std::uint8_t* data, std::size_t size) {
 
 bool TBitmap::SaveToFile(const std::string& path) const {
   if (Empty()) return false;
-  QImage img = format_ == pf24bit
-                   ? QImage(data_.data(), width_, height_, stride_, QImage::Format_BGR888)
-                   : QImage(data_.data(), width_, height_, stride_, QImage::Format_Grayscale8);
+  QImage img = format_ == pf24bit ? QImage(data_.data(), width_, height_, stride_, QImage::Format_BGR888)
+                                  : QImage(data_.data(), width_, height_, stride_, QImage::Format_Grayscale8);
   return img.save(QString::fromStdString(path), "PNG");
 }
 
@@ -152,9 +152,7 @@ TCanvas& TBitmap::Canvas() {
 
 // ---------------------------------------------------------------- TCanvas
 
-TCanvas::TCanvas(TBitmap* bitmap) : bitmap_(bitmap) {
-  clip_ = Bounds(0, 0, bitmap->Width(), bitmap->Height());
-}
+TCanvas::TCanvas(TBitmap* bitmap) : bitmap_(bitmap) { clip_ = Bounds(0, 0, bitmap->Width(), bitmap->Height()); }
 
 TCanvas::TCanvas(TRaster24View raster, TPoint origin, TRect clip) : foreign_(raster), origin_(origin) {
   SetClipRect(clip);
@@ -199,10 +197,26 @@ void TCanvas::PutPixel(int rx, int ry, ColorRef c, TPenMode mode) {
   std::uint8_t* p = r.Pixel(rx, ry);
   std::uint8_t b = std::uint8_t(GetBValue(c)), g = std::uint8_t(GetGValue(c)), rr = std::uint8_t(GetRValue(c));
   switch (mode) {
-    case pmCopy: p[0] = b; p[1] = g; p[2] = rr; break;
-    case pmXor: p[0] ^= b; p[1] ^= g; p[2] ^= rr; break;
-    case pmNot: p[0] = ~p[0]; p[1] = ~p[1]; p[2] = ~p[2]; break;
-    case pmNotXor: p[0] = ~(p[0] ^ b); p[1] = ~(p[1] ^ g); p[2] = ~(p[2] ^ rr); break;
+    case pmCopy:
+      p[0] = b;
+      p[1] = g;
+      p[2] = rr;
+      break;
+    case pmXor:
+      p[0] ^= b;
+      p[1] ^= g;
+      p[2] ^= rr;
+      break;
+    case pmNot:
+      p[0] = ~p[0];
+      p[1] = ~p[1];
+      p[2] = ~p[2];
+      break;
+    case pmNotXor:
+      p[0] = ~(p[0] ^ b);
+      p[1] = ~(p[1] ^ g);
+      p[2] = ~(p[2] ^ rr);
+      break;
   }
 }
 
@@ -212,7 +226,8 @@ void TCanvas::FillRect(const TRect& r) {
   if (d.IsEmpty()) return;
   ColorRef c = ColorToRGB(Brush.Color);
   if (Is8Bit()) {
-    for (int y = d.Top; y < d.Bottom; ++y) std::memset(bitmap_->ScanLine(y) + d.Left, GetRValue(c), std::size_t(d.Width()));
+    for (int y = d.Top; y < d.Bottom; ++y)
+      std::memset(bitmap_->ScanLine(y) + d.Left, GetRValue(c), std::size_t(d.Width()));
     return;
   }
   TRaster24View ras = Raster24();
@@ -308,7 +323,8 @@ void TCanvas::Draw(int x, int y, const TBitmap& bmp) {
   TRaster24View ras = Raster24();
   if (ras.bits && bmp.PixelFormat() == pf24bit) {
     // Row access: skins and pictures are drawn on every repaint.
-    const std::uint8_t kb = std::uint8_t(GetBValue(key)), kg = std::uint8_t(GetGValue(key)), kr = std::uint8_t(GetRValue(key));
+    const std::uint8_t kb = std::uint8_t(GetBValue(key)), kg = std::uint8_t(GetGValue(key)),
+                       kr = std::uint8_t(GetRValue(key));
     int sx0 = dest.Left - (origin_.X + x);
     for (int ry = dest.Top; ry < dest.Bottom; ++ry) {
       const std::uint8_t* s = bmp.ScanLine(ry - (origin_.Y + y)) + 3 * sx0;
@@ -359,7 +375,8 @@ void TCanvas::StretchDraw(const TRect& destRect, const TBitmap& bmp) {
       }
       continue;
     }
-    for (int i = 0; i < dest.Width(); ++i) PutPixel(dest.Left + i, ry, bmp.PixelColor(srcX[std::size_t(i)], sy), pmCopy);
+    for (int i = 0; i < dest.Width(); ++i)
+      PutPixel(dest.Left + i, ry, bmp.PixelColor(srcX[std::size_t(i)], sy), pmCopy);
   }
 }
 

@@ -51,8 +51,8 @@ class TFont {
     if (OnChange) OnChange(nullptr);
   }
   bool SameAs(const TFont& o) const {
-    return Name == o.Name && Height == o.Height && Color == o.Color && Style == o.Style &&
-           Escapement == o.Escapement && Quality == o.Quality;
+    return Name == o.Name && Height == o.Height && Color == o.Color && Style == o.Style && Escapement == o.Escapement &&
+           Quality == o.Quality;
   }
 };
 

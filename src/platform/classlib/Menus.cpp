@@ -13,13 +13,13 @@
 namespace {
 
 // Standard look.
-constexpr int kStdColumn = 24;          // image or check column, at least
-constexpr int kStdColumnPad = 6;        // column width beyond the image
-constexpr int kStdTextGap = 4;          // column to text
-constexpr int kStdRightPad = 14;        // text to the right edge
-constexpr int kStdShortCutGap = 24;     // caption to shortcut text
-constexpr int kStdItemPad = 8;          // item height beyond the text cell
-constexpr int kStdImagePad = 6;         // item height beyond the image
+constexpr int kStdColumn = 24;       // image or check column, at least
+constexpr int kStdColumnPad = 6;     // column width beyond the image
+constexpr int kStdTextGap = 4;       // column to text
+constexpr int kStdRightPad = 14;     // text to the right edge
+constexpr int kStdShortCutGap = 24;  // caption to shortcut text
+constexpr int kStdItemPad = 8;       // item height beyond the text cell
+constexpr int kStdImagePad = 6;      // item height beyond the image
 constexpr int kStdSeparatorHeight = 7;
 
 std::string WithoutAccel(const std::string& s) {

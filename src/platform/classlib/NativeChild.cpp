@@ -45,8 +45,8 @@ class ChildWatcher : public QObject {
     if (e->type() == QEvent::Enter && host) {
       auto* enter = static_cast<QEnterEvent*>(e);
       QPointF local = child->mapTo(host, enter->position().toPoint());
-      QMouseEvent move(QEvent::MouseMove, local, enter->globalPosition(), Qt::NoButton,
-                       QGuiApplication::mouseButtons(), QGuiApplication::keyboardModifiers());
+      QMouseEvent move(QEvent::MouseMove, local, enter->globalPosition(), Qt::NoButton, QGuiApplication::mouseButtons(),
+                       QGuiApplication::keyboardModifiers());
       QCoreApplication::sendEvent(host, &move);
     }
     return false;

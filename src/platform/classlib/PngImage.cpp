@@ -74,7 +74,8 @@ void TPngImage::Draw(TCanvas& canvas, int x, int y) const {
         continue;
       }
       ColorRef d = canvas.Pixel(cx, cy);
-      canvas.SetPixel(cx, cy, RGB(Blend(p[2], GetRValue(d), a), Blend(p[1], GetGValue(d), a), Blend(p[0], GetBValue(d), a)));
+      canvas.SetPixel(cx, cy,
+                      RGB(Blend(p[2], GetRValue(d), a), Blend(p[1], GetGValue(d), a), Blend(p[0], GetBValue(d), a)));
     }
   }
 }

@@ -208,10 +208,22 @@ void TCustomMemo::PostKeyPress(unsigned short key) {
   int qt = 0;
   QString text;
   switch (key) {
-    case VK_TAB: qt = Qt::Key_Tab; text = QStringLiteral("\t"); break;
-    case VK_RETURN: qt = Qt::Key_Return; text = QStringLiteral("\r"); break;
-    case VK_BACK: qt = Qt::Key_Backspace; text = QStringLiteral("\b"); break;
-    case VK_ESCAPE: qt = Qt::Key_Escape; text = QString(QChar(27)); break;
+    case VK_TAB:
+      qt = Qt::Key_Tab;
+      text = QStringLiteral("\t");
+      break;
+    case VK_RETURN:
+      qt = Qt::Key_Return;
+      text = QStringLiteral("\r");
+      break;
+    case VK_BACK:
+      qt = Qt::Key_Backspace;
+      text = QStringLiteral("\b");
+      break;
+    case VK_ESCAPE:
+      qt = Qt::Key_Escape;
+      text = QString(QChar(27));
+      break;
     default:
       if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9')) {
         qt = key;

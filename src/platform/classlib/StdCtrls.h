@@ -93,9 +93,9 @@ class TCustomMemo : public TNativeChildControl {
   void SelectAll();
   int SelLength() const;
   std::string SelText() const;
-  TPoint CaretPos() const;        // X column, Y line
-  void SetCaretPos(TPoint p);     // clamped into the text; drops the selection
-  int TopLine() const;            // first line in view
+  TPoint CaretPos() const;     // X column, Y line
+  void SetCaretPos(TPoint p);  // clamped into the text; drops the selection
+  int TopLine() const;         // first line in view
   void SetTopLine(int line);
   // One scroll request each; false when the view did not move.
   bool ScrollLine(bool up);

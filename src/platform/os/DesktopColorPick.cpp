@@ -70,9 +70,9 @@ struct TDesktopColorPick::TImpl {
   int generation = 0;  // replies of an earlier pick are ignored
 
   TImpl(TDesktopColorPick& o, const std::string& address)
-      : owner(o), bus(address.empty() ? QDBusConnection::sessionBus()
-                                      : QDBusConnection::connectToBus(QString::fromStdString(address),
-                                                                      ConnectionName())) {
+      : owner(o),
+        bus(address.empty() ? QDBusConnection::sessionBus()
+                            : QDBusConnection::connectToBus(QString::fromStdString(address), ConnectionName())) {
     answerTimer.setSingleShot(true);
     QObject::connect(&answerTimer, &QTimer::timeout, &receiver, [this] {
       QDBusMessage close = QDBusMessage::createMethodCall(kService, path, kRequest, QStringLiteral("Close"));
@@ -94,8 +94,7 @@ struct TDesktopColorPick::TImpl {
   }
   void Unsubscribe() {
     if (path.isEmpty()) return;
-    bus.disconnect(kService, path, kRequest, QStringLiteral("Response"), &receiver,
-                   SLOT(Response(uint, QVariantMap)));
+    bus.disconnect(kService, path, kRequest, QStringLiteral("Response"), &receiver, SLOT(Response(uint, QVariantMap)));
     path.clear();
   }
 
@@ -106,8 +105,8 @@ struct TDesktopColorPick::TImpl {
       return;
     }
     offer = TOffer::Asking;
-    QDBusMessage get = QDBusMessage::createMethodCall(kService, kPath, QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                      QStringLiteral("Get"));
+    QDBusMessage get = QDBusMessage::createMethodCall(
+        kService, kPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     get << QString(kScreenshot) << QStringLiteral("version");
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(get, owner.ReplyTimeoutMs), &receiver);
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, &receiver, [this](QDBusPendingCallWatcher* w) {
@@ -203,7 +202,8 @@ struct TDesktopColorPick::TImpl {
   }
 };
 
-TDesktopColorPick::TDesktopColorPick(const std::string& busAddress) : impl_(std::make_unique<TImpl>(*this, busAddress)) {}
+TDesktopColorPick::TDesktopColorPick(const std::string& busAddress)
+    : impl_(std::make_unique<TImpl>(*this, busAddress)) {}
 TDesktopColorPick::~TDesktopColorPick() = default;
 
 void TDesktopColorPick::Probe(std::function<void()> done) {

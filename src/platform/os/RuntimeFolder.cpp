@@ -21,8 +21,7 @@ namespace {
 // A directory of ours that nobody else may enter.
 bool IsPrivateFolder(const std::string& path) {
   struct stat st {};
-  return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
-         (st.st_mode & 077) == 0;
+  return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0;
 }
 
 std::string Home() {
@@ -42,8 +41,8 @@ std::string HostPart() {
   if (::gethostname(name, sizeof name - 1) != 0 || name[0] == 0) return "host";
   std::string out;
   for (const char* c = name; *c; ++c) {
-    const bool plain = (*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') || (*c >= '0' && *c <= '9') ||
-                       *c == '-' || *c == '_' || *c == '.';
+    const bool plain = (*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') || (*c >= '0' && *c <= '9') || *c == '-' ||
+                       *c == '_' || *c == '.';
     out += plain ? *c : '_';
   }
   return out[0] == '.' ? "_" + out : out;

@@ -58,8 +58,8 @@ class TFakeScreenReader : public TScreenReader {
   TBitmap Screen;
   TPoint Origin;
   TPoint Cursor;
-  int Reads = 0;    // PixelAt calls
-  int Copies = 0;   // CopyArea calls
+  int Reads = 0;   // PixelAt calls
+  int Copies = 0;  // CopyArea calls
   TScreenReach FakeReach = TScreenReach::Everything;
   TPoint CursorPos() override { return Cursor; }
   ColorRef PixelAt(TPoint p) override;

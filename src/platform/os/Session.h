@@ -16,7 +16,7 @@ class TPlatformChoice {
  public:
   TPlatformChoice();  // before the application object exists
   ~TPlatformChoice() { Started(); }
-  void Started();     // the application object exists
+  void Started();                                        // the application object exists
   const std::string& Chosen() const { return chosen_; }  // "" = Qt's own
 
  private:

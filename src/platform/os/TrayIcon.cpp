@@ -20,14 +20,16 @@ namespace {
 QIcon ApplicationIcon() {
   QIcon icon = QGuiApplication::windowIcon();
   // An icon without pixels would leave an empty slot in the tray.
-  if (icon.isNull() && qApp && QApplication::style()) icon = QApplication::style()->standardIcon(QStyle::SP_ComputerIcon);
+  if (icon.isNull() && qApp && QApplication::style())
+    icon = QApplication::style()->standardIcon(QStyle::SP_ComputerIcon);
   return icon;
 }
 
 QIcon IconOf(const TBitmap& bmp) {
   if (bmp.Empty()) return ApplicationIcon();
   QImage img(bmp.Width(), bmp.Height(), QImage::Format_ARGB32);
-  ColorRef key = bmp.TransparentColor == clNone ? bmp.PixelColor(0, bmp.Height() - 1) : ColorToRGB(bmp.TransparentColor);
+  ColorRef key =
+      bmp.TransparentColor == clNone ? bmp.PixelColor(0, bmp.Height() - 1) : ColorToRGB(bmp.TransparentColor);
   for (int y = 0; y < bmp.Height(); ++y) {
     auto* row = reinterpret_cast<QRgb*>(img.scanLine(y));
     for (int x = 0; x < bmp.Width(); ++x) {

@@ -134,7 +134,6 @@ class TX11ScreenReader : public TScreenReader {
     return last_;
   }
 
-
   xcb_connection_t* conn_;
   bool owned_;
   xcb_window_t root_;

@@ -54,6 +54,7 @@ void MarkSkipTaskbar(QWidget* window) {
     }
   }
   if (!changed) return;
-  xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, state, XCB_ATOM_ATOM, 32, std::uint32_t(atoms.size()), atoms.data());
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, state, XCB_ATOM_ATOM, 32, std::uint32_t(atoms.size()),
+                      atoms.data());
   xcb_flush(c);
 }

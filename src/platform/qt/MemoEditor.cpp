@@ -261,8 +261,7 @@ void MemoEditor::mouseReleaseEvent(QMouseEvent* e) {
   if (!Live()) return;
   TPoint p = ToControl(e->position());
   memo_->MouseUp(ButtonOf(e->button()), ShiftOf(e->modifiers(), e->buttons()), p.X, p.Y);
-  if (Live() && e->button() == Qt::LeftButton && viewport()->rect().contains(e->position().toPoint()))
-    memo_->Click();
+  if (Live() && e->button() == Qt::LeftButton && viewport()->rect().contains(e->position().toPoint())) memo_->Click();
 }
 
 void MemoEditor::wheelEvent(QWheelEvent* e) {

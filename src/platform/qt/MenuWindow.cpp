@@ -15,8 +15,8 @@
 namespace {
 
 // Window layout.
-constexpr int kFrame = 1;      // frame line around the window
-constexpr int kSpareRow = 1;   // row above the first and below the last item
+constexpr int kFrame = 1;       // frame line around the window
+constexpr int kSpareRow = 1;    // row above the first and below the last item
 constexpr int kArrowBand = 12;  // room added for the sub-menu arrow
 // Owner-measured rows get the width of a check mark more, as on the classic
 // desktop; owner-drawn sub-menu arrows are drawn in that room.
@@ -197,11 +197,10 @@ void MenuWindow::Render(TBitmap& raster, QRect area) {
       // The item keeps what it drew; the menu goes on.
     }
     if (e.sub) {
-      TColor arrow = e.item->GetParentMenu() && e.item->GetParentMenu()->OwnerDraw() && e.item->OnDrawItem
-                         ? clMenuText
-                         : !e.item->Enabled() ? clGrayText
-                         : selected           ? clHighlightText
-                                              : clMenuText;
+      TColor arrow = e.item->GetParentMenu() && e.item->GetParentMenu()->OwnerDraw() && e.item->OnDrawItem ? clMenuText
+                     : !e.item->Enabled()                                                                  ? clGrayText
+                     : selected ? clHighlightText
+                                : clMenuText;
       DrawSubMenuArrow(canvas, r, rtl_, arrow);
     }
     // The spare rows continue the items' outer rows up to the frame.

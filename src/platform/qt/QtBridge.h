@@ -16,7 +16,6 @@
 
 #include "platform/classlib/Graphics.h"
 
-
 QFont ToQFont(const TFont& font);
 
 // The resolved font and its metrics for a TFont, kept for reuse: resolving a

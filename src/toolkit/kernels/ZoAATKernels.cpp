@@ -92,8 +92,8 @@ void DownsampleMask(TRaster8View work, TRaster8View mask, int scale) {
         for (int x = 0; x < w; ++x) {
           const int c = 3 * x;
           // Total weight 8: the top-right and bottom-left samples count half.
-          unsigned sum = unsigned(r0[c]) + r0[c + 1] + (r0[c + 2] >> 1) + r1[c] + r1[c + 1] + r1[c + 2] +
-                         (r2[c] >> 1) + r2[c + 1] + r2[c + 2];
+          unsigned sum = unsigned(r0[c]) + r0[c + 1] + (r0[c + 2] >> 1) + r1[c] + r1[c + 1] + r1[c + 2] + (r2[c] >> 1) +
+                         r2[c + 1] + r2[c + 2];
           out[x] = std::uint8_t(sum >> 3);
         }
       }
@@ -209,7 +209,8 @@ void MirrorMaskHorz(TRaster8View mask) {
 
 void MirrorMaskVert(TRaster8View mask) {
   if (Empty(mask)) return;
-  for (int i = 0; i < mask.height / 2; ++i) std::swap_ranges(mask.Row(i), mask.Row(i) + mask.width, mask.Row(mask.height - 1 - i));
+  for (int i = 0; i < mask.height / 2; ++i)
+    std::swap_ranges(mask.Row(i), mask.Row(i) + mask.width, mask.Row(mask.height - 1 - i));
 }
 
 // ---------------------------------------------------------------- blending

@@ -39,8 +39,7 @@ class TStepper {
     }
   }
   ColorRef At(int k) const {
-    return RGB(FixedFloor(acc_[0] + k * inc_[0]), FixedFloor(acc_[1] + k * inc_[1]),
-               FixedFloor(acc_[2] + k * inc_[2]));
+    return RGB(FixedFloor(acc_[0] + k * inc_[0]), FixedFloor(acc_[1] + k * inc_[1]), FixedFloor(acc_[2] + k * inc_[2]));
   }
 
  private:
@@ -174,8 +173,8 @@ void Box(const TRaster24View& r, TGradientDirection direction, ColorRef start, C
     // The run reaches out to the position of its last step.
     const int x = FixedFloor(xAcc - (k1 - 1) * xInc);
     const int y = FixedFloor(yAcc - (k1 - 1) * yInc);
-    Fill(r, x, y, hw + 1, prevY, c);     // the top of the L, out to the centre column
-    Fill(r, x, prevY, prevX, hh + 1, c); // its left leg, down to the centre row
+    Fill(r, x, y, hw + 1, prevY, c);      // the top of the L, out to the centre column
+    Fill(r, x, prevY, prevX, hh + 1, c);  // its left leg, down to the centre row
     prevX = x;
     prevY = y;
   });
@@ -201,7 +200,8 @@ void Diagonal(const TRaster24View& r, TGradientDirection direction, ColorRef sta
   const TStepper s = up ? TStepper(start, stop, n) : TStepper(stop, start, n);
   // The colour of each step, runs applied.
   std::vector<ColorRef> colours(static_cast<std::size_t>(n));
-  ForEachRun(s, n, minRun, [&](int k0, int k1, ColorRef c) { std::fill(colours.begin() + k0, colours.begin() + k1, c); });
+  ForEachRun(s, n, minRun,
+             [&](int k0, int k1, ColorRef c) { std::fill(colours.begin() + k0, colours.begin() + k1, c); });
   // t = distance from the first corner in "diagonal units": 0 at the
   // corner, 1 on the other diagonal, 2 at the far corner; T = t * 2WH for
   // the pixel centre.
