@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # One entry point for a fresh Debian 12 machine:
 #   bash tools/mavisto.sh run    install what is missing, build Release, start the program
-#   bash tools/mavisto.sh test   install what is missing, then two builds and their tests:
+#   bash tools/mavisto.sh test   install what is missing, check the format, then two builds and their tests:
 #                                build-release/  Release, what `run` builds: every test and
 #                                                journey, the install, the package
 #                                build-asan/     AddressSanitizer + UndefinedBehaviorSanitizer:
@@ -61,6 +61,9 @@ case "$mode" in
     # Every pass runs even when an earlier one failed; any failure fails the
     # command. A build that fails stops it at once.
     status=0
+    echo "== Format: tools/format.sh check"
+    bash "$here/tools/format.sh" check || status=1
+
     # Release is what users run: every test, the journeys included, goes
     # against it; the sanitizer pass below keeps the asserts live.
     echo "== Release ($release): every test, the journeys and the package included"
