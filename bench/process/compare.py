@@ -34,6 +34,7 @@ TITLE = "^Mavisto 1\\.5$"
 MAGNIFIER_BUTTON = (153, 108)
 MIN_BUTTON = (181, 14)
 TRAY_BUTTON = (160, 14)
+MAGNIFIED_HEIGHT = 255  # the window's height with the magnifier and its zoom row shown
 WINDOW_SECONDS = 10
 
 
@@ -89,6 +90,16 @@ def settle(seconds=1.0):
     time.sleep(seconds)
 
 
+def expect(d, state, what):
+    """Waits for the state a click brings; a figure measured without it would be of another case."""
+    if not d.wait_for(state, DUE):
+        raise RuntimeError(f"{what} did not happen")
+
+
+def magnifier_shown(d, wid):
+    return (d.geometry(wid) or (0, 0, 0, 0))[3] == MAGNIFIED_HEIGHT
+
+
 def measure(d, name, argv, title, kind, other):
     """One round of one program. kind: "peer", "compact" or "magnifier"."""
     xpid = d.procs[0].pid
@@ -113,6 +124,7 @@ def measure(d, name, argv, title, kind, other):
 
     if kind == "magnifier":
         click(MAGNIFIER_BUTTON)
+        expect(d, lambda: magnifier_shown(d, wid), "showing the magnifier")
     d.move_pointer(800, 700)
     settle()
     with Window(proc.pid, xpid) as w:
@@ -136,6 +148,7 @@ def measure(d, name, argv, title, kind, other):
             d.run(["xdotool", "windowminimize", "--sync", wid], check=False)
         else:
             click(MIN_BUTTON)
+        expect(d, lambda: d.geometry(wid) is None, "minimising")
         settle()
         with Window(proc.pid, xpid) as w:
             d.run(motion_script(WINDOW_SECONDS))
@@ -147,6 +160,7 @@ def measure(d, name, argv, title, kind, other):
             settle()
             x, y, _, _ = d.geometry(wid)
             click(TRAY_BUTTON)
+            expect(d, lambda: d.geometry(wid) is None, "hiding in the tray")
             settle()
             with Window(proc.pid, xpid) as w:
                 d.run(motion_script(WINDOW_SECONDS))

@@ -15,10 +15,23 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(__file__))
-from compare import MAGNIFIER_BUTTON, TITLE, Desktop, motion_script  # noqa: E402
+from compare import DUE, MAGNIFIER_BUTTON, TITLE, Desktop, expect, magnifier_shown, motion_script  # noqa: E402
 
 SECONDS = 5
 TICKS = SECONDS * 1000 // 20
+
+
+def traced(pid):
+    """True when every thread of the process has a tracer."""
+    try:
+        threads = os.listdir(f"/proc/{pid}/task")
+        for tid in threads:
+            with open(f"/proc/{pid}/task/{tid}/status") as f:
+                if not any(line.startswith("TracerPid:") and line.split()[1] != "0" for line in f):
+                    return False
+    except FileNotFoundError:
+        return False
+    return bool(threads)
 
 
 def main():
@@ -38,6 +51,7 @@ def main():
             d.move_pointer(x + MAGNIFIER_BUTTON[0], y + MAGNIFIER_BUTTON[1])
             time.sleep(0.3)
             d.click()
+            expect(d, lambda: magnifier_shown(d, wid), "showing the magnifier")
         if args.inactive:
             d.start("xmessage", "-geometry", "+40+500", "-name", "bench-other", "another window")
             d.activate(d.window("bench-other", 10))
@@ -46,7 +60,9 @@ def main():
         out = os.path.join(d.tmp, "strace.txt")
         tracer = subprocess.Popen(["strace", "-f", "-c", "-o", out, "-p", str(proc.pid)],
                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        time.sleep(0.5)  # attached
+        # Counting once strace has attached to every thread of the program.
+        if not d.wait_for(lambda: tracer.poll() is not None or traced(proc.pid), DUE) or tracer.poll() is not None:
+            raise RuntimeError("strace did not attach")
         if args.still:
             time.sleep(SECONDS)
         else:
