@@ -4,8 +4,9 @@ In one run, under one Xvfb with jwm, each program in turn, several rounds
 (three by default), medians reported:
 
 - start-up time to its first window shown, memory (PSS) two seconds later;
-- CPU seconds (utime + stime from /proc) of the program and of the X server
-  during 10 s of pointer motion beside the window (about 100 moves a second
+- CPU seconds of the program and of the X server (the time every thread
+  spent on a CPU, from /proc/PID/task/*/schedstat: the exact figure that
+  utime + stime round to the kernel's tick) during 10 s of pointer motion beside the window (about 100 moves a second
   over changing screen content), and during 10 s with the pointer still;
 - the X server's CPU for the same motion with no picker running, for scale;
 - the same while the picker is not the active window (another window is),
@@ -19,10 +20,13 @@ its initial zoom 25. The peer runs with its main window.
 """
 import argparse
 import os
+import queue
+import re
 import shutil
 import statistics
 import subprocess
 import sys
+import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "tests", "e2e"))
@@ -38,10 +42,35 @@ MAGNIFIED_HEIGHT = 255  # the window's height with the magnifier and its zoom ro
 WINDOW_SECONDS = 10
 
 
-def cpu_seconds(pid):
-    with open(f"/proc/{pid}/stat") as f:
+def ticks(path):
+    with open(path) as f:
         fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / CLK  # utime + stime
+    return int(fields[11]) + int(fields[12])  # utime + stime
+
+
+def threads(pid):
+    try:
+        return set(os.listdir(f"/proc/{pid}/task"))
+    except FileNotFoundError:
+        return set()
+
+
+def cpu_seconds(pid, exact=True):
+    """Time on a CPU of every thread of the process, in seconds. utime and
+    stime come in whole ticks of 10 ms, too coarse for an idle program, so
+    the scheduler's own count (schedstat, nanoseconds) of the live threads is
+    taken; exact=False gives utime + stime of the whole process instead,
+    ended threads included."""
+    if not exact:
+        return ticks(f"/proc/{pid}/stat") / CLK
+    total = 0
+    for tid in threads(pid):
+        try:
+            with open(f"/proc/{pid}/task/{tid}/schedstat") as f:
+                total += int(f.read().split()[0])
+        except (FileNotFoundError, ProcessLookupError):
+            pass  # ended in between: the caller sees it in the thread set
+    return total / 1e9
 
 
 def memory_kib(pid):
@@ -71,19 +100,78 @@ def motion_script(seconds, step_ms=10):
 
 
 class Window:
-    """CPU of the program and of the X server over one measuring window."""
+    """CPU of the program and of the X server over one measuring window: the
+    exact figure, unless a thread ended during the window (its time would be
+    lost), then utime + stime."""
 
     def __init__(self, pid, xpid):
         self.pid, self.xpid = pid, xpid
 
     def __enter__(self):
-        self.own0, self.x0 = cpu_seconds(self.pid), cpu_seconds(self.xpid)
+        self.tids = threads(self.pid), threads(self.xpid)
+        self.start = [(cpu_seconds(p), cpu_seconds(p, exact=False)) for p in (self.pid, self.xpid)]
         return self
 
     def __exit__(self, *exc):
-        self.own = cpu_seconds(self.pid) - self.own0
-        self.x = cpu_seconds(self.xpid) - self.x0
+        deltas = []
+        for p, tids, (exact0, ticks0) in zip((self.pid, self.xpid), self.tids, self.start):
+            if tids <= threads(p):
+                deltas.append(cpu_seconds(p) - exact0)
+            else:
+                deltas.append(cpu_seconds(p, exact=False) - ticks0)
+        self.own, self.x = deltas
         return False
+
+
+class ClientList:
+    """When a window first joins the window manager's list of managed
+    windows (_NET_CLIENT_LIST), read from one xprop that reports each change
+    as it comes: polling with a process a probe would load the X server while
+    the program starts and would round the time to the probe's period."""
+
+    def __init__(self, d):
+        self.d = d
+
+    def __enter__(self):
+        self.spy = subprocess.Popen(["stdbuf", "-oL", "xprop", "-root", "-spy", "_NET_CLIENT_LIST"],
+                                    stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, env=self.d.env)
+        self.lines = queue.Queue()
+        threading.Thread(target=self.read, daemon=True).start()
+        self.known = set(self.next_ids(5) or [])  # the list as it stands
+        return self
+
+    def __exit__(self, *exc):
+        self.spy.kill()
+        self.spy.wait()
+        return False
+
+    def read(self):
+        for line in self.spy.stdout:
+            self.lines.put((time.monotonic(), line))
+
+    def next_ids(self, seconds):
+        try:
+            when, line = self.lines.get(timeout=seconds)
+        except queue.Empty:
+            return None
+        self.when = when
+        return re.findall(r"0x[0-9a-f]+", line.split(":", 1)[-1])
+
+    def first(self, title, seconds):
+        """(window id, time it joined) of the first new window whose name matches."""
+        end = time.monotonic() + seconds
+        while time.monotonic() < end:
+            ids = self.next_ids(max(0.0, end - time.monotonic()))
+            if ids is None:
+                return None
+            for wid in ids:
+                if wid in self.known:
+                    continue
+                self.known.add(wid)
+                name = self.d.query(["xdotool", "getwindowname", str(int(wid, 16))]) or ""
+                if re.search(title, name.strip()):
+                    return int(wid, 16), self.when
+        return None
 
 
 def settle(seconds=1.0):
@@ -104,12 +192,14 @@ def measure(d, name, argv, title, kind, other):
     """One round of one program. kind: "peer", "compact" or "magnifier"."""
     xpid = d.procs[0].pid
     out = {}
-    t0 = time.monotonic()
-    proc = d.start(*argv)
-    wid = d.window(title, 30)
-    out["startup_s"] = time.monotonic() - t0
-    if not wid:
+    with ClientList(d) as clients:
+        t0 = time.monotonic()
+        proc = d.start(*argv)
+        shown = clients.first(title, 30)
+    if not shown:
         raise RuntimeError(f"{name}: no window titled {title!r}")
+    out["startup_s"] = shown[1] - t0
+    wid = str(shown[0])
     time.sleep(2)
     pss, uss = memory_kib(proc.pid)
     out["pss_mib"], out["uss_mib"] = pss / 1024, uss / 1024
