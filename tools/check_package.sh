@@ -50,6 +50,10 @@ for dep in fonts-liberation2 libqt6gui6 libqt6widgets6 libc6; do
   # shlibdeps adds the libraries; the font and the platform plugin are named by hand
   [[ ", $depends," =~ ,\ $dep[\ ,] ]] && ok "Depends on $dep" || bad "Depends lacks $dep" "$depends"
 done
+# The single-instance channel is a plain local socket: Qt Network and the
+# Kerberos libraries behind it are not loaded, nor depended on.
+if [[ ", $depends," =~ ,\ libqt6network6[\ ,] ]]; then bad "Depends names libqt6network6" "$depends"; else
+  ok "Depends lacks libqt6network6"; fi
 xcb_owner=$(dpkg -S '*/qt6/plugins/platforms/libqxcb.so' 2>/dev/null | sed -n '1s/^\([^:]*\):.*/\1/p')
 if [ -n "$xcb_owner" ]; then
   [[ ", $depends," =~ ,\ $xcb_owner[\ ,] ]] && ok "Depends on $xcb_owner (ships libqxcb.so)" ||
@@ -90,6 +94,7 @@ bin=$root/usr/bin/mavisto
 [ -x "$bin" ] && ok "scratch root: the program is executable" || bad "scratch root: no executable program"
 check "the program is stripped" sh -c "file -b '$bin' | grep -q ', stripped'"
 check "no RPATH or RUNPATH" sh -c "! readelf -d '$bin' | grep -E 'RPATH|RUNPATH'"
+check "the program needs no libQt6Network" sh -c "! readelf -d '$bin' | grep -q 'libQt6Network'"
 check "every library the program needs is found" sh -c "! ldd '$bin' | grep 'not found'"
 check "desktop-file-validate" desktop-file-validate "$root/usr/share/applications/$id.desktop"
 check "appstreamcli validate" appstreamcli validate --no-net "$root/usr/share/metainfo/$id.metainfo.xml"

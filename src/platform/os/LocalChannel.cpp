@@ -214,14 +214,20 @@ std::optional<TBytes> TLocalClient::Exchange(const TBytes& request, int timeoutM
   QLocalSocket& s = impl_->socket;
   if (s.state() != QLocalSocket::ConnectedState) return std::nullopt;
   QDeadlineTimer deadline(timeoutMs);
+  // A reply that came too late or only in part would be taken for the
+  // answer to the next request: a failed exchange ends the connection.
+  auto fail = [&s] {
+    s.abort();
+    return std::nullopt;
+  };
   s.write(Frame(request));
   while (s.bytesToWrite() > 0)
-    if (!s.waitForBytesWritten(int(deadline.remainingTime()))) return std::nullopt;
+    if (!s.waitForBytesWritten(int(deadline.remainingTime()))) return fail();
   FrameReader reader;
   for (;;) {
-    if (!reader.Feed(s, maxReplyBytes)) return std::nullopt;
+    if (!reader.Feed(s, maxReplyBytes)) return fail();
     if (reader.Complete()) return reader.Take();
-    if (deadline.hasExpired() || !s.waitForReadyRead(int(deadline.remainingTime()))) return std::nullopt;
+    if (deadline.hasExpired() || !s.waitForReadyRead(int(deadline.remainingTime()))) return fail();
   }
 }
 

@@ -64,7 +64,8 @@ class TLocalClient {
   bool Connect(const std::string& name, int timeoutMs);
   // Sends request and waits up to timeoutMs for the whole reply; nothing
   // when the time runs out, the server goes away or the reply is longer
-  // than maxReplyBytes.
+  // than maxReplyBytes, and the connection is closed then (a late reply is
+  // never taken for the next request's).
   std::optional<TBytes> Exchange(const TBytes& request, int timeoutMs, std::size_t maxReplyBytes);
   void Disconnect();
 
