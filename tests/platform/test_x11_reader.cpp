@@ -54,8 +54,8 @@ TEST(X11Reader, APointerAtRestReadsTheScreenAsItIsNow) {
   warp(300, 200);
   EXPECT_EQ(reader->ReadPositionAndColor().Colour, kB);
   EXPECT_EQ(reader->ReadPositionAndColor().Colour, kB);  // at rest
-  warp(304, 200);                                         // 304 mod 16 = 0
-  EXPECT_EQ(reader->ReadPositionAndColor().Colour, kA);   // moved: not the old place
+  warp(304, 200);                                        // 304 mod 16 = 0
+  EXPECT_EQ(reader->ReadPositionAndColor().Colour, kA);  // moved: not the old place
   EXPECT_EQ(reader->ReadPositionAndColor().Colour, kA);
 
   // New content under the resting pointer: a window of another colour.

@@ -163,7 +163,7 @@ class TX11ScreenReader : public TScreenReader {
   bool msbFirst_ = false;
   TPoint last_;
   TPoint lastUnder_{-(1 << 30), -(1 << 30)};  // off every screen until the first reading
-  TScreenReach reach_ = LiveReach();  // X windows only under Xwayland
+  TScreenReach reach_ = LiveReach();          // X windows only under Xwayland
 };
 
 }  // namespace
