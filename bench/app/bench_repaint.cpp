@@ -9,8 +9,9 @@
 //   TickToX      the real reader, the pointer warped to a new place each time
 //   FadeFrameToX one step of the hint's cross-fade (its 25 ms timer's
 //                handler): the level, the blend, the paint of its rectangle
-//                and the PutImage; the line changes between fades are not
-//                timed
+//                and the PutImage, as the program sends it, without waiting
+//                for the server; the line changes between fades, each with
+//                a round trip, are not timed
 #include <QApplication>
 #include <QCursor>
 #include <QTemporaryDir>
@@ -131,8 +132,8 @@ void BM_FadeFrameToX(benchmark::State& state) {
       state.ResumeTiming();
     }
     fade.OnTimer(&fade);
-    SyncWithServer();
   }
+  SyncWithServer();
   const double server1 = ServerCpuSeconds();
   if (server0 >= 0)
     state.counters["x_server_us"] = benchmark::Counter((server1 - server0) * 1e6, benchmark::Counter::kAvgIterations);
