@@ -12,6 +12,9 @@
 //                and the PutImage, as the program sends it, without waiting
 //                for the server; the line changes between fades, each with
 //                a round trip, are not timed
+//   FadeLine     the hint's line change (its 3 s timer's handler): the next
+//                line rendered (from the memo), the timers restarted; the
+//                fade steps between the changes are not timed
 #include <QApplication>
 #include <QCursor>
 #include <QTemporaryDir>
@@ -142,6 +145,23 @@ void BM_TickToX(benchmark::State& state, bool magnifier) { Run(state, magnifier,
 
 BENCHMARK_CAPTURE(BM_RepaintToX, compact, false)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 BENCHMARK_CAPTURE(BM_RepaintToX, magnifier_zoom25, true)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+void BM_FadeLine(benchmark::State& state) {
+  Scene& s = TheScene();
+  if (!s.picker->MagnifierHidden) s.picker->ToggleMagnifier();
+  TZoAATFadeText& hint = *s.picker->lbpickhint;
+  TTimer& fade = hint.FadeTimer();
+  TTimer& line = hint.LineTimer();
+  s.Paint();
+  for (auto _ : state) {
+    line.OnTimer(&line);
+    state.PauseTiming();
+    while (fade.Enabled()) fade.OnTimer(&fade);
+    SyncWithServer();
+    state.ResumeTiming();
+  }
+}
+
+BENCHMARK(BM_FadeLine)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_FadeFrameToX)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 BENCHMARK_CAPTURE(BM_TickToX, compact, false)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 BENCHMARK_CAPTURE(BM_TickToX, magnifier_zoom25, true)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
