@@ -14,7 +14,9 @@ In one run, under one Xvfb with jwm, each program in turn, several rounds
   the peer has no such button).
 
 This program runs twice a round: compact, and with the magnifier shown at
-its initial zoom 25. The peer runs with its main window.
+its initial zoom 25. The peer runs with its main window. A bare Qt Widgets
+window (bench/process/bare_window, built with the benchmarks) gives the
+toolkit's own share of start-up and memory, for scale.
 
     python3 bench/process/compare.py build-release/src/app/mavisto [--peer gpick] [--runs 3]
 """
@@ -203,6 +205,9 @@ def measure(d, name, argv, title, kind, other):
     time.sleep(2)
     pss, uss = memory_kib(proc.pid)
     out["pss_mib"], out["uss_mib"] = pss / 1024, uss / 1024
+    if kind == "bare":
+        stop(proc)
+        return out
     d.activate(wid)
     x, y, _, _ = d.geometry(wid)
 
@@ -256,12 +261,16 @@ def measure(d, name, argv, title, kind, other):
                 d.run(motion_script(WINDOW_SECONDS))
             out["tray_own_s"], out["tray_x_s"] = w.own, w.x
 
+    stop(proc)
+    return out
+
+
+def stop(proc):
     proc.terminate()
     try:
         proc.wait(5)
     except subprocess.TimeoutExpired:
         proc.kill()
-    return out
 
 
 ROWS = [
@@ -302,11 +311,15 @@ def main():
     ap.add_argument("--runs", type=int, default=3)
     ap.add_argument("--no-peer", action="store_true")
     ap.add_argument("--only", choices=["compact", "magnifier"], help="run only this configuration of the program")
+    ap.add_argument("--title", default=TITLE, help="pattern of the picker window's title (older builds differ)")
+    ap.add_argument("--bare", help="the bare Qt window (default: bench/process/bare_window of the program's build)")
     args = ap.parse_args()
     program = os.path.abspath(args.program)
+    bare = args.bare or os.path.join(os.path.dirname(program), "..", "..", "bench", "process", "bare_window")
+    bare = os.path.abspath(bare) if os.access(bare, os.X_OK) else None
     peer = None if args.no_peer else shutil.which(args.peer)
     kinds = [args.only] if args.only else ["compact", "magnifier"]
-    rounds = {k: [] for k in ["peer"] + kinds}
+    rounds = {k: [] for k in ["peer"] + kinds + ["bare"]}
     with Desktop("bench") as d:
         # Changing content under the pointer: columns of two colours.
         d.root_pattern("#AA3311", "#3366AA", cell=3)
@@ -321,7 +334,9 @@ def main():
             if peer:
                 rounds["peer"].append(measure(d, args.peer, [peer], "Gpick", "peer", other))
             for k in kinds:
-                rounds[k].append(measure(d, "mavisto", [program], TITLE, k, other))
+                rounds[k].append(measure(d, "mavisto", [program], args.title, k, other))
+            if bare:
+                rounds["bare"].append(measure(d, "bare_window", [bare], "^Bare Qt window$", "bare", other))
             print(f"round {i + 1} of {args.runs}:", file=sys.stderr)
             for k, v in rounds.items():
                 if v:
@@ -329,8 +344,9 @@ def main():
                           file=sys.stderr, flush=True)
     desktop = rounds.pop("desktop")
     med = {k: medians(v) for k, v in rounds.items() if v}
-    cols = [k for k in ["peer"] + kinds if k in med]
-    names = {"peer": args.peer, "compact": "Mavisto compact", "magnifier": "Mavisto magnifier"}
+    cols = [k for k in ["peer"] + kinds + ["bare"] if k in med]
+    names = {"peer": args.peer, "compact": "Mavisto compact", "magnifier": "Mavisto magnifier",
+             "bare": "bare Qt window"}
     heads = [names[c] for c in cols]
     if "peer" in med:
         heads += [f"{names[c]} / {args.peer}" for c in kinds]

@@ -40,11 +40,12 @@ def main():
     ap.add_argument("--magnifier", action="store_true")
     ap.add_argument("--still", action="store_true", help="keep the pointer still")
     ap.add_argument("--inactive", action="store_true", help="another window is active")
+    ap.add_argument("--title", default=TITLE, help="pattern of the picker window's title (older builds differ)")
     args = ap.parse_args()
     with Desktop("syscalls") as d:
         d.root_pattern("#AA3311", "#3366AA", cell=3)
         proc = d.start(os.path.abspath(args.program))
-        wid = d.window(TITLE, 30)
+        wid = d.window(args.title, 30)
         d.activate(wid)
         x, y, _, _ = d.geometry(wid)
         if args.magnifier:

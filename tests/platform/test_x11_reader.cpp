@@ -2,6 +2,11 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QThread>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
@@ -32,6 +37,41 @@ TEST(X11Reader, ReadsTheRootPixelsAndThePointer) {
   const TPointerSample s = reader->ReadPositionAndColor();
   EXPECT_EQ(s.Position, (TPoint{300, 200}));
   EXPECT_EQ(s.Colour, kB);
+}
+
+// The reading guesses that the pointer is where it was: the guess must never
+// show a pixel that is not under the pointer now, nor an old one.
+TEST(X11Reader, APointerAtRestReadsTheScreenAsItIsNow) {
+  auto reader = MakeX11ScreenReader();
+  ASSERT_TRUE(reader);
+  auto warp = [&](int x, int y) {
+    QCursor::setPos(x, y);
+    for (int i = 0; i < 200 && !(reader->CursorPos() == TPoint{x, y}); ++i) {
+      QGuiApplication::processEvents();
+      QThread::msleep(5);
+    }
+  };
+  warp(300, 200);
+  EXPECT_EQ(reader->ReadPositionAndColor().Colour, kB);
+  EXPECT_EQ(reader->ReadPositionAndColor().Colour, kB);  // at rest
+  warp(304, 200);                                        // 304 mod 16 = 0
+  EXPECT_EQ(reader->ReadPositionAndColor().Colour, kA);  // moved: not the old place
+  EXPECT_EQ(reader->ReadPositionAndColor().Colour, kA);
+
+  // New content under the resting pointer: a window of another colour.
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  xcb_connection_t* c = x11->connection();
+  xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+  const xcb_window_t w = xcb_generate_id(c);
+  const std::uint32_t values[] = {0x123456, 1};  // background pixel, override-redirect
+  xcb_create_window(c, XCB_COPY_FROM_PARENT, w, screen->root, 290, 190, 30, 30, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                    screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+  xcb_map_window(c, w);
+  std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));  // mapped and painted
+  EXPECT_EQ(reader->ReadPositionAndColor().Colour, RGB(0x12, 0x34, 0x56));
+  xcb_destroy_window(c, w);
+  std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+  EXPECT_EQ(reader->ReadPositionAndColor().Colour, kA);
 }
 
 TEST(X11Reader, CopiesAnAreaAsBlueGreenRedRowsWithBlackOffScreen) {

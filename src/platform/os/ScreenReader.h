@@ -36,8 +36,9 @@ class TScreenReader {
   // screen is whatever the display says (0 when it says nothing).
   virtual ColorRef PixelAt(TPoint p) = 0;
   // CursorPos(), then PixelAt(CursorPos()) with a pointer read of its own.
-  // A reader may send the requests together (X11: both pointer queries in
-  // one flush, then the pixel: two round trips instead of three).
+  // A reader may send the requests together (X11: both pointer queries and
+  // the pixel where the pointer last was in one flush; a second round trip
+  // only when the pointer has moved).
   virtual TPointerSample ReadPositionAndColor();
   // Copies the screen rectangle src into dst (resized to src); parts outside
   // every screen come out black. False when the display refused.

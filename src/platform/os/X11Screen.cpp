@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -53,26 +54,29 @@ class TX11ScreenReader : public TScreenReader {
 
   TPointerSample ReadPositionAndColor() override {
     // Both pointer queries go out in one flush and their replies come back
-    // in one wait; only the pixel request has to wait for the second.
+    // in one wait. With them goes the pixel request for where the pointer
+    // was at the last reading: the server answers it right after the second
+    // query, so when the pointer is still there it is the fresh pixel under
+    // the pointer, and a pointer at rest costs one round trip, not two.
     xcb_query_pointer_cookie_t position = xcb_query_pointer(conn_, root_);
     xcb_query_pointer_cookie_t under = xcb_query_pointer(conn_, root_);
+    const TPoint guess = lastUnder_;
+    std::optional<xcb_get_image_cookie_t> guessed = SendPixel(guess);
     TPointerSample s;
     s.Position = PointerReply(position);
-    s.Colour = PixelAt(PointerReply(under));
+    lastUnder_ = PointerReply(under);
+    if (guessed && lastUnder_ == guess) {
+      s.Colour = PixelReply(*guessed);
+      return s;
+    }
+    if (guessed) xcb_discard_reply(conn_, guessed->sequence);
+    s.Colour = PixelAt(lastUnder_);
     return s;
   }
 
   ColorRef PixelAt(TPoint p) override {
-    TPoint o = PrimaryOrigin();
-    int x = p.X + o.X, y = p.Y + o.Y;
-    if (x < 0 || y < 0 || x >= rootWidth_ || y >= rootHeight_) return 0;
-    xcb_get_image_reply_t* img = xcb_get_image_reply(
-        conn_, xcb_get_image(conn_, XCB_IMAGE_FORMAT_Z_PIXMAP, root_, std::int16_t(x), std::int16_t(y), 1, 1, ~0u),
-        nullptr);
-    if (!img) return 0;
-    ColorRef c = Decode(xcb_get_image_data(img));
-    std::free(img);
-    return c;
+    std::optional<xcb_get_image_cookie_t> cookie = SendPixel(p);
+    return cookie ? PixelReply(*cookie) : 0;
   }
 
   bool CopyArea(const TRect& src, TBitmap& dst) override {
@@ -125,6 +129,22 @@ class TX11ScreenReader : public TScreenReader {
   // Root pixels are native pixels: screen 0, 0 is the primary monitor's native top-left.
   static TPoint PrimaryOrigin() { return PrimaryNativeOrigin(); }
 
+  // The 1 x 1 image request for p; nothing for a pixel outside the root.
+  std::optional<xcb_get_image_cookie_t> SendPixel(TPoint p) {
+    TPoint o = PrimaryOrigin();
+    int x = p.X + o.X, y = p.Y + o.Y;
+    if (x < 0 || y < 0 || x >= rootWidth_ || y >= rootHeight_) return std::nullopt;
+    return xcb_get_image(conn_, XCB_IMAGE_FORMAT_Z_PIXMAP, root_, std::int16_t(x), std::int16_t(y), 1, 1, ~0u);
+  }
+
+  ColorRef PixelReply(xcb_get_image_cookie_t cookie) {
+    xcb_get_image_reply_t* img = xcb_get_image_reply(conn_, cookie, nullptr);
+    if (!img) return 0;
+    ColorRef c = Decode(xcb_get_image_data(img));
+    std::free(img);
+    return c;
+  }
+
   TPoint PointerReply(xcb_query_pointer_cookie_t cookie) {
     xcb_query_pointer_reply_t* r = xcb_query_pointer_reply(conn_, cookie, nullptr);
     if (!r) return last_;
@@ -142,7 +162,8 @@ class TX11ScreenReader : public TScreenReader {
   int bpp_ = 32;
   bool msbFirst_ = false;
   TPoint last_;
-  TScreenReach reach_ = LiveReach();  // X windows only under Xwayland
+  TPoint lastUnder_{-(1 << 30), -(1 << 30)};  // off every screen until the first reading
+  TScreenReach reach_ = LiveReach();          // X windows only under Xwayland
 };
 
 }  // namespace
