@@ -7,6 +7,14 @@
 //
 //   RepaintToX   a fake screen under a moving pointer: the repaint path only
 //   TickToX      the real reader, the pointer warped to a new place each time
+//   FadeFrameToX one step of the hint's cross-fade (its 25 ms timer's
+//                handler): the level, the blend, the paint of its rectangle
+//                and the PutImage, as the program sends it, without waiting
+//                for the server; the line changes between fades, each with
+//                a round trip, are not timed
+//   FadeLine     the hint's line change (its 3 s timer's handler): the next
+//                line rendered (from the memo), the timers restarted; the
+//                fade steps between the changes are not timed
 #include <QApplication>
 #include <QCursor>
 #include <QTemporaryDir>
@@ -110,10 +118,51 @@ void Run(benchmark::State& state, bool magnifier, bool realReader) {
 }
 
 void BM_RepaintToX(benchmark::State& state, bool magnifier) { Run(state, magnifier, false); }
+
+void BM_FadeFrameToX(benchmark::State& state) {
+  Scene& s = TheScene();
+  if (!s.picker->MagnifierHidden) s.picker->ToggleMagnifier();
+  TZoAATFadeText& hint = *s.picker->lbpickhint;
+  TTimer& fade = hint.FadeTimer();
+  TTimer& line = hint.LineTimer();
+  s.Paint();
+  const double server0 = ServerCpuSeconds();
+  for (auto _ : state) {
+    if (!fade.Enabled()) {
+      state.PauseTiming();
+      line.OnTimer(&line);  // the next line: a new fade from level 0
+      s.Paint();
+      state.ResumeTiming();
+    }
+    fade.OnTimer(&fade);
+  }
+  SyncWithServer();
+  const double server1 = ServerCpuSeconds();
+  if (server0 >= 0)
+    state.counters["x_server_us"] = benchmark::Counter((server1 - server0) * 1e6, benchmark::Counter::kAvgIterations);
+}
 void BM_TickToX(benchmark::State& state, bool magnifier) { Run(state, magnifier, true); }
 
 BENCHMARK_CAPTURE(BM_RepaintToX, compact, false)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 BENCHMARK_CAPTURE(BM_RepaintToX, magnifier_zoom25, true)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+void BM_FadeLine(benchmark::State& state) {
+  Scene& s = TheScene();
+  if (!s.picker->MagnifierHidden) s.picker->ToggleMagnifier();
+  TZoAATFadeText& hint = *s.picker->lbpickhint;
+  TTimer& fade = hint.FadeTimer();
+  TTimer& line = hint.LineTimer();
+  s.Paint();
+  for (auto _ : state) {
+    line.OnTimer(&line);
+    state.PauseTiming();
+    while (fade.Enabled()) fade.OnTimer(&fade);
+    SyncWithServer();
+    state.ResumeTiming();
+  }
+}
+
+BENCHMARK(BM_FadeLine)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_FadeFrameToX)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 BENCHMARK_CAPTURE(BM_TickToX, compact, false)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 BENCHMARK_CAPTURE(BM_TickToX, magnifier_zoom25, true)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 

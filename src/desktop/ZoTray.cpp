@@ -44,7 +44,7 @@ TZoTrayIcon::TZoTrayIcon(TComponent* owner, std::unique_ptr<TTrayIconService> se
 
   service_->OnClick = [this](TTrayClick c) { TrayClicked(c); };
   service_->OnBalloonClick = [this] {
-    if (!balloonShowing_) return;
+    if (!BalloonUp()) return;
     balloonShowing_ = false;
     balloonTimer_->SetEnabled(false);
     if (OnBalloonHintClick) OnBalloonHintClick(this);
@@ -188,7 +188,7 @@ void TZoTrayIcon::UpdateTrayIcon() {
 }
 
 void TZoTrayIcon::RemoveTrayIcon() {
-  if (balloonShowing_) BalloonGone(true);
+  if (BalloonUp()) BalloonGone(true);
   service_->Remove();
 }
 
@@ -202,7 +202,7 @@ void TZoTrayIcon::TrayReturned() {
 }
 
 void TZoTrayIcon::TrayGone() {
-  if (balloonShowing_) BalloonGone(true);
+  if (BalloonUp()) BalloonGone(true);
   // Hidden in a tray that is no more, the application could not be reached.
   if (hiddenInTray_) RestoreFromTray();
 }
@@ -255,7 +255,9 @@ void TZoTrayIcon::ShowBalloonHint(const std::string& title, const std::string& t
   if (!service_->ShowBalloon(title.substr(0, kBalloonTitleChars), text.substr(0, kBalloonTextChars), kind, ms)) return;
   balloonShowing_ = true;
   // The desktop does not tell when a balloon times out: the component keeps
-  // the time itself.
+  // the time itself, on a timer only when the end is to be reported.
+  balloonEnds_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(1, ms));
+  if (!OnBalloonHintClose) return;
   balloonTimer_->SetInterval(std::max(1, ms));
   balloonTimer_->SetEnabled(true);
 }
@@ -263,7 +265,13 @@ void TZoTrayIcon::ShowBalloonHint(const std::string& title, const std::string& t
 void TZoTrayIcon::HideBalloonHint() {
   if (!useExtendedData_) return;
   service_->HideBalloon();
-  if (balloonShowing_) BalloonGone(true);
+  if (BalloonUp()) BalloonGone(true);
+}
+
+bool TZoTrayIcon::BalloonUp() {
+  if (balloonShowing_ && !balloonTimer_->Enabled() && std::chrono::steady_clock::now() >= balloonEnds_)
+    balloonShowing_ = false;  // timed out with nobody to tell
+  return balloonShowing_;
 }
 
 void TZoTrayIcon::BalloonGone(bool early) {

@@ -19,7 +19,10 @@
 // Balloons: OnBalloonHintClick when the desktop reports a click on it;
 // OnBalloonHintClose when its time-out has run without a click;
 // OnBalloonHintHide when it is taken away early (HideBalloonHint, a new
-// balloon, the icon leaving the tray).
+// balloon, the icon leaving the tray). The component times the balloon
+// itself; a balloon shown while OnBalloonHintClose is unset has no timer
+// (its end would wake the program for nothing): its time-out is noted when
+// the balloon is next asked about.
 //
 // A desktop without a tray refuses the icon: Enabled turns False on the add
 // request, so HideToTray then only minimises (nothing is hidden where the
@@ -32,6 +35,7 @@
 // component hears when they are freed. Events have the component as sender.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -151,6 +155,8 @@ class TZoTrayIcon : public TComponent {
   void TakeOverApplication();
   void ShowCurrentIcon(int index);
   void BalloonGone(bool early);
+  // A balloon is showing: shown, not clicked, taken away or timed out.
+  bool BalloonUp();
 
   std::unique_ptr<TTrayIconService> service_;
   std::unique_ptr<TTimer> timer_;
@@ -165,6 +171,7 @@ class TZoTrayIcon : public TComponent {
   std::function<void(int, int)> popup_;
   bool useExtendedData_ = true;
   bool balloonShowing_ = false;
+  std::chrono::steady_clock::time_point balloonEnds_;
   bool popupShowing_ = false;
   bool restoring_ = false;
   bool readding_ = false;

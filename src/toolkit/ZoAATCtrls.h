@@ -189,6 +189,9 @@ class TZoAATGraphicControl : public TGraphicControl {
   bool Initialised() const { return initialised_; }
 
   void Paint(TCanvas& canvas) override;
+  // The next paint copies an image that covers the control (PaintsOpaque),
+  // so the form leaves out what lies under it.
+  bool Opaque() const final;
   void SetBounds(int left, int top, int width, int height) override;
   void SetColor(TColor c) override;
   void SetCaption(const std::string& text) override;
@@ -199,6 +202,11 @@ class TZoAATGraphicControl : public TGraphicControl {
  protected:
   // Draws the control; empty here.
   virtual void PaintContent(TCanvas& canvas) { (void)canvas; }
+  // PaintContent would now set every pixel of the client area without
+  // reading the canvas; false here.
+  virtual bool PaintsOpaque() const { return false; }
+  // DrawImage of image fills the whole client area.
+  bool Covers(const TBitmap& image) const { return image.Width() >= Width() && image.Height() >= Height(); }
   // Runs once, after loading or at the first paint.
   virtual void InitView() { RequestUpdate(); }
   // Rebuilds what the control keeps and schedules a repaint.
@@ -300,6 +308,7 @@ class TZoAATLabel : public TZoAATGraphicControl {
 
  protected:
   void PaintContent(TCanvas& canvas) override;
+  bool PaintsOpaque() const override;
   void UpdateView() override;
 
   // The caption drawn opaque into Offscreen (over the parent image when
@@ -367,6 +376,7 @@ class TZoAATLinkLabel : public TZoAATLabel {
 
  protected:
   void PaintContent(TCanvas& canvas) override;
+  bool PaintsOpaque() const override;
   void InitView() override;
   void UpdateView() override;
   void MouseEntered() override;
@@ -631,6 +641,7 @@ class TZoAATFadeText : public TZoAATCustomText {
 
  protected:
   void PaintContent(TCanvas& canvas) override;
+  bool PaintsOpaque() const override;
   void InitView() override;
   void UpdateView() override;
 

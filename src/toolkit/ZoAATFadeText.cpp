@@ -265,6 +265,11 @@ void TZoAATFadeText::PaintContent(TCanvas& canvas) {
   if (OnPainted) OnPainted(this);
 }
 
+bool TZoAATFadeText::PaintsOpaque() const {
+  // A transparent text draws its lines over the parent image again at each paint.
+  return !text_->Transparent() && Covers(Display());
+}
+
 void TZoAATFadeText::InitView() {
   currentAlignment_ = text_->Alignment();
   UpdateView();  // the empty current text: the background only

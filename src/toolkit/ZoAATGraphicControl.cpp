@@ -232,6 +232,12 @@ void TZoAATGraphicControl::Paint(TCanvas& canvas) {
   painting_ = false;
 }
 
+bool TZoAATGraphicControl::Opaque() const {
+  // Paint draws nothing while loading, being destroyed or re-entered, and
+  // the first paint builds the view before it draws.
+  return CanApply() && initialised_ && !painting_ && PaintsOpaque();
+}
+
 void TZoAATGraphicControl::MemoTextOut(TZoAATTextMemo& memo, int x, int y, const std::string& text) {
   if (memo.TextOut(*fontEx_, x, y, text)) ++renderCount_;
 }

@@ -82,6 +82,8 @@ void TZoAATLabel::UpdateView() {
   Invalidate();
 }
 
+bool TZoAATLabel::PaintsOpaque() const { return !effect_->Transparent() && Covers(offscreen_); }
+
 void TZoAATLabel::PaintContent(TCanvas& canvas) {
   if (effect_->Transparent())
     RenderDirect(canvas);

@@ -138,6 +138,10 @@ void TZoAATLinkLabel::PaintContent(TCanvas& canvas) {
     TZoAATLabel::PaintContent(canvas);
 }
 
+bool TZoAATLinkLabel::PaintsOpaque() const {
+  return hot_ || fadeState_ != 0 ? Covers(blendImage_) : TZoAATLabel::PaintsOpaque();
+}
+
 void TZoAATLinkLabel::SetFadeState(int v) {
   if (v == fadeState_) return;
   fadeState_ = v;

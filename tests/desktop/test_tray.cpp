@@ -307,6 +307,26 @@ TEST_F(TrayIcon, BalloonCarriesItsTextsKindAndTimeOut) {
   EXPECT_TRUE(PumpUntil([&] { return events == "click hide close "; }, 3000)) << events;
 }
 
+TEST_F(TrayIcon, ABalloonNobodyWaitsToSeeEndStillEndsAtItsTimeOut) {
+  Load(true);
+  int hidden = 0, clicked = 0;
+  trayutil->OnBalloonHintHide = [&](TObject*) { ++hidden; };
+  trayutil->OnBalloonHintClick = [&](TObject*) { ++clicked; };
+  trayutil->ShowBalloonHint("Mavisto", "text", 1, 1);
+  trayutil->HideBalloonHint();
+  EXPECT_EQ(hidden, 1) << "taken away before its time-out";
+
+  trayutil->ShowBalloonHint("Mavisto", "text", 1, 1);
+  PumpFor(1200);
+  trayutil->HideBalloonHint();
+  tray_->OnBalloonClick();
+  trayutil->ShowBalloonHint("Mavisto", "replaces nothing", 1, 1);
+  EXPECT_EQ(hidden, 1) << "it had ended by its time-out";
+  EXPECT_EQ(clicked, 0);
+  tray_->OnBalloonClick();
+  EXPECT_EQ(clicked, 1) << "the new balloon is up";
+}
+
 TEST_F(TrayIcon, BalloonWithoutTheIconInTheTrayHasNoEffect) {
   Load(false);
   int events = 0;

@@ -183,6 +183,85 @@ TEST(Forms, ControlsPaintBackToFrontIntoTheRaster) {
   EXPECT_EQ(f.Raster().PixelColor(13, 13), clRed);  // hiding repaints what was under it
 }
 
+// A box that paints its colour (opaque when told so) and counts its paints;
+// the form counts its own.
+class TCountingDot : public TGraphicControl {
+ public:
+  using TGraphicControl::TGraphicControl;
+  bool opaque = false;
+  int paints = 0;
+  void Paint(TCanvas& c) override {
+    ++paints;
+    c.Brush.Color = Color();
+    c.FillRect(ClientRect());
+  }
+  bool Opaque() const override { return opaque; }
+};
+
+class TCountingForm : public TForm {
+ public:
+  using TForm::TForm;
+  int paints = 0;
+  void Paint(TCanvas& c) override {
+    ++paints;
+    TForm::Paint(c);
+  }
+};
+
+TEST(Forms, AnOpaqueChildHidesWhatIsUnderItOnlyWhereItCoversTheWholeArea) {
+  TCountingForm f(nullptr);
+  f.SetBounds(0, 0, 40, 30);
+  f.SetColor(clWhite);
+  auto add = [&](TRect r, TColor c) {
+    auto* d = new TCountingDot(&f);
+    d->SetParent(&f);
+    d->SetBounds(r.Left, r.Top, r.Width(), r.Height());
+    d->SetColor(c);
+    return d;
+  };
+  TCountingDot* under = add({0, 0, 30, 30}, clSilver);
+  TCountingDot* cover = add({10, 10, 30, 20}, clGreen);
+  TCountingDot* over = add({25, 12, 35, 16}, clBlue);
+  f.AfterConstruction();
+  f.Raster();
+
+  struct Case {
+    const char* what;
+    TRect area;
+    bool opaque, visible;
+    bool underPainted;
+  } cases[] = {
+      {"inside the opaque box", {12, 11, 24, 19}, true, true, false},
+      {"the opaque box exactly", {10, 10, 30, 20}, true, true, false},
+      {"inside, the box above it too", {20, 11, 30, 19}, true, true, false},
+      {"inside a box that is not opaque", {12, 11, 28, 19}, false, true, true},
+      {"across the opaque box's edge", {8, 11, 28, 19}, true, true, true},
+      {"inside an opaque box that is hidden", {12, 11, 28, 19}, true, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    cover->opaque = c.opaque;
+    cover->SetVisible(c.visible);
+    f.Raster();
+    // Junk where the repaint goes: whatever is left of it was not painted.
+    TBitmap& r = f.Raster();
+    for (int y = c.area.Top; y < c.area.Bottom; ++y)
+      for (int x = c.area.Left; x < c.area.Right; ++x) r.SetPixelColor(x, y, RGB(1, 2, 3));
+    f.paints = under->paints = cover->paints = over->paints = 0;
+    f.InvalidateFormRect(c.area);
+    TBitmap& repainted = f.Raster();
+    EXPECT_EQ(f.paints, c.underPainted ? 1 : 0);
+    EXPECT_EQ(under->paints, c.underPainted ? 1 : 0);
+    EXPECT_EQ(cover->paints, c.visible ? 1 : 0);
+    EXPECT_EQ(over->paints, c.area.Right > 25 ? 1 : 0) << "what lies above is painted";
+    TBitmap whole;
+    f.PaintTo(whole);
+    for (int y = 0; y < 30; ++y)
+      for (int x = 0; x < 40; ++x)
+        ASSERT_EQ(repainted.PixelColor(x, y), whole.PixelColor(x, y)) << "at " << x << ", " << y;
+  }
+}
+
 TEST(Forms, MouseGoesToTheTopmostControlWithEnterLeaveAndClick) {
   TTestForm f(nullptr);
   f.AfterConstruction();

@@ -33,6 +33,10 @@ struct TLabelForm {
   }
   // Only what is pending.
   TBitmap& Raster() { return form->Raster(); }
+  // Repaints area alone over junk, as a control's own repaint does, and
+  // compares the result with a whole paint: a pixel left out of the repaint
+  // keeps the junk.
+  ::testing::AssertionResult AreaRepaintIsWhole(const TRect& area);
 };
 
 using TBitmapPtr = std::unique_ptr<TBitmap>;
@@ -83,4 +87,15 @@ inline TFont ArialFont(int height, TColor colour = clBlack, int style = 0) {
   f.Color = colour;
   f.Style = style;
   return f;
+}
+
+inline ::testing::AssertionResult TLabelForm::AreaRepaintIsWhole(const TRect& area) {
+  TBitmap& r = form->Raster();
+  for (int y = area.Top; y < area.Bottom; ++y)
+    for (int x = area.Left; x < area.Right; ++x) r.SetPixelColor(x, y, RGB(1, 2, 3));
+  form->InvalidateFormRect(area);
+  auto repainted = Crop(form->Raster(), area);
+  TBitmap whole;
+  form->PaintTo(whole);
+  return SameBitmap(*Crop(whole, area), *repainted);
 }

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <ctime>
+#include <functional>
 
 #include "LabelScene.h"
 #include "platform/os/Shell.h"
@@ -367,6 +368,57 @@ TEST_F(FadeTextTest, ATransparentFadeTextDrawsOverItsParentAndCopiesWhenNothingC
   const int rendered = text->RenderCount();
   for (int i = 0; i < 5; ++i) f.Paint();
   EXPECT_EQ(text->RenderCount(), rendered);
+}
+
+// A fade step repaints the hint's rectangle alone, and the form then
+// leaves out what lies under an opaque hint.
+TEST_F(FadeTextTest, ARepaintOfItsRectangleAloneShowsWhatAWholePaintShows) {
+  Make({"<Title1><Center>press any key", "<Title1><Center>to pick a color"});
+  const struct {
+    const char* what;
+    std::function<void()> step;
+  } steps[] = {
+      {"the bare background at level 0", [] {}},
+      {"between the levels",
+       [&] {
+         for (int i = 0; i < 5; ++i) FadeTick();
+       }},
+      {"level 255", [&] { FadeToEnd(); }},
+      {"the next line begun, still at level 0", [&] { LineTick(); }},
+      {"one tick into the next line", [&] { FadeTick(); }},
+      {"a new size during the fade", [&] { text->SetBounds(140, 84, kW + 6, kH + 2); }},
+      {"larger while rebuilds are held: the view is smaller than the text",
+       [&] {
+         text->BeginUpdate();
+         text->SetBounds(140, 84, kW + 10, kH + 4);
+       }},
+      {"a new background colour",
+       [&] {
+         text->EndUpdate();
+         text->Text().SetBackColor(RGB(250, 240, 200));
+       }},
+      {"a new font for the lines",
+       [&] {
+         text->Fonts().Items(0).Font().Color = clRed;
+         text->Fonts().Items(0).Font().Changed();
+       }},
+      {"transparent over the form", [&] { text->Text().SetTransparent(true); }},
+      {"the form's colour changed under the transparent text",
+       [&] {
+         f.form->SetColor(RGB(200, 230, 250));
+         f.Raster();
+         FadeToEnd();
+       }},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.what);
+    s.step();
+    f.Raster();
+    const TRect r = text->BoundsRect();
+    EXPECT_TRUE(f.AreaRepaintIsWhole(r));
+    EXPECT_TRUE(f.AreaRepaintIsWhole({r.Left + 3, r.Top + 2, r.Right - 5, r.Bottom - 1})) << "a part of it";
+    EXPECT_TRUE(f.AreaRepaintIsWhole({r.Left - 2, r.Top, r.Right, r.Bottom})) << "across its edge";
+  }
 }
 
 TEST_F(FadeTextTest, TheRealTimersChangeAndFadeTheLines) {

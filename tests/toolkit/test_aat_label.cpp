@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <stdexcept>
 
 #include "LabelScene.h"
@@ -227,6 +228,34 @@ TEST(AATLabel, ATransparentLabelDrawsOverWhatLiesBelowAndRedrawsOnlyWhenThatChan
   EXPECT_EQ(lb->Width(), EngineExtent("HEX", lb->Font(), fx, aqNormal).cx);
   auto expected = expect(RGB(40, 160, 40), "HEX");
   EXPECT_TRUE(SameBitmap(*expected, *Crop(f.Raster(), lb->BoundsRect())));
+}
+
+TEST(AATLabel, ARepaintOfItsRectangleAloneShowsWhatAWholePaintShows) {
+  TLabelForm f(100, 40, kFormColour);
+  AddTo<TBlock>(f.form.get(), f.form.get(), {0, 0, 60, 40}, RGB(200, 230, 250));
+  TZoAATLabel* lb = ValueLabel(f, 2, 2, "255,255,255");
+  f.Paint();
+  const struct {
+    const char* what;
+    std::function<void()> step;
+  } steps[] = {
+      {"opaque", [] {}},
+      {"a new caption, auto-sized smaller", [&] { lb->SetCaption("1,2,3"); }},
+      {"a fixed size larger than its text",
+       [&] {
+         lb->SetAutoSize(false);
+         lb->SetBounds(2, 2, 70, 20);
+       }},
+      {"transparent over the block and the form", [&] { lb->Effect().SetTransparent(true); }},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.what);
+    s.step();
+    f.Raster();
+    const TRect r = lb->BoundsRect();
+    EXPECT_TRUE(f.AreaRepaintIsWhole(r));
+    EXPECT_TRUE(f.AreaRepaintIsWhole({r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1})) << "a part of it";
+  }
 }
 
 TEST(AATLabel, TakesItsParentsColourUntilItGetsOneOfItsOwn) {

@@ -90,6 +90,28 @@ TEST_F(LinkLabelTest, TheHotLookAndTheBlendBetweenTheLooks) {
   EXPECT_TRUE(SameBitmap(blend, *OnScreen()));
 }
 
+TEST_F(LinkLabelTest, ARepaintOfItsRectangleAloneShowsWhatAWholePaintShows) {
+  const struct {
+    const char* what;
+    int enterTicks, leaveTicks;
+  } cases[] = {{"normal", 0, -1}, {"fading in", 2, -1}, {"hot", 4, -1}, {"fading out", 4, 1}, {"normal again", 4, 4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.enterTicks > 0) {
+      link->MouseEnter();
+      Ticks(c.enterTicks);
+    }
+    if (c.leaveTicks >= 0) {
+      link->MouseLeave();
+      Ticks(c.leaveTicks);
+    }
+    f.Raster();
+    EXPECT_TRUE(f.AreaRepaintIsWhole(link->BoundsRect()));
+    link->MouseLeave();
+    Ticks(4);
+  }
+}
+
 TEST_F(LinkLabelTest, TheStepComesFromTheDelay) {
   link->HotLink().SetFadeDelay(600);
   link->MouseEnter();

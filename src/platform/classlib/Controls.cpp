@@ -210,24 +210,52 @@ TControl* TWinControl::ControlAtPos(TPoint p, bool allowDisabled) const {
 }
 
 void TWinControl::PaintTree(TCanvas& canvas, const std::function<bool(const TControl*)>& take) {
-  TRect clip = canvas.RasterClip();
-  TPoint origin = canvas.Origin();
-  Paint(canvas);
-  for (TControl* c : PaintOrder()) {
-    if (!c->Visible() || c->Width() <= 0 || c->Height() <= 0 || (take && !take(c))) continue;
-    TRect area = c->BoundsRect().Offset(origin.X, origin.Y).Intersect(clip);
-    if (area.IsEmpty()) continue;
-    canvas.SetOrigin({origin.X + c->Left(), origin.Y + c->Top()});
-    canvas.SetClipRect(area);
-    // Each control starts with the canvas defaults, whatever the last one left.
-    canvas.Pen = TPen();
-    canvas.Brush = TBrush();
-    canvas.Font.Assign(c->Font());
-    if (auto* w = dynamic_cast<TWinControl*>(c))
-      w->PaintTree(canvas);
-    else
-      c->Paint(canvas);
-  }
+  const TRect clip = canvas.RasterClip();
+  const TPoint origin = canvas.Origin();
+  auto paints = [&](const TControl* c) {
+    return c->Visible() && c->Width() > 0 && c->Height() > 0 && (!take || take(c)) &&
+           !c->BoundsRect().Offset(origin.X, origin.Y).Intersect(clip).IsEmpty();
+  };
+  // The paint order (graphic children, then containers) is walked in two
+  // passes instead of being built: a fade step repaints one small rectangle
+  // 40 times a second, and the children may change while they paint.
+  // The last opaque child that covers the whole area hides this control and
+  // every child painted before it.
+  int firstPass = 0;
+  std::size_t firstIndex = 0;
+  bool covered = false;
+  if (!clip.IsEmpty())
+    for (int pass = 1; pass >= 0 && !covered; --pass)
+      for (std::size_t i = controls_.size(); i-- > 0;) {
+        const TControl* c = controls_[i];
+        if (c->IsContainer() != (pass == 1) || !paints(c)) continue;
+        const TRect b = c->BoundsRect().Offset(origin.X, origin.Y);
+        if (b.Left <= clip.Left && b.Top <= clip.Top && b.Right >= clip.Right && b.Bottom >= clip.Bottom &&
+            c->Opaque()) {
+          firstPass = pass;
+          firstIndex = i;
+          covered = true;
+          break;
+        }
+      }
+  if (!covered) Paint(canvas);
+  for (int pass = firstPass; pass < 2; ++pass)
+    for (std::size_t i = pass == firstPass ? firstIndex : 0; i < controls_.size(); ++i) {
+      TControl* c = controls_[i];
+      if (c->IsContainer() != (pass == 1)) continue;
+      if (!paints(c)) continue;
+      const TRect area = c->BoundsRect().Offset(origin.X, origin.Y).Intersect(clip);
+      canvas.SetOrigin({origin.X + c->Left(), origin.Y + c->Top()});
+      canvas.SetClipRect(area);
+      // Each control starts with the canvas defaults, whatever the last one left.
+      canvas.Pen = TPen();
+      canvas.Brush = TBrush();
+      canvas.Font.Assign(c->Font());
+      if (auto* w = dynamic_cast<TWinControl*>(c))
+        w->PaintTree(canvas);
+      else
+        c->Paint(canvas);
+    }
   canvas.SetOrigin(origin);
   canvas.SetClipRect(clip);
 }

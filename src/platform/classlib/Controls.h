@@ -6,7 +6,10 @@
 // order, then its container children in order, as windowed children sit
 // above graphic ones on the classic desktop. When a control's Paint runs, the
 // raster under it already holds its parent and every sibling painted before
-// it, so a transparent control draws over what is there.
+// it, so a transparent control draws over what is there. An opaque control
+// (Opaque()) hides what lies under it: a repaint of an area that lies
+// wholly inside one starts with it, and the parent and the siblings painted
+// before it are left out (their pixels would all be painted over).
 //
 // Coordinates: Left/Top are relative to the parent's client area; Paint gets
 // a canvas whose origin is the control's top-left and whose clip is the
@@ -119,6 +122,9 @@ class TControl : public TComponent {
   // Implemented by the program's controls.
   virtual void Paint(TCanvas& canvas) { (void)canvas; }
   virtual bool IsContainer() const { return false; }
+  // True when the next Paint sets every pixel of the control's bounds and
+  // reads none of the canvas, so nothing under it shows. False by default.
+  virtual bool Opaque() const { return false; }
   // Whether a point (in this control's coordinates) belongs to it for the mouse.
   virtual bool HitTest(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
 

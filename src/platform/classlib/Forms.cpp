@@ -432,7 +432,10 @@ void TForm::InvalidateFormRect(const TRect& r) {
 }
 
 bool TForm::DirectPresentable() const {
-  if (!presenter_ || !host_ || !host_->isVisible() || host_->devicePixelRatioF() != 1.0) return false;
+  if (!presenter_ || !host_ || !host_->isVisible()) return false;
+  // The window's own ratio: the widget's goes through its screen twice.
+  const QWindow* window = host_->windowHandle();
+  if (!window || window->devicePixelRatio() != 1.0) return false;
   // A real child widget (the memo's editor) is painted by Qt over the raster.
   for (QObject* o : host_->children()) {
     auto* w = qobject_cast<QWidget*>(o);
@@ -496,7 +499,10 @@ std::vector<TRect> TForm::PaintPending() {
 }
 
 void TForm::UpdateNow() {
-  if (!PresentLater()) Present(PaintPending());
+  if (PresentLater()) return;
+  Present(PaintPending());
+  // Everything is on screen: nothing is left for the event loop's turn.
+  if (dirty_.empty()) presentPending_ = false;
 }
 
 TBitmap& TForm::Raster() {
