@@ -119,13 +119,25 @@ void Run(benchmark::State& state, bool magnifier, bool realReader) {
 
 void BM_RepaintToX(benchmark::State& state, bool magnifier) { Run(state, magnifier, false); }
 
-void BM_FadeFrameToX(benchmark::State& state) {
+void BM_TickToX(benchmark::State& state, bool magnifier) { Run(state, magnifier, true); }
+
+// The compact window painted, and the hint's two timers, fired by hand.
+struct HintTimers {
+  Scene& s;
+  TTimer& fade;
+  TTimer& line;
+};
+
+HintTimers CompactHint() {
   Scene& s = TheScene();
   if (!s.picker->MagnifierHidden) s.picker->ToggleMagnifier();
   TZoAATFadeText& hint = *s.picker->lbpickhint;
-  TTimer& fade = hint.FadeTimer();
-  TTimer& line = hint.LineTimer();
   s.Paint();
+  return {s, hint.FadeTimer(), hint.LineTimer()};
+}
+
+void BM_FadeFrameToX(benchmark::State& state) {
+  auto [s, fade, line] = CompactHint();
   const double server0 = ServerCpuSeconds();
   for (auto _ : state) {
     if (!fade.Enabled()) {
@@ -141,17 +153,9 @@ void BM_FadeFrameToX(benchmark::State& state) {
   if (server0 >= 0)
     state.counters["x_server_us"] = benchmark::Counter((server1 - server0) * 1e6, benchmark::Counter::kAvgIterations);
 }
-void BM_TickToX(benchmark::State& state, bool magnifier) { Run(state, magnifier, true); }
 
-BENCHMARK_CAPTURE(BM_RepaintToX, compact, false)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
-BENCHMARK_CAPTURE(BM_RepaintToX, magnifier_zoom25, true)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 void BM_FadeLine(benchmark::State& state) {
-  Scene& s = TheScene();
-  if (!s.picker->MagnifierHidden) s.picker->ToggleMagnifier();
-  TZoAATFadeText& hint = *s.picker->lbpickhint;
-  TTimer& fade = hint.FadeTimer();
-  TTimer& line = hint.LineTimer();
-  s.Paint();
+  auto [s, fade, line] = CompactHint();
   for (auto _ : state) {
     line.OnTimer(&line);
     state.PauseTiming();
@@ -161,6 +165,8 @@ void BM_FadeLine(benchmark::State& state) {
   }
 }
 
+BENCHMARK_CAPTURE(BM_RepaintToX, compact, false)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(BM_RepaintToX, magnifier_zoom25, true)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_FadeLine)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_FadeFrameToX)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 BENCHMARK_CAPTURE(BM_TickToX, compact, false)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();

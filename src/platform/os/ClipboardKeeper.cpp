@@ -17,6 +17,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/os/XcbAtom.h"
 #include "platform/qt/QtBridge.h"
 
 extern char** environ;
@@ -25,24 +26,15 @@ namespace {
 
 // ---------------------------------------------------------------- xcb helpers
 
-xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
-  xcb_intern_atom_reply_t* r =
-      xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::uint16_t(std::strlen(name)), name), nullptr);
-  if (!r) return XCB_ATOM_NONE;
-  xcb_atom_t a = r->atom;
-  std::free(r);
-  return a;
-}
-
 struct Atoms {
   explicit Atoms(xcb_connection_t* c)
-      : clipboard(Atom(c, "CLIPBOARD")),
-        targets(Atom(c, "TARGETS")),
-        timestamp(Atom(c, "TIMESTAMP")),
-        utf8(Atom(c, "UTF8_STRING")),
-        text(Atom(c, "TEXT")),
-        plainUtf8(Atom(c, "text/plain;charset=utf-8")),
-        plain(Atom(c, "text/plain")) {}
+      : clipboard(InternAtom(c, "CLIPBOARD")),
+        targets(InternAtom(c, "TARGETS")),
+        timestamp(InternAtom(c, "TIMESTAMP")),
+        utf8(InternAtom(c, "UTF8_STRING")),
+        text(InternAtom(c, "TEXT")),
+        plainUtf8(InternAtom(c, "text/plain;charset=utf-8")),
+        plain(InternAtom(c, "text/plain")) {}
   xcb_atom_t clipboard, targets, timestamp, utf8, text, plainUtf8, plain;
 };
 
@@ -137,7 +129,7 @@ void ToDevNull(int fd) {
 // ---------------------------------------------------------------- program side
 
 bool ClipboardManagerRuns(xcb_connection_t* c) {
-  xcb_atom_t manager = Atom(c, "CLIPBOARD_MANAGER");
+  xcb_atom_t manager = InternAtom(c, "CLIPBOARD_MANAGER");
   if (manager == XCB_ATOM_NONE) return false;
   xcb_get_selection_owner_reply_t* r = xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, manager), nullptr);
   bool runs = r && r->owner != XCB_WINDOW_NONE;

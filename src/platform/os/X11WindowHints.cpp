@@ -1,4 +1,5 @@
 #include "platform/os/X11WindowHints.h"
+#include "platform/os/XcbAtom.h"
 
 #include <QGuiApplication>
 #include <QWidget>
@@ -10,27 +11,14 @@
 #include <cstring>
 #include <vector>
 
-namespace {
-
-xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
-  xcb_intern_atom_reply_t* r =
-      xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::uint16_t(std::strlen(name)), name), nullptr);
-  if (!r) return XCB_ATOM_NONE;
-  xcb_atom_t a = r->atom;
-  std::free(r);
-  return a;
-}
-
-}  // namespace
-
 void MarkSkipTaskbar(QWidget* window) {
   if (!window || !qGuiApp) return;
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
   xcb_connection_t* c = x11 ? x11->connection() : nullptr;
   if (!c) return;
   auto id = xcb_window_t(window->winId());
-  const xcb_atom_t state = Atom(c, "_NET_WM_STATE");
-  const xcb_atom_t wanted[] = {Atom(c, "_NET_WM_STATE_SKIP_TASKBAR"), Atom(c, "_NET_WM_STATE_SKIP_PAGER")};
+  const xcb_atom_t state = InternAtom(c, "_NET_WM_STATE");
+  const xcb_atom_t wanted[] = {InternAtom(c, "_NET_WM_STATE_SKIP_TASKBAR"), InternAtom(c, "_NET_WM_STATE_SKIP_PAGER")};
   if (state == XCB_ATOM_NONE) return;
 
   std::vector<xcb_atom_t> atoms;
