@@ -61,21 +61,22 @@ case "$mode" in
     # Every pass runs even when an earlier one failed; any failure fails the
     # command. A build that fails stops it at once.
     status=0
+    failed=()
     echo "== Format: tools/format.sh check"
-    bash "$here/tools/format.sh" check || status=1
+    bash "$here/tools/format.sh" check || { status=1; failed+=("format"); }
 
     # Release is what users run: every test, the journeys included, goes
     # against it; the sanitizer pass below keeps the asserts live.
     echo "== Release ($release): every test, the journeys and the package included"
     build_release
-    (cd "$release" && ctest --output-on-failure --parallel "$jobs" --timeout 600) || status=1
+    (cd "$release" && ctest --output-on-failure --parallel "$jobs" --timeout 600) || { status=1; failed+=("release tests"); }
 
     staged=$(mktemp -d)
     trap 'rm -rf "$staged"' EXIT
     DESTDIR=$staged cmake --install "$release" >/dev/null
     for f in bin/mavisto share/applications/example.mavisto.Mavisto.desktop share/man/man1/mavisto.1.gz \
       share/icons/hicolor/256x256/apps/mavisto.png; do
-      [ -e "$staged/usr/local/$f" ] || { echo "cmake --install left out $f" >&2; status=1; }
+      [ -e "$staged/usr/local/$f" ] || { echo "cmake --install left out $f" >&2; status=1; failed+=("install: $f"); }
     done
 
     echo "== Sanitizers ($asan): unit and window tests"
@@ -84,7 +85,19 @@ case "$mode" in
       ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1 \
       UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
       LSAN_OPTIONS=suppressions=$here/tools/lsan.supp:print_suppressions=0 \
-      ctest --output-on-failure --parallel "$jobs" --timeout 600 -L '^(unit|gui)$') || status=1
+      ctest --output-on-failure --parallel "$jobs" --timeout 600 -L '^(unit|gui)$') || { status=1; failed+=("sanitizer tests"); }
+
+    # The end of a long log is what gets read: say there what failed.
+    if [ $status -ne 0 ]; then
+      echo "== FAILED: ${failed[*]}" >&2
+      for pass in "release tests:$release" "sanitizer tests:$asan"; do
+        dir=${pass#*:}
+        log=$dir/Testing/Temporary/LastTestsFailed.log
+        [[ " ${failed[*]} " == *" ${pass%%:*} "* && -s $log ]] && sed "s|^|   $(basename "$dir"): |" "$log" >&2
+      done
+    else
+      echo "== All passed"
+    fi
     exit $status
     ;;
   package)
