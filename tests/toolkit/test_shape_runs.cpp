@@ -59,7 +59,8 @@ INSTANTIATE_TEST_SUITE_P(ShapeRuns, ShapeRunCases,
                              RunCase{"OtherColoursJoin", {"#o#.o", "....."}, {{0, 0, 3}, {0, 4, 5}}},
                              // The bottom-left pixel is part of the skin: its colour goes wherever it lies.
                              RunCase{"KeyFromBottomLeft", {"#o", "o#"}, {{0, 0, 1}, {1, 1, 2}}},
-                             RunCase{"AllKey", {"..", ".."}, {}}));
+                             RunCase{"AllKey", {"..", ".."}, {}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ShapeRuns, EmptyRasterHasNoRuns) {
   TRaster24View empty{};
