@@ -84,7 +84,7 @@ case "$mode" in
     (cd "$asan" &&
       ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1 \
       UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-      LSAN_OPTIONS=suppressions=$here/tools/lsan.supp:print_suppressions=0 \
+      LSAN_OPTIONS="suppressions=\"$here/tools/lsan.supp\":print_suppressions=0" \
       ctest --output-on-failure --parallel "$jobs" --timeout 600 -L '^(unit|gui)$') || { status=1; failed+=("sanitizer tests"); }
 
     # The end of a long log is what gets read: say there what failed.
