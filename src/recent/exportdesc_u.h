@@ -2,7 +2,7 @@
 // palette is saved; its Save starts the writer of the chosen kind.
 //
 // State is carried by two tags:
-//   Tag          the ExportKind to write (0 QCS, 1 HTML, 2 text), set by
+//   Tag          the ExportKind to write (recent/ExportKind.h), set by
 //                Trecentform::BeginSave before showing the dialog
 //   csdesc->Tag  1 when the user pressed Save, 0 otherwise
 //

@@ -62,14 +62,9 @@
 #include "toolkit/ZoForms.h"
 #include "toolkit/ZoPanel.h"
 #include "colour/zox_wrn_utilz.h"
+#include "recent/ExportKind.h"
 
 class Texpdescform;
-
-// What a save writes: 0 QCS colour scheme, 1 HTML page, 2 text file.
-using ExportKind = int;
-constexpr ExportKind ekQcsFile = 0;
-constexpr ExportKind ekHtmlPage = 1;
-constexpr ExportKind ekTextFile = 2;
 
 constexpr int kRecentSlots = 36;
 
