@@ -10,4 +10,8 @@ enum ExportKind : int {
   ekQcsFile = 0,   // QCS colour scheme (.qcs)
   ekHtmlPage = 1,  // XHTML page (.html, .htm)
   ekTextFile = 2,  // plain text file (.txt)
+  // For other programs (PeerPaletteFiles.h):
+  ekGimpPalette = 3,   // GIMP palette (.gpl)
+  ekCssVariables = 4,  // CSS custom properties (.css)
+  ekJsonTokens = 5,    // design tokens (.json)
 };
