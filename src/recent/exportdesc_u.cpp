@@ -89,6 +89,9 @@ void Texpdescform::FormClose(TObject*, TCloseAction&) {
       case ekQcsFile: RecentForm->GaeQCS2(); break;
       case ekHtmlPage: RecentForm->GaeHTM(); break;
       case ekTextFile: RecentForm->GaeTXT(); break;
+      case ekGimpPalette: RecentForm->GaeGPL(); break;
+      case ekCssVariables: RecentForm->GaeCSS(); break;
+      case ekJsonTokens: RecentForm->GaeJSON(); break;
       default: break;
     }
   } catch (const std::exception& e) {

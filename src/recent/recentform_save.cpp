@@ -1,9 +1,10 @@
-// The recent picks window's saving: the dialog set-ups and the three writers.
+// The recent picks window's saving: the dialog set-ups and the six writers.
 #include <filesystem>
 #include <string>
 #include <string_view>
 
 #include "recent/FileNameText.h"
+#include "recent/PeerPaletteFiles.h"
 #include "recent/SafeFileWriter.h"
 #include "recent/exportdesc_u.h"
 #include "recent/recentform_u.h"
@@ -29,6 +30,9 @@ void WriteExport(const std::string& fileName, std::string_view bytes) {
 void Trecentform::SaveasQCSColorScheme1Click(TObject*) { BeginSave(ekQcsFile); }
 void Trecentform::SaveasHTML1Click(TObject*) { BeginSave(ekHtmlPage); }
 void Trecentform::SaveasTextFile1Click(TObject*) { BeginSave(ekTextFile); }
+void Trecentform::SaveasGIMPPalette1Click(TObject*) { BeginSave(ekGimpPalette); }
+void Trecentform::SaveasCSSVariables1Click(TObject*) { BeginSave(ekCssVariables); }
+void Trecentform::SaveasJSONTokens1Click(TObject*) { BeginSave(ekJsonTokens); }
 
 void Trecentform::BeginSave(ExportKind kind) {
   if (!DescForm) return;
@@ -49,6 +53,21 @@ void Trecentform::BeginSave(ExportKind kind) {
       SavDlg->DefaultExt = "*.txt";
       SavDlg->Filter = "Text File (*.txt)|*.txt";
       SavDlg->Title = "Save Recent Picks as Text File...";
+      break;
+    case ekGimpPalette:
+      SavDlg->DefaultExt = "*.gpl";
+      SavDlg->Filter = "GIMP Palette (*.gpl)|*.gpl";
+      SavDlg->Title = "Save Recent Picks as GIMP Palette...";
+      break;
+    case ekCssVariables:
+      SavDlg->DefaultExt = "*.css";
+      SavDlg->Filter = "CSS Variables (*.css)|*.css";
+      SavDlg->Title = "Save Recent Picks as CSS Variables...";
+      break;
+    case ekJsonTokens:
+      SavDlg->DefaultExt = "*.json";
+      SavDlg->Filter = "JSON Tokens (*.json)|*.json";
+      SavDlg->Title = "Save Recent Picks as JSON Tokens...";
       break;
     default: break;
   }
@@ -80,4 +99,25 @@ void Trecentform::GaeTXT() {
   if (!SavDlg->Execute()) return;
   WriteExport(SavDlg->FileName,
               BuildTextFile(Generator(), Description(), FileNameToText(SavDlg->FileName), recentColors_));
+}
+
+// The files for other programs are UTF-8: the palette's name may come from
+// the file's stem, which keeps every character of the name in UTF-8.
+
+void Trecentform::GaeGPL() {
+  if (DescForm) DescForm->Hide();
+  if (!SavDlg->Execute()) return;
+  WriteExport(SavDlg->FileName, BuildGimpPaletteFile(Description(), FileNameToUtf8(SavDlg->FileName), recentColors_));
+}
+
+void Trecentform::GaeCSS() {
+  if (DescForm) DescForm->Hide();
+  if (!SavDlg->Execute()) return;
+  WriteExport(SavDlg->FileName, BuildCssVariablesFile(Description(), recentColors_));
+}
+
+void Trecentform::GaeJSON() {
+  if (DescForm) DescForm->Hide();
+  if (!SavDlg->Execute()) return;
+  WriteExport(SavDlg->FileName, BuildJsonTokensFile(Description(), recentColors_));
 }
