@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "recent/FileNameText.h"
+#include "platform/os/SafeFileWriter.h"
 #include "recent/PeerPaletteFiles.h"
-#include "recent/SafeFileWriter.h"
 #include "recent/exportdesc_u.h"
 #include "recent/recentform_u.h"
 #include "recent/zoxqcs2_utilz.h"
