@@ -1,5 +1,6 @@
 // The recent picks window's saving: the dialog set-ups and the six writers.
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,24 @@ void WriteExport(const std::string& fileName, std::string_view bytes) {
   }
 }
 
+// The save dialog of each ExportKind, in the kinds' order.
+struct TSaveDialogSetup {
+  const char* DefaultExt;
+  const char* Filter;
+  const char* Title;
+};
+// clang-format off
+constexpr TSaveDialogSetup kSaveDialogs[] = {
+    {"*.qcs",  "QCS Color Scheme (*.qcs)|*.qcs",                           "Save Recent Picks as QCS..."},
+    {"*.html", "HTML Web Page (*.html)|*.html|HTM Web Page (*.htm)|*.htm", "Save Recent Picks as Web Page..."},
+    {"*.txt",  "Text File (*.txt)|*.txt",                                  "Save Recent Picks as Text File..."},
+    {"*.gpl",  "GIMP Palette (*.gpl)|*.gpl",                               "Save Recent Picks as GIMP Palette..."},
+    {"*.css",  "CSS Variables (*.css)|*.css",                              "Save Recent Picks as CSS Variables..."},
+    {"*.json", "JSON Tokens (*.json)|*.json",                              "Save Recent Picks as JSON Tokens..."},
+};
+// clang-format on
+static_assert(std::size(kSaveDialogs) == ekJsonTokens + 1, "one save dialog a kind");
+
 }  // namespace
 
 void Trecentform::SaveasQCSColorScheme1Click(TObject*) { BeginSave(ekQcsFile); }
@@ -38,38 +57,11 @@ void Trecentform::BeginSave(ExportKind kind) {
   if (!DescForm) return;
   DescForm->SetBounds(Left() + 15, Top() + 15, DescForm->Width(), DescForm->Height());
   // The filter index stays as the user left it.
-  switch (kind) {
-    case ekQcsFile:
-      SavDlg->DefaultExt = "*.qcs";
-      SavDlg->Filter = "QCS Color Scheme (*.qcs)|*.qcs";
-      SavDlg->Title = "Save Recent Picks as QCS...";
-      break;
-    case ekHtmlPage:
-      SavDlg->DefaultExt = "*.html";
-      SavDlg->Filter = "HTML Web Page (*.html)|*.html|HTM Web Page (*.htm)|*.htm";
-      SavDlg->Title = "Save Recent Picks as Web Page...";
-      break;
-    case ekTextFile:
-      SavDlg->DefaultExt = "*.txt";
-      SavDlg->Filter = "Text File (*.txt)|*.txt";
-      SavDlg->Title = "Save Recent Picks as Text File...";
-      break;
-    case ekGimpPalette:
-      SavDlg->DefaultExt = "*.gpl";
-      SavDlg->Filter = "GIMP Palette (*.gpl)|*.gpl";
-      SavDlg->Title = "Save Recent Picks as GIMP Palette...";
-      break;
-    case ekCssVariables:
-      SavDlg->DefaultExt = "*.css";
-      SavDlg->Filter = "CSS Variables (*.css)|*.css";
-      SavDlg->Title = "Save Recent Picks as CSS Variables...";
-      break;
-    case ekJsonTokens:
-      SavDlg->DefaultExt = "*.json";
-      SavDlg->Filter = "JSON Tokens (*.json)|*.json";
-      SavDlg->Title = "Save Recent Picks as JSON Tokens...";
-      break;
-    default: break;
+  if (kind >= 0 && std::size_t(kind) < std::size(kSaveDialogs)) {
+    const TSaveDialogSetup& setup = kSaveDialogs[kind];
+    SavDlg->DefaultExt = setup.DefaultExt;
+    SavDlg->Filter = setup.Filter;
+    SavDlg->Title = setup.Title;
   }
   DescForm->Tag = kind;
   DescForm->ShowModal();

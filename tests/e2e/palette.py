@@ -172,15 +172,18 @@ def palette_with_picks(d, program, picks):
 
 class Saves:
     """Saves through the save popup, the description dialog and the real save
-    dialog, each file compared byte for byte with what the builders make of the
-    picks (the export_reference tool). kinds maps an item's access key in the
-    popup to (its ExportKind number, the save dialog's title after "Save Recent
-    Picks as")."""
+    dialog into a new folder of the desktop's (its name has a space), each file
+    compared byte for byte with what the builders make of the picks (the
+    export_reference tool). kinds maps an item's access key in the popup to
+    (its ExportKind number, the save dialog's title after "Save Recent Picks
+    as")."""
 
     GENERATOR = "Mavisto 1.5"
 
-    def __init__(self, d, pal, reference, folder, picks, kinds):
-        self.d, self.pal, self.reference, self.folder, self.picks, self.kinds = d, pal, reference, folder, picks, kinds
+    def __init__(self, d, pal, reference, picks, kinds, folder="saved schemes"):
+        self.d, self.pal, self.reference, self.picks, self.kinds = d, pal, reference, picks, kinds
+        self.folder = os.path.join(d.tmp, folder)
+        os.makedirs(self.folder)
         self.shots = set()
 
     def shot_once(self, label):

@@ -21,10 +21,8 @@ KINDS = {"g": ("3", "GIMP Palette..."), "c": ("4", "CSS Variables..."), "j": ("5
 def main():
     program, reference = sys.argv[1], sys.argv[2]
     with Desktop("peer_saves") as d:
-        folder = os.path.join(d.tmp, "for other programs")
-        os.makedirs(folder)
         _, pal = palette_with_picks(d, program, PICKS)
-        s = Saves(d, pal, reference, folder, PICKS, KINDS)
+        s = Saves(d, pal, reference, PICKS, KINDS, folder="for other programs")
 
         # The first line names the GIMP palette; a "*/" must not end the CSS
         # comment; quotes and backslashes are escaped in JSON; "\u00e9" is

@@ -17,10 +17,9 @@ KINDS = {"q": ("0", "QCS..."), "h": ("1", "Web Page..."), "t": ("2", "Text File.
 def main():
     program, reference = sys.argv[1], sys.argv[2]
     with Desktop("saves") as d:
-        folder = os.path.join(d.tmp, "saved schemes")
-        os.makedirs(folder)
         _, pal = palette_with_picks(d, program, PICKS)
-        s = Saves(d, pal, reference, folder, PICKS, KINDS)
+        s = Saves(d, pal, reference, PICKS, KINDS)
+        folder = s.folder
 
         def nothing_written(before, why):
             # Nothing to wait for when nothing happens: a bounded look.
