@@ -24,19 +24,20 @@
 //          file stem when that line is blank; "Columns: 6"; one "# " line a
 //          further line of the description ("#" for an empty one); then
 //          one row a colour, "%3d %3d %3d<TAB>#RRGGBB" (the name is the HEX
-//          value). In the name and comments every control character but
-//          tab is written as a space (a NUL would cut GIMP's name short)
-//          and the name loses the spaces and tabs at its ends, as GIMP
-//          trims them on reading.
+//          value). In the name and comments each character below U+0020
+//          but tab is written as a space (a NUL would cut GIMP's name
+//          short), and the name loses the spaces and tabs at its ends, as
+//          GIMP trims them on reading.
 //   CSS    `@charset "UTF-8";`, the description as one comment, one
 //          " * " line a line of it (" *" for an empty one), between "/*" and
 //          " */" lines; then ":root {" with "  --pick-i: #rrggbb;" a colour
 //          and "}". A "*/" of the description is written "* /", so nothing
-//          in it ends the comment; control characters but tab are spaces
-//          (CSS reads NUL, CR and form feed as other characters).
+//          in it ends the comment; characters below U+0020 but tab are
+//          spaces (CSS reads NUL, CR and form feed as other characters).
 //   JSON   one object: "$description" (the description, its lines joined
-//          by "\n"; '"', '\' and every control character escaped), then
-//          "pick-i": {"$type": "color", "$value": "#rrggbb"} a colour.
+//          by "\n"; '"', '\' and every character below U+0020 escaped, as
+//          JSON requires), then "pick-i": {"$type": "color", "$value":
+//          "#rrggbb"} a colour.
 //
 // The CSS comment and "$description" are left out when the description is
 // empty. i counts from 1; hex digits are lower case in CSS and JSON (as
