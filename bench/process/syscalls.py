@@ -15,7 +15,8 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(__file__))
-from compare import DUE, MAGNIFIER_BUTTON, TITLE, Desktop, expect, magnifier_shown, motion_script  # noqa: E402
+from compare import DUE, MAGNIFIER_BUTTON, TITLE, Desktop, expect, magnifier_shown, motion_script, place  # noqa: E402
+import scenes  # noqa: E402
 
 SECONDS = 5
 TICKS = SECONDS * 1000 // 20
@@ -42,10 +43,11 @@ def main():
     ap.add_argument("--inactive", action="store_true", help="another window is active")
     ap.add_argument("--title", default=TITLE, help="pattern of the picker window's title (older builds differ)")
     args = ap.parse_args()
-    with Desktop("syscalls") as d:
+    with Desktop("syscalls", *scenes.screen_size(1)) as d:
         d.root_pattern("#AA3311", "#3366AA", cell=3)
         proc = d.start(os.path.abspath(args.program))
         wid = d.window(args.title, 30)
+        place(d, wid, 1)  # left of the motion
         d.activate(wid)
         x, y, _, _ = d.geometry(wid)
         if args.magnifier:
@@ -56,7 +58,7 @@ def main():
         if args.inactive:
             d.start("xmessage", "-geometry", "+40+500", "-name", "bench-other", "another window")
             d.activate(d.window("bench-other", 10))
-        d.move_pointer(800, 700)
+        d.move_pointer(*scenes.still_point(1))
         time.sleep(1)
         out = os.path.join(d.tmp, "strace.txt")
         tracer = subprocess.Popen(["strace", "-f", "-c", "-o", out, "-p", str(proc.pid)],

@@ -152,9 +152,11 @@ class Desktop:
         have closed meanwhile: an ordinary event on a desktop)."""
         return self.run(cmd, check=False)
 
-    def start(self, program, *args):
+    def start(self, program, *args, extra_env=None):
+        """Starts a program on this desktop; extra_env adds to (or overrides) its environment."""
         log = open(os.path.join(self.outdir, "program.log"), "w")
-        p = subprocess.Popen([program, *args], env=self.env, stdout=log, stderr=subprocess.STDOUT)
+        env = dict(self.env, **(extra_env or {}))
+        p = subprocess.Popen([program, *args], env=env, stdout=log, stderr=subprocess.STDOUT)
         self.procs.append(p)
         return p
 
