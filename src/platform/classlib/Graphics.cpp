@@ -10,6 +10,7 @@
 #include <cassert>
 #include <cstring>
 
+#include "platform/qt/GlyphMasks.h"
 #include "platform/qt/QtBridge.h"
 
 // ---------------------------------------------------------------- TFont
@@ -432,11 +433,16 @@ void TCanvas::TextOut(int x, int y, const std::string& text) {
     TSize ext = TextExtent(text);
     FillRect(Bounds(x, y, ext.cx, ext.cy));
   }
-  QImage img = WrapTarget(*this, bitmap_, foreign_, ColorToRGB(Font.Color) == 0xFFFFFF);
+  const bool white = ColorToRGB(Font.Color) == 0xFFFFFF;
+  const TResolvedFont& rf = ResolvedFont(Font);
+  // The text engine's work raster: its glyphs as drawn before, without a painter.
+  if (white && bitmap_ && bitmap_->PixelFormat() == pf8bit && Font.Escapement == 0 &&
+      DrawWhiteText(bitmap_->View8(), clip_, origin_.X + x, origin_.Y + y, rf, text))
+    return;
+  QImage img = WrapTarget(*this, bitmap_, foreign_, white);
   if (img.isNull()) return;
   QPainter p(&img);
   p.setClipRect(clip_.Left, clip_.Top, clip_.Width(), clip_.Height());
-  const TResolvedFont& rf = ResolvedFont(Font);
   p.setFont(rf.font);
   p.setPen(ToQColor(Font.Color));
   const QFontMetrics& fm = rf.metrics;

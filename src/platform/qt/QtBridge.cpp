@@ -1,10 +1,14 @@
 #include "platform/qt/QtBridge.h"
 
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QTextLayout>
 
+#include <cmath>
 #include <memory>
 #include <vector>
+
+#include "platform/qt/GlyphMasks.h"
 
 QFont ToQFont(const TFont& font) {
   QFont f(QString::fromStdString(font.Name));
@@ -37,9 +41,18 @@ bool PlainText(const std::string& text) {
 }
 }  // namespace
 
-TResolvedFont::~TResolvedFont() = default;
+namespace {
+unsigned NextFontId() {
+  static unsigned next = 0;
+  return ++next;
+}
+}  // namespace
 
-const TResolvedFont::TShaped& TResolvedFont::Find(const std::string& text) const {
+TResolvedFont::TResolvedFont(const QFont& f) : font(f), metrics(f), id(NextFontId()) {}
+
+TResolvedFont::~TResolvedFont() { ForgetGlyphMasks(id); }
+
+TResolvedFont::TShaped& TResolvedFont::Find(const std::string& text) const {
   for (std::size_t i = 0; i < shaped_.size(); ++i)
     if (shaped_[i].text == text) {
       if (i != 0) std::swap(shaped_[0], shaped_[i]);
@@ -47,7 +60,8 @@ const TResolvedFont::TShaped& TResolvedFont::Find(const std::string& text) const
     }
   constexpr std::size_t kKept = 8;
   if (shaped_.size() == kKept) shaped_.pop_back();
-  TShaped s{text, nullptr, 0};
+  TShaped s;
+  s.text = text;
   if (PlainText(text)) {
     s.layout = std::make_unique<QTextLayout>(Latin1(text), font);
     QTextOption option;
@@ -69,6 +83,32 @@ const TResolvedFont::TShaped& TResolvedFont::Find(const std::string& text) const
 int TResolvedFont::Advance(const std::string& text) const { return Find(text).width; }
 
 const QTextLayout* TResolvedFont::Shaped(const std::string& text) const { return Find(text).layout.get(); }
+
+const std::vector<TResolvedFont::TPlacedGlyph>* TResolvedFont::Placed(const std::string& text) const {
+  TShaped& s = Find(text);
+  if (!s.layout) return nullptr;
+  if (!s.placedKnown) {
+    s.placedKnown = true;
+    s.placedUsable = true;
+    // Where TCanvas::TextOut draws the layout: its line's baseline at the ascent.
+    const std::int32_t baseline64 = std::int32_t(std::lround((metrics.ascent() - s.layout->lineAt(0).ascent()) * 64));
+    if (!glyphFont_.isValid()) glyphFont_ = QRawFont::fromFont(font);
+    for (const QGlyphRun& run : s.layout->glyphRuns()) {
+      if (!(run.rawFont() == glyphFont_)) {
+        s.placedUsable = false;
+        break;
+      }
+      const QList<quint32> indexes = run.glyphIndexes();
+      const QList<QPointF> positions = run.positions();
+      // Positions are Qt's 1/64 pixel units as reals: times 64 they are whole.
+      for (qsizetype i = 0; i < indexes.size(); ++i)
+        s.placed.push_back({indexes[i], std::int32_t(std::lround(positions[i].x() * 64)),
+                            std::int32_t(std::lround(positions[i].y() * 64)) + baseline64});
+    }
+    if (!s.placedUsable) s.placed.clear();
+  }
+  return s.placedUsable ? &s.placed : nullptr;
+}
 
 const TResolvedFont& ResolvedFont(const TFont& font) {
   struct Entry {

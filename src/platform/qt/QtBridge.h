@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QPoint>
+#include <QRawFont>
 #include <QRect>
 #include <QString>
 #include <QTextLayout>
@@ -21,10 +22,13 @@ QFont ToQFont(const TFont& font);
 // The resolved font and its metrics for a TFont, kept for reuse: resolving a
 // font is far dearer than drawing a short text with it.
 struct TResolvedFont {
-  TResolvedFont(const QFont& f) : font(f), metrics(f) {}
+  TResolvedFont(const QFont& f);
   ~TResolvedFont();
   QFont font;
   QFontMetrics metrics;
+  // Unique over the process's life: names this font's kept glyph drawings
+  // (GlyphMasks.h), which go with it.
+  const unsigned id;
   // metrics.horizontalAdvance(text), remembered for the last few texts.
   int Advance(const std::string& text) const;
   // The text shaped once, as a one-line layout that both measures it and
@@ -34,15 +38,32 @@ struct TResolvedFont {
   // the soft hyphen (a layout shows it at the line's end) and U+009C (the
   // end of a measured string for QFontMetrics). Kept for the last few texts.
   const QTextLayout* Shaped(const std::string& text) const;
+  // A glyph of a shaped text and its pen position, in 1/64 pixel from the
+  // top-left corner TCanvas::TextOut draws the text at (the baseline at
+  // metrics.ascent()).
+  struct TPlacedGlyph {
+    quint32 index;
+    std::int32_t x64, y64;
+  };
+  // The glyphs of Shaped(text) in drawing order, all of GlyphFont();
+  // nullptr when the text is not shaped here or a glyph comes from another
+  // font (a fallback for a character this one lacks).
+  const std::vector<TPlacedGlyph>* Placed(const std::string& text) const;
+  // The font the glyphs of Placed() are drawn with, one glyph at a time.
+  const QRawFont& GlyphFont() const { return glyphFont_; }
 
  private:
   struct TShaped {
     std::string text;
     std::unique_ptr<QTextLayout> layout;  // nullptr: not shaped here
     int width = 0;
+    bool placedKnown = false;
+    bool placedUsable = false;
+    std::vector<TPlacedGlyph> placed;
   };
-  const TShaped& Find(const std::string& text) const;
+  TShaped& Find(const std::string& text) const;
   mutable std::vector<TShaped> shaped_;  // most recent first
+  mutable QRawFont glyphFont_;           // this font's own, without fallbacks
 };
 const TResolvedFont& ResolvedFont(const TFont& font);
 inline QColor ToQColor(TColor c) {
