@@ -148,7 +148,8 @@ class Tpickerform : public TForm {
   void KeepOnTop();
   void ToggleMagnifier();
   void SetZoom(int z);
-  void MagnifierStep();
+  // The tick's reading with the magnifier's area around it, drawn when new.
+  TPointerSample MagnifierStep();
   void SetRecentFrmPos();
   void ToggleRecentPicks();
   void MinimizeToTray();
@@ -206,6 +207,7 @@ class Tpickerform : public TForm {
   bool waylandSession_ = false;
   std::unique_ptr<TDesktopColorPick> desktopPick_;
   int tickDepth_ = 0;
+  unsigned tickSerial_ = 0;                                 // ticks begun, nested ones included
   std::vector<TDesktopColorPick::TAnswer> pendingAnswers_;  // arrived inside a tick
   bool noticeShown_ = false;
   TTimer* sessionNotice_ = nullptr;  // ends the start-up notice of the hint line

@@ -98,10 +98,17 @@ void Tpickerform::SetValueHints(bool show) {
 
 void Tpickerform::pickertTimer(TObject*) {
   if (!Active()) return;
-  if (btopmag2->Visible() && !Application->Minimized() && WindowState() != wsMinimized) MagnifierStep();
   // The position, then one fresh screen read for the swatch and the four
-  // texts, so they always describe the same pixel.
-  const TPointerSample s = pickert->ReadPositionAndColor();
+  // texts, so they always describe the same pixel; the magnifier's area is
+  // read with them.
+  const bool wasTracking = Tracking;
+  const unsigned tick = ++tickSerial_;
+  TPointerSample s = btopmag2->Visible() && !Application->Minimized() && WindowState() != wsMinimized
+                         ? MagnifierStep()
+                         : pickert->ReadPositionAndColor();
+  // A pick or another tick handled inside the magnifier step: the values
+  // once more, from a read taken after it.
+  if (Tracking != wasTracking || tickSerial_ != tick) s = pickert->ReadPositionAndColor();
   pncolor->SetColor(s.Colour);
   lbRGB->SetCaption(FormatColor(s.Colour, 0));
   lbCMY->SetCaption(FormatColor(s.Colour, 2));
@@ -177,25 +184,25 @@ void Tpickerform::SetZoom(int z) {
   }
 }
 
-void Tpickerform::MagnifierStep() {
+TPointerSample Tpickerform::MagnifierStep() {
   // Both in screen coordinates: the window's corners go through the monitor's scale.
   const TPoint topLeft = ClientToScreen({0, 0}), bottomRight = ClientToScreen({Width(), Height()});
   const TRect window{topLeft.X, topLeft.Y, bottomRight.X, bottomRight.Y};
-  TPoint q = GetCursorPos();
-  if (!window.Contains(q)) {
-    int dx = int(RoundHalfEven(double(MagWin->Width()) / ZoomDivisor));
-    int dy = int(RoundHalfEven(double(MagWin->Height()) / ZoomDivisor));
-    TBitmap& captured = magnifierCapture_;
-    if (ScreenReader().CopyArea({q.X - dx, q.Y - dy, q.X + dx, q.Y + dy}, captured) &&
-        !magnifierShown_.SameAs(captured, ZoomDivisor)) {
-      // The enlargement lands 19 picture rows up: its top rows are never in view.
-      TRect dest = MagWin->BoundsRect();
-      MagWin->Canvas().StretchDraw(dest, captured);
-      MagWin->Invalidate();
-      magnifierShown_.Remember(captured, ZoomDivisor);
-    }
+  const TSize half{int(RoundHalfEven(double(MagWin->Width()) / ZoomDivisor)),
+                   int(RoundHalfEven(double(MagWin->Height()) / ZoomDivisor))};
+  // Nothing is captured while the pointer is over this window.
+  bool copied = false;
+  TBitmap& captured = magnifierCapture_;
+  const TPointerSample s = pickert->ReadPositionColorAndArea(half, window, captured, copied);
+  if (copied && !magnifierShown_.SameAs(captured, ZoomDivisor)) {
+    // The enlargement lands 19 picture rows up: its top rows are never in view.
+    TRect dest = MagWin->BoundsRect();
+    MagWin->Canvas().StretchDraw(dest, captured);
+    MagWin->Invalidate();
+    magnifierShown_.Remember(captured, ZoomDivisor);
   }
   Application->ProcessMessages();
+  return s;
 }
 
 // ---------------------------------------------------------------- chrome

@@ -7,6 +7,7 @@
 #include <xcb/xcb.h>
 
 #include <cstdlib>
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -72,6 +73,58 @@ TEST(X11Reader, APointerAtRestReadsTheScreenAsItIsNow) {
   xcb_destroy_window(c, w);
   std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
   EXPECT_EQ(reader->ReadPositionAndColor().Colour, kA);
+}
+
+// The magnifier's reading takes the area with the position, guessed from
+// the pointer's last step: whatever the pointer does, the position, the
+// pixel and the area are what separate reads give for where it is now.
+TEST(X11Reader, TheAreaComesWithTheReadingWhereverThePointerGoes) {
+  auto reader = MakeX11ScreenReader();
+  ASSERT_TRUE(reader);
+  // A square of another colour, so that rows differ too.
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  xcb_connection_t* c = x11->connection();
+  xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+  const xcb_window_t w = xcb_generate_id(c);
+  const std::uint32_t values[] = {0x123456, 1};
+  xcb_create_window(c, XCB_COPY_FROM_PARENT, w, screen->root, 400, 300, 40, 40, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                    screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+  xcb_map_window(c, w);
+  std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+  const TRect keepOut{600, 600, 700, 700};
+  // clang-format off
+  const TPoint path[] = {
+      {380, 290}, {386, 293}, {392, 296}, {398, 299}, {404, 302},  // steady steps: the guess holds
+      {410, 305}, {404, 302}, {398, 299},                          // turned back
+      {398, 299}, {398, 299},                                      // at rest
+      {520, 420}, {3, 2}, {1279, 1023}, {1275, 1020},              // jumps, corners half off screen
+      {650, 650}, {655, 655}, {440, 340},                          // in keepOut, and out of it
+  };
+  // clang-format on
+  const TSize half{8, 6};
+  for (const TPoint& p : path) {
+    QCursor::setPos(p.X, p.Y);
+    for (int i = 0; i < 200 && !(reader->CursorPos() == p); ++i) {
+      QGuiApplication::processEvents();
+      QThread::msleep(5);
+    }
+    TBitmap area, expected;
+    bool copied = false;
+    const TPointerSample s = reader->ReadPositionColorAndArea(half, keepOut, area, copied);
+    EXPECT_EQ(s.Position, p);
+    EXPECT_EQ(s.Colour, reader->PixelAt(p)) << p.X << ", " << p.Y;
+    EXPECT_EQ(copied, !keepOut.Contains(p)) << p.X << ", " << p.Y;
+    if (!copied) continue;
+    ASSERT_TRUE(reader->CopyArea({p.X - 8, p.Y - 6, p.X + 8, p.Y + 6}, expected));
+    ASSERT_EQ(area.Width(), 16);
+    ASSERT_EQ(area.Height(), 12);
+    for (int y = 0; y < 12; ++y)
+      EXPECT_EQ(std::memcmp(area.ScanLine(y), expected.ScanLine(y), 16 * 3), 0) << p.X << ", " << p.Y << " row " << y;
+    // And the compact reading, the pixel alone, as the pointer goes on.
+    EXPECT_EQ(reader->ReadPositionAndColor().Colour, reader->PixelAt(p));
+  }
+  xcb_destroy_window(c, w);
+  std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
 }
 
 TEST(X11Reader, CopiesAnAreaAsBlueGreenRedRowsWithBlackOffScreen) {

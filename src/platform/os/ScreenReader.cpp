@@ -72,6 +72,13 @@ TPointerSample TScreenReader::ReadPositionAndColor() {
   return s;
 }
 
+TPointerSample TScreenReader::ReadPositionColorAndArea(TSize half, const TRect& keepOut, TBitmap& area, bool& copied) {
+  const TPointerSample s = ReadPositionAndColor();
+  const TPoint p = s.Position;
+  copied = !keepOut.Contains(p) && CopyArea({p.X - half.cx, p.Y - half.cy, p.X + half.cx, p.Y + half.cy}, area);
+  return s;
+}
+
 TScreenReader& ScreenReader() { return g_installed ? *g_installed : DefaultReader(); }
 void SetScreenReader(TScreenReader* reader) { g_installed = reader; }
 TPoint GetCursorPos() { return ScreenReader().CursorPos(); }
@@ -135,3 +142,8 @@ ColorRef TabfColorPicker::ReadScreenColor() const {
 }
 
 TPointerSample TabfColorPicker::ReadPositionAndColor() const { return ScreenReader().ReadPositionAndColor(); }
+
+TPointerSample TabfColorPicker::ReadPositionColorAndArea(TSize half, const TRect& keepOut, TBitmap& area,
+                                                         bool& copied) const {
+  return ScreenReader().ReadPositionColorAndArea(half, keepOut, area, copied);
+}

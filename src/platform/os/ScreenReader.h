@@ -43,6 +43,13 @@ class TScreenReader {
   // Copies the screen rectangle src into dst (resized to src); parts outside
   // every screen come out black. False when the display refused.
   virtual bool CopyArea(const TRect& src, TBitmap& dst) = 0;
+  // The magnifier's tick: ReadPositionAndColor(), then, unless the position
+  // P lies inside keepOut, CopyArea of (P.X - half.cx, P.Y - half.cy) ..
+  // (P.X + half.cx, P.Y + half.cy) into area; copied says whether area holds
+  // that new picture. A reader may read the area with the position (X11:
+  // around where the pointer is expected, in the same flush; a second round
+  // trip only when the pointer went beyond it).
+  virtual TPointerSample ReadPositionColorAndArea(TSize half, const TRect& keepOut, TBitmap& area, bool& copied);
   virtual TScreenReach Reach() { return TScreenReach::Everything; }
 };
 
@@ -93,6 +100,8 @@ class TabfColorPicker : public TComponent {
   ColorRef ReadScreenColor() const;
   // The pointer position, then one ReadScreenColor.
   TPointerSample ReadPositionAndColor() const;
+  // The same, and the area around the position (TScreenReader).
+  TPointerSample ReadPositionColorAndArea(TSize half, const TRect& keepOut, TBitmap& area, bool& copied) const;
 
  protected:
   void Loaded() override;

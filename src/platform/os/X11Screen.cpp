@@ -9,6 +9,7 @@
 
 #include "platform/os/Session.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -53,60 +54,159 @@ class TX11ScreenReader : public TScreenReader {
   TPoint CursorPos() override { return PointerReply(xcb_query_pointer(conn_, root_)); }
 
   TPointerSample ReadPositionAndColor() override {
-    // Both pointer queries go out in one flush and their replies come back
-    // in one wait. With them goes the pixel request for where the pointer
-    // was at the last reading: the server answers it right after the second
-    // query, so when the pointer is still there it is the fresh pixel under
-    // the pointer, and a pointer at rest costs one round trip, not two.
-    xcb_query_pointer_cookie_t position = xcb_query_pointer(conn_, root_);
-    xcb_query_pointer_cookie_t under = xcb_query_pointer(conn_, root_);
-    const TPoint guess = lastUnder_;
-    std::optional<xcb_get_image_cookie_t> guessed = SendPixel(guess);
-    TPointerSample s;
-    s.Position = PointerReply(position);
-    lastUnder_ = PointerReply(under);
-    if (guessed && lastUnder_ == guess) {
-      s.Colour = PixelReply(*guessed);
-      return s;
-    }
-    if (guessed) xcb_discard_reply(conn_, guessed->sequence);
-    s.Colour = PixelAt(lastUnder_);
-    return s;
+    bool copied = false;
+    return Read({0, 0}, nullptr, {}, copied);
+  }
+
+  TPointerSample ReadPositionColorAndArea(TSize half, const TRect& keepOut, TBitmap& area, bool& copied) override {
+    return Read(half, &area, keepOut, copied);
   }
 
   ColorRef PixelAt(TPoint p) override {
-    std::optional<xcb_get_image_cookie_t> cookie = SendPixel(p);
+    std::optional<xcb_get_image_cookie_t> cookie = SendImage(Bounds(p.X, p.Y, 1, 1));
     return cookie ? PixelReply(*cookie) : 0;
   }
 
   bool CopyArea(const TRect& src, TBitmap& dst) override {
+    const TRect onRoot = src.Intersect(ScreenOfRoot());
+    xcb_get_image_reply_t* img = nullptr;
+    if (!onRoot.IsEmpty()) {
+      img = xcb_get_image_reply(conn_, *SendImage(onRoot), nullptr);
+      if (!img) return false;
+    }
+    CopyFrom(img, onRoot, src, dst);
+    std::free(img);
+    return true;
+  }
+
+ private:
+  // Moves larger than this between two readings are not guessed at.
+  static constexpr int kMostSlack = 48;
+
+  // One reading, in one round trip while the guess holds. Both pointer
+  // queries go out in one flush and their replies come back in one wait.
+  // With them goes one image request for what the answer will need: the
+  // pixel under the pointer (and, for the magnifier, the area around it)
+  // where the pointer is expected, at the last reading moved on by its last
+  // step, widened on every side by that step (nothing for a pointer at
+  // rest). The server reads it right after the second query, so it is as
+  // fresh as a request sent after the answer; when the pointer lies
+  // beyond it, a second round trip reads what is missing.
+  TPointerSample Read(TSize half, TBitmap* area, const TRect& keepOut, bool& copied) {
+    copied = false;
+    xcb_query_pointer_cookie_t position = xcb_query_pointer(conn_, root_);
+    xcb_query_pointer_cookie_t under = xcb_query_pointer(conn_, root_);
+    const TPoint expected{lastUnder_.X + lastStep_.X, lastUnder_.Y + lastStep_.Y};
+    const int slack = std::min(kMostSlack, std::max(std::abs(lastStep_.X), std::abs(lastStep_.Y)));
+    TRect guess = Bounds(expected.X, expected.Y, 1, 1);
+    if (area && !keepOut.Contains(expected)) guess = Around(expected, half).Union(guess);
+    guess = TRect{guess.Left - slack, guess.Top - slack, guess.Right + slack, guess.Bottom + slack}.Intersect(
+        ScreenOfRoot());
+    if (!known_) guess = {};  // nothing to go by yet
+    std::optional<xcb_get_image_cookie_t> guessed = SendImage(guess);
+
+    TPointerSample s;
+    s.Position = PointerReply(position);
+    const TPoint p = PointerReply(under);
+    lastStep_ = known_ ? TPoint{p.X - lastUnder_.X, p.Y - lastUnder_.Y} : TPoint{};
+    if (std::max(std::abs(lastStep_.X), std::abs(lastStep_.Y)) > kMostSlack) lastStep_ = {};
+    lastUnder_ = p;
+    known_ = true;
+
+    xcb_get_image_reply_t* got = guessed ? xcb_get_image_reply(conn_, *guessed, nullptr) : nullptr;
+    const TRect gotRect = got ? guess : TRect{};
+    const TRect pixel = Bounds(p.X, p.Y, 1, 1).Intersect(ScreenOfRoot());
+    const bool wantArea = area && !keepOut.Contains(s.Position);
+    const TRect areaRect = wantArea ? Around(s.Position, half) : TRect{};
+    const TRect areaOnRoot = areaRect.Intersect(ScreenOfRoot());
+    bool colourDone = pixel.IsEmpty(), areaDone = !wantArea;
+    if (!colourDone && Covers(gotRect, pixel)) {
+      s.Colour = PixelOf(got, gotRect, p);
+      colourDone = true;
+    }
+    if (!areaDone && Covers(gotRect, areaOnRoot)) {
+      CopyFrom(got, gotRect, areaRect, *area);
+      areaDone = copied = true;
+    }
+    std::free(got);
+    if (colourDone && areaDone) return s;
+
+    // The second round trip: the area and the pixel the guess missed.
+    std::optional<xcb_get_image_cookie_t> areaCookie, pixelCookie;
+    if (!areaDone) areaCookie = SendImage(areaOnRoot);
+    const bool pixelInArea = !areaDone && Covers(areaOnRoot, pixel);
+    if (!colourDone && !pixelInArea) pixelCookie = SendImage(pixel);
+    if (areaCookie) {
+      xcb_get_image_reply_t* img = xcb_get_image_reply(conn_, *areaCookie, nullptr);
+      if (img) {
+        CopyFrom(img, areaOnRoot, areaRect, *area);
+        copied = true;
+        if (!colourDone && pixelInArea) s.Colour = PixelOf(img, areaOnRoot, p);
+      }
+      std::free(img);
+    } else if (!areaDone) {
+      CopyFrom(nullptr, {}, areaRect, *area);  // wholly off screen: black
+      copied = true;
+    }
+    if (pixelCookie) s.Colour = PixelReply(*pixelCookie);
+    return s;
+  }
+
+  static TRect Around(TPoint p, TSize half) { return {p.X - half.cx, p.Y - half.cy, p.X + half.cx, p.Y + half.cy}; }
+
+  // An empty need is always covered.
+  static bool Covers(const TRect& outer, const TRect& inner) {
+    return inner.IsEmpty() || (!outer.IsEmpty() && inner.Left >= outer.Left && inner.Top >= outer.Top &&
+                               inner.Right <= outer.Right && inner.Bottom <= outer.Bottom);
+  }
+
+  // The root window's pixels, in screen coordinates.
+  TRect ScreenOfRoot() const {
+    const TPoint o = PrimaryOrigin();
+    return Bounds(-o.X, -o.Y, rootWidth_, rootHeight_);
+  }
+
+  // The image request for a rectangle of the root (screen coordinates);
+  // nothing for an empty one.
+  std::optional<xcb_get_image_cookie_t> SendImage(const TRect& r) {
+    const TRect onRoot = r.Intersect(ScreenOfRoot());
+    if (onRoot.IsEmpty()) return std::nullopt;
+    const TPoint o = PrimaryOrigin();
+    return xcb_get_image(conn_, XCB_IMAGE_FORMAT_Z_PIXMAP, root_, std::int16_t(onRoot.Left + o.X),
+                         std::int16_t(onRoot.Top + o.Y), std::uint16_t(onRoot.Width()), std::uint16_t(onRoot.Height()),
+                         ~0u);
+  }
+
+  // The pixel at p (screen coordinates) of an image of rect.
+  ColorRef PixelOf(xcb_get_image_reply_t* img, const TRect& rect, TPoint p) const {
+    const int rowBytes = xcb_get_image_data_length(img) / rect.Height();  // scanline pad included
+    return Decode(xcb_get_image_data(img) + std::size_t(p.Y - rect.Top) * rowBytes + (p.X - rect.Left) * (bpp_ / 8));
+  }
+
+  // dst := the screen rectangle src, from an image of rect (screen
+  // coordinates, covering the part of src on the root; nullptr when none
+  // is); the rest black.
+  void CopyFrom(xcb_get_image_reply_t* img, const TRect& rect, const TRect& src, TBitmap& dst) const {
     dst.SetPixelFormat(pf24bit);
     dst.SetSize(src.Width(), src.Height());
-    TPoint o = PrimaryOrigin();
-    TRect rootRect = src.Offset(o.X, o.Y).Intersect(Bounds(0, 0, rootWidth_, rootHeight_));
-    if (rootRect.IsEmpty()) return true;  // wholly off screen: black
-    xcb_get_image_reply_t* img = xcb_get_image_reply(
-        conn_,
-        xcb_get_image(conn_, XCB_IMAGE_FORMAT_Z_PIXMAP, root_, std::int16_t(rootRect.Left), std::int16_t(rootRect.Top),
-                      std::uint16_t(rootRect.Width()), std::uint16_t(rootRect.Height()), ~0u),
-        nullptr);
-    if (!img) return false;
+    const TRect part = src.Intersect(ScreenOfRoot());
+    if (!img || part.IsEmpty()) return;
     const std::uint8_t* data = xcb_get_image_data(img);
-    int bytesPP = bpp_ / 8;
-    int len = xcb_get_image_data_length(img);
-    int rowBytes = rootRect.Height() > 0 ? len / rootRect.Height() : 0;  // scanline pad included
-    int dx0 = rootRect.Left - o.X - src.Left, dy0 = rootRect.Top - o.Y - src.Top;
-    for (int y = 0; y < rootRect.Height(); ++y) {
-      const std::uint8_t* s = data + std::size_t(y) * rowBytes;
-      std::uint8_t* d = dst.ScanLine(dy0 + y) + 3 * dx0;
-      if (bytesPP == 4 && !msbFirst_ && blue_ == 0xFF && green_ == 0xFF00 && red_ == 0xFF0000) {
-        for (int x = 0; x < rootRect.Width(); ++x, s += 4, d += 3) {
+    const int bytesPP = bpp_ / 8;
+    const int rowBytes = xcb_get_image_data_length(img) / rect.Height();
+    const bool plain = bytesPP == 4 && !msbFirst_ && blue_ == 0xFF && green_ == 0xFF00 && red_ == 0xFF0000;
+    for (int y = part.Top; y < part.Bottom; ++y) {
+      const std::uint8_t* s =
+          data + std::size_t(y - rect.Top) * rowBytes + std::size_t(part.Left - rect.Left) * bytesPP;
+      std::uint8_t* d = dst.ScanLine(y - src.Top) + 3 * (part.Left - src.Left);
+      if (plain) {
+        for (int x = 0; x < part.Width(); ++x, s += 4, d += 3) {
           d[0] = s[0];
           d[1] = s[1];
           d[2] = s[2];
         }
       } else {
-        for (int x = 0; x < rootRect.Width(); ++x, s += bytesPP, d += 3) {
+        for (int x = 0; x < part.Width(); ++x, s += bytesPP, d += 3) {
           ColorRef c = Decode(s);
           d[0] = std::uint8_t(GetBValue(c));
           d[1] = std::uint8_t(GetGValue(c));
@@ -114,11 +214,8 @@ class TX11ScreenReader : public TScreenReader {
         }
       }
     }
-    std::free(img);
-    return true;
   }
 
- private:
   ColorRef Decode(const std::uint8_t* s) const {
     std::uint32_t v = 0;
     int n = bpp_ / 8;
@@ -128,14 +225,6 @@ class TX11ScreenReader : public TScreenReader {
 
   // Root pixels are native pixels: screen 0, 0 is the primary monitor's native top-left.
   static TPoint PrimaryOrigin() { return PrimaryNativeOrigin(); }
-
-  // The 1 x 1 image request for p; nothing for a pixel outside the root.
-  std::optional<xcb_get_image_cookie_t> SendPixel(TPoint p) {
-    TPoint o = PrimaryOrigin();
-    int x = p.X + o.X, y = p.Y + o.Y;
-    if (x < 0 || y < 0 || x >= rootWidth_ || y >= rootHeight_) return std::nullopt;
-    return xcb_get_image(conn_, XCB_IMAGE_FORMAT_Z_PIXMAP, root_, std::int16_t(x), std::int16_t(y), 1, 1, ~0u);
-  }
 
   ColorRef PixelReply(xcb_get_image_cookie_t cookie) {
     xcb_get_image_reply_t* img = xcb_get_image_reply(conn_, cookie, nullptr);
@@ -162,8 +251,10 @@ class TX11ScreenReader : public TScreenReader {
   int bpp_ = 32;
   bool msbFirst_ = false;
   TPoint last_;
-  TPoint lastUnder_{-(1 << 30), -(1 << 30)};  // off every screen until the first reading
-  TScreenReach reach_ = LiveReach();          // X windows only under Xwayland
+  TPoint lastUnder_;  // the pointer at the last reading (known_), and its step from the one before
+  TPoint lastStep_;
+  bool known_ = false;
+  TScreenReach reach_ = LiveReach();  // X windows only under Xwayland
 };
 
 }  // namespace
