@@ -10,7 +10,9 @@ other) with their spread:
   USS) two seconds later;
 - CPU seconds of the program and of the X server (the time every thread
   spent on a CPU, from /proc/PID/task/*/schedstat: the exact figure that
-  utime + stime round to the kernel's tick) during 10 s of pointer motion
+  utime + stime round to the kernel's tick; read every quarter second, so a
+  thread that ends within a window, as Qt's pooled threads do half a minute
+  after their last job, counts up to its last reading) during 10 s of pointer motion
   beside the window, about 100 moves a second, for each motion pattern and
   backdrop (scenes.py), and during 10 s with the pointer still;
 - the X server's CPU for the same motion with no picker running, for scale;
@@ -54,7 +56,6 @@ sys.path.insert(0, os.path.dirname(__file__))
 from desktop import DUE, Desktop  # noqa: E402
 import scenes  # noqa: E402
 
-CLK = os.sysconf("SC_CLK_TCK")
 TITLE = "^Mavisto 1\\.5$"
 # Buttons in the picker window's logical coordinates (centres).
 MAGNIFIER_BUTTON = (153, 108)
@@ -69,35 +70,11 @@ def motion_script(seconds, pattern="sweep", scale=1):
     return scenes.motion_script(seconds, pattern, scale)
 
 
-def ticks(path):
-    with open(path) as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return int(fields[11]) + int(fields[12])  # utime + stime
-
-
 def threads(pid):
     try:
         return set(os.listdir(f"/proc/{pid}/task"))
     except FileNotFoundError:
         return set()
-
-
-def cpu_seconds(pid, exact=True):
-    """Time on a CPU of every thread of the process, in seconds. utime and
-    stime come in whole ticks of 10 ms, too coarse for an idle program, so
-    the scheduler's own count (schedstat, nanoseconds) of the live threads is
-    taken; exact=False gives utime + stime of the whole process instead,
-    ended threads included."""
-    if not exact:
-        return ticks(f"/proc/{pid}/stat") / CLK
-    total = 0
-    for tid in threads(pid):
-        try:
-            with open(f"/proc/{pid}/task/{tid}/schedstat") as f:
-                total += int(f.read().split()[0])
-        except (FileNotFoundError, ProcessLookupError):
-            pass  # ended in between: the caller sees it in the thread set
-    return total / 1e9
 
 
 def memory_kib(pid):
@@ -123,28 +100,53 @@ def load_average():
 LOADS = []  # the 1-minute load average at each measuring window of the run
 
 
+def thread_times(pid):
+    """{thread id: seconds on a CPU} of every live thread of the process."""
+    out = {}
+    for tid in threads(pid):
+        try:
+            with open(f"/proc/{pid}/task/{tid}/schedstat") as f:
+                out[tid] = int(f.read().split()[0]) / 1e9
+        except (FileNotFoundError, ProcessLookupError):
+            pass  # ended in between
+    return out
+
+
 class Window:
-    """CPU of the program and of the X server over one measuring window: the
-    exact figure, unless a thread ended during the window (its time would be
-    lost), then utime + stime."""
+    """CPU of the program and of the X server over one measuring window, from
+    the scheduler's count of every thread. Threads come and go (Qt's pooled
+    threads end half a minute after their last job), and an ended thread's
+    count is gone with it: each thread's count is read every quarter of a
+    second, and one that ends counts up to its last reading."""
+
+    POLL = 0.25
 
     def __init__(self, pid, xpid):
         self.pid, self.xpid = pid, xpid
 
     def __enter__(self):
         LOADS.append(load_average())
-        self.tids = threads(self.pid), threads(self.xpid)
-        self.start = [(cpu_seconds(p), cpu_seconds(p, exact=False)) for p in (self.pid, self.xpid)]
+        self.first = [thread_times(p) for p in (self.pid, self.xpid)]
+        self.last = [dict(f) for f in self.first]
+        self.done = threading.Event()
+        self.poller = threading.Thread(target=self.poll, daemon=True)
+        self.poller.start()
         return self
 
+    def poll(self):
+        while not self.done.wait(self.POLL):
+            self.read()
+
+    def read(self):
+        for p, last in zip((self.pid, self.xpid), self.last):
+            last.update(thread_times(p))
+
     def __exit__(self, *exc):
-        deltas = []
-        for p, tids, (exact0, ticks0) in zip((self.pid, self.xpid), self.tids, self.start):
-            if tids <= threads(p):
-                deltas.append(cpu_seconds(p) - exact0)
-            else:
-                deltas.append(cpu_seconds(p, exact=False) - ticks0)
-        self.own, self.x = deltas
+        self.done.set()
+        self.poller.join()
+        self.read()
+        self.own, self.x = (sum(t - first.get(tid, 0.0) for tid, t in last.items())
+                            for first, last in zip(self.first, self.last))
         return False
 
 
