@@ -156,11 +156,8 @@ std::string FormatColor(ColorRef colour, std::uint8_t code) {
 ColorRef ScaleColor(ColorRef colour, std::uint8_t percent) {
   ColorRef result = 0;
   for (int shift = 0; shift < 24; shift += 8) {
-    const unsigned product = ((colour >> shift) & 0xFF) * percent;
-    unsigned scaled = product / 100;
-    const unsigned rest = product % 100;
-    if (rest > 50 || (rest == 50 && scaled % 2 != 0)) ++scaled;
-    result |= (scaled & 0xFF) << shift;
+    const int scaled = DivideHalfEven(int((colour >> shift) & 0xFF) * percent, 100);
+    result |= ColorRef(scaled & 0xFF) << shift;
   }
   return result;
 }

@@ -118,14 +118,7 @@ void DownsampleMask(TRaster8View work, TRaster8View mask, int scale) {
 
 // ---------------------------------------------------------------- transforms
 
-int BlurFactor(int strength) {
-  // round(strength * 255 / 100) in integers, halves to even.
-  const int num = strength * 255;
-  int q = num / 100;
-  const int r = num % 100;
-  if (r > 50 || (r == 50 && (q & 1))) ++q;
-  return q;
-}
+int BlurFactor(int strength) { return DivideHalfEven(strength * 255, 100); }
 
 void BlurMask(TRaster8View mask, int strength) {
   if (Empty(mask) || strength <= 0) return;
