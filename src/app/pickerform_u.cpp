@@ -158,9 +158,9 @@ void Tpickerform::CreateValues() {
     v->OnClick = [this, v](TObject*) { ValueLabelClick(v); };
     v->OnMouseEnter = [this, v](TObject*) {
       ResetValueLabels();
-      if (!Tracking) SetLabelStyle(v, 2);
+      if (!Tracking) SetLabelStyle(v, llHighlight);
     };
-    v->OnMouseLeave = [this, v](TObject*) { SetLabelStyle(v, 1); };
+    v->OnMouseLeave = [this, v](TObject*) { SetLabelStyle(v, llNormal); };
   }
 
   pnborbascl = new TZoPanel(this);
@@ -289,8 +289,8 @@ void Tpickerform::CreateMagnifier() {
     l->SetHint("Zoom " + std::to_string(level * 100) + "%");
     l->SetShowHint(true);
     l->OnClick = [this, level](TObject*) { SetZoom(level); };
-    l->OnMouseEnter = [this, l](TObject*) { SetLabelStyle(l, 2); };
-    l->OnMouseLeave = [this, l, level](TObject*) { SetLabelStyle(l, ZoomDivisor == level + 1 ? 2 : 0); };
+    l->OnMouseEnter = [this, l](TObject*) { SetLabelStyle(l, llHighlight); };
+    l->OnMouseLeave = [this, l, level](TObject*) { SetLabelStyle(l, ZoomDivisor == level + 1 ? llHighlight : llDim); };
     btZoom[std::size_t(i)] = l;
   }
 }

@@ -62,6 +62,14 @@ class Texpdescform;
 // Cursor number of the hand cursor in the screen's cursor table.
 constexpr TCursor crZoHand = 5;
 
+// The looks of the clickable labels (SetLabelStyle), with the design's
+// numbers: font and shadow colour.
+enum TLabelLook {
+  llDim = 0,        // #999999 on #C0C0C0: a zoom label that is not the zoom
+  llNormal = 1,     // #535353 on #C0C0C0: a value label at rest
+  llHighlight = 2,  // #0861BA on #2273C3: the zoom, a label under the pointer
+};
+
 class Tpickerform : public TForm {
  public:
   explicit Tpickerform(TComponent* owner);
@@ -136,12 +144,15 @@ class Tpickerform : public TForm {
   void FormDeactivate(TObject* sender);
   void FormKeyDown(TObject* sender, unsigned short& key, TShiftState shift);
   void pickertTimer(TObject* sender);
+  // The swatch and the four notation labels of a colour.
+  void ShowColour(ColorRef colour);
   // Puts the sampler on standby exactly while this window is not active.
   void FollowActivation();
   // Swaps the title icons of both windows by activation; run on every
   // change of the active window (Screen->OnActiveFormChange).
   void timeforakTimer(TObject* sender);
-  void SetLabelStyle(TZoAATLabel* label, int style);
+  // A number outside the looks leaves the label as it is.
+  void SetLabelStyle(TZoAATLabel* label, TLabelLook look);
   void ResetValueLabels();
   void SetValueHints(bool show);
   void ToggleOnTop();

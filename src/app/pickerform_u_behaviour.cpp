@@ -62,18 +62,18 @@ void Tpickerform::FormDeactivate(TObject*) {
 
 // ---------------------------------------------------------------- label styles
 
-void Tpickerform::SetLabelStyle(TZoAATLabel* label, int style) {
+void Tpickerform::SetLabelStyle(TZoAATLabel* label, TLabelLook look) {
   TColor font, shadow;
-  switch (style) {
-    case 0:
+  switch (look) {
+    case llDim:
       font = 0x999999;
       shadow = 0xC0C0C0;
       break;
-    case 1:
+    case llNormal:
       font = 0x535353;
       shadow = 0xC0C0C0;
       break;
-    case 2:
+    case llHighlight:
       font = 0xBA6108;
       shadow = 0xC37322;
       break;
@@ -87,7 +87,7 @@ void Tpickerform::SetLabelStyle(TZoAATLabel* label, int style) {
 }
 
 void Tpickerform::ResetValueLabels() {
-  for (TZoAATLabel* l : ValueLabels()) SetLabelStyle(l, 1);
+  for (TZoAATLabel* l : ValueLabels()) SetLabelStyle(l, llNormal);
 }
 
 void Tpickerform::SetValueHints(bool show) {
@@ -102,16 +102,16 @@ void Tpickerform::pickertTimer(TObject*) {
   // The position, then one fresh screen read for the swatch and the four
   // texts, so they always describe the same pixel.
   const TPointerSample s = pickert->ReadPositionAndColor();
-  pncolor->SetColor(s.Colour);
-  lbRGB->SetCaption(FormatColor(s.Colour, 0));
-  lbCMY->SetCaption(FormatColor(s.Colour, 2));
-  // Appended, not "#" + FormatColor(...): GCC 12 at -O3 reports a false
-  // -Wrestrict for operator+(const char*, std::string&&).
-  std::string hex = "#";
-  hex += FormatColor(s.Colour, 1);
-  lbHEX->SetCaption(hex);
-  lbHSB->SetCaption(FormatColor(s.Colour, 3));
+  ShowColour(s.Colour);
   lbPxl->SetCaption(std::to_string(s.Position.X) + " x " + std::to_string(s.Position.Y));
+}
+
+void Tpickerform::ShowColour(ColorRef colour) {
+  pncolor->SetColor(colour);
+  lbRGB->SetCaption(FormatColor(colour, ccRGB));
+  lbCMY->SetCaption(FormatColor(colour, ccCMYK));
+  lbHEX->SetCaption(HashHex(colour));
+  lbHSB->SetCaption(FormatColor(colour, ccHSB));
 }
 
 void Tpickerform::FollowActivation() {
@@ -172,7 +172,7 @@ void Tpickerform::SetZoom(int z) {
     if (m.level != z) continue;
     pickblock->SetWidth(m.width);
     pickblock->SetHeight(m.height);
-    for (int i = 0; i < 7; ++i) SetLabelStyle(btZoom[std::size_t(i)], kMarkers[i].level == z ? 2 : 0);
+    for (int i = 0; i < 7; ++i) SetLabelStyle(btZoom[std::size_t(i)], kMarkers[i].level == z ? llHighlight : llDim);
     return;
   }
 }

@@ -135,16 +135,24 @@ std::string ColorToHex(ColorRef colour) {
   return text;
 }
 
-std::string FormatColor(ColorRef colour, std::uint8_t code) {
+std::string HashHex(ColorRef colour) {
+  // Appended, not "#" + ColorToHex(...): see the -Wrestrict note in the top
+  // CMakeLists.txt.
+  std::string text = "#";
+  text += ColorToHex(colour);
+  return text;
+}
+
+std::string FormatColor(ColorRef colour, TColorCode code) {
   switch (code) {
-    case 0: return JoinDecimal({colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF});
-    case 1: return ColorToHex(colour);
-    case 2: {
+    case ccRGB: return JoinDecimal({colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF});
+    case ccHEX: return ColorToHex(colour);
+    case ccCMYK: {
       double c = 0, m = 0, y = 0, k = 0;
       ColorToCMYK(colour, c, m, y, k);
       return JoinDecimal({RoundHalfEven(c), RoundHalfEven(m), RoundHalfEven(y), RoundHalfEven(k)});
     }
-    case 3: {
+    case ccHSB: {
       double h = 0, s = 0, b = 0;
       ColorToHSB(colour, h, s, b);
       return JoinDecimal({RoundHalfEven(h), RoundHalfEven(s), RoundHalfEven(b)});
