@@ -148,9 +148,13 @@ class Tpickerform : public TForm {
   void ShowColour(ColorRef colour);
   // Puts the sampler on standby exactly while this window is not active.
   void FollowActivation();
-  // Swaps the title icons of both windows by activation; run on every
-  // change of the active window (Screen->OnActiveFormChange).
-  void timeforakTimer(TObject* sender);
+  // The colour title icon (ficoc) on each of the two windows while it is the
+  // active window, the grey one (ficog) while it is not.
+  void UpdateTitleIcons();
+  // The design's handler of the timer timeforak, which polled activation
+  // every 200 ms; it now runs at every change of the active window
+  // (Screen->OnActiveFormChange) and the timer stays off.
+  void timeforakTimer(TObject*) { UpdateTitleIcons(); }
   // A number outside the looks leaves the label as it is.
   void SetLabelStyle(TZoAATLabel* label, TLabelLook look);
   void ResetValueLabels();

@@ -45,7 +45,7 @@ void Tpickerform::FormCreate(TObject*) {
   FollowActivation();
   // The title icons follow every change of the active window.
   Screen->OnActiveFormChange = [this](TObject* s) { timeforakTimer(s); };
-  timeforakTimer(this);
+  UpdateTitleIcons();
 }
 
 void Tpickerform::FormDestroy(TObject*) {
@@ -218,7 +218,7 @@ void Tpickerform::KeepOnTop() {
   if (OnTop) ApplyTopmost(true);
 }
 
-void Tpickerform::timeforakTimer(TObject*) {
+void Tpickerform::UpdateTitleIcons() {
   bool active = Active();
   ficog->SetVisible(!active);
   ficoc->SetVisible(active);

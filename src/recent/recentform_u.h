@@ -38,8 +38,9 @@
 //
 // Closing (the close button or the desktop's close) records the window's
 // place through deformreg and then raises AfterClose, where the picker
-// window swaps its Show/Hide Recent Picks buttons. The picker's 200 ms
-// timer shows ficoc while this window is active and ficog otherwise.
+// window swaps its Show/Hide Recent Picks buttons. The picker shows ficoc
+// while this window is active and ficog otherwise, at every change of the
+// active window.
 //
 // Ownership: the window owns its controls, menus, dialog and state store.
 // DescForm and a list given to SetMenimal are borrowed (a freed list is

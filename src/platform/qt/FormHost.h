@@ -51,7 +51,6 @@ class FormHost : public QWidget {
   TForm* form_;
   TControl* hover_ = nullptr;
   TControl* capture_ = nullptr;
-  Qt::MouseButton pressButton_ = Qt::NoButton;
   QTimer hintTimer_;
 };
 
