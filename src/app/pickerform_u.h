@@ -59,9 +59,6 @@ class Trecentform;
 class Tinfoform;
 class Texpdescform;
 
-// Cursor number of the hand cursor in the screen's cursor table.
-constexpr TCursor crZoHand = 5;
-
 // The looks of the clickable labels (SetLabelStyle), with the design's
 // numbers: font and shadow colour.
 enum TLabelLook {
@@ -173,8 +170,6 @@ class Tpickerform : public TForm {
   void OnlyOnceOtherInstance(TObject* sender, std::uint32_t paramCount, const std::vector<std::string>& paramStr);
   // Opens the copy menu of a value label (nothing while Live).
   void ValueLabelClick(TZoAATLabel* label);
-  // Rebuilds image 7 of menimal: the swatch icon of a colour.
-  void BuildSwatchIcon(ColorRef colour);
   // Where a value menu pops up; tests replace it to inspect the menu.
   std::function<void(TPopupMenu* menu, int x, int y)> PopupHook;
 

@@ -5,11 +5,12 @@
 #include "app/pickerform_u.h"
 #include "colour/zox_wrn_utilz.h"
 #include "raster/Rounding.h"
-#include "Artwork.h"
 #include "platform/os/Session.h"
 
 #include "recent/exportdesc_u.h"
 #include "recent/infoform_u.h"
+#include "recent/RecentFormParts.h"
+#include "recent/SwatchIcon.h"
 #include "recent/recentform_u.h"
 
 namespace {
@@ -27,7 +28,7 @@ constexpr TZoomMarker kMarkers[] = {{10, 7, 7},   {15, 9, 9},   {20, 12, 12}, {2
 
 void Tpickerform::FormCreate(TObject*) {
   RecentPlaced = false;
-  if (Screen->SetCustomCursor(crZoHand, ":/cursors/hand.png", Artwork::HandHotX, Artwork::HandHotY)) {
+  if (RegisterHandCursor()) {
     for (TZoAATLabel* l : ValueLabels()) l->SetCursor(crZoHand);
     for (TZoAATLabel* l : btZoom) l->SetCursor(crZoHand);
   }
@@ -299,19 +300,6 @@ void Tpickerform::btopaboutClick() {
 
 // ---------------------------------------------------------------- copy menus
 
-void Tpickerform::BuildSwatchIcon(ColorRef colour) {
-  TBitmap icon(16, 16);
-  TCanvas& c = icon.Canvas();
-  c.Brush.Color = clFuchsia;
-  c.FillRect({0, 0, 16, 16});
-  c.Brush.Color = ScaleColor(colour, 70);
-  c.FillRect({4, 4, 12, 12});
-  c.Brush.Color = colour;
-  c.FillRect({5, 5, 11, 11});
-  if (menimal->Count() == 8) menimal->Delete(7);
-  menimal->Add(icon, clWhite);
-}
-
 void Tpickerform::ValueLabelClick(TZoAATLabel* label) {
   if (Tracking) return;
   if (label == lbPxl && !PickPositionKnown) return;  // no position to offer
@@ -323,7 +311,7 @@ void Tpickerform::ValueLabelClick(TZoAATLabel* label) {
   if (label == lbHSB) menu = valmenuhsb, kind = TValueMenu::HSB;
   if (label == lbPxl) menu = valmenupxl, kind = TValueMenu::Pixel;
   if (!menu) return;
-  BuildSwatchIcon(ColorToRGB(pncolor->Color()));
+  PutSwatchIcon(*menimal, ColorToRGB(pncolor->Color()));
   MenuHeader(menu)->SetImageIndex(7);
   std::vector<std::string> captions = ValueMenuCaptions(kind, label->Caption());
   std::size_t next = 0;

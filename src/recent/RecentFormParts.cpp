@@ -12,9 +12,10 @@ TPngImage Png(const std::string& path) {
 
 }  // namespace
 
-void RegisterHandCursor() {
-  if (Screen && !Screen->HasCursor(crZoHandCursor))
-    Screen->SetCustomCursor(crZoHandCursor, ":/cursors/hand.png", Artwork::HandHotX, Artwork::HandHotY);
+bool RegisterHandCursor() {
+  if (!Screen) return false;
+  return Screen->HasCursor(crZoHand) ||
+         Screen->SetCustomCursor(crZoHand, ":/cursors/hand.png", Artwork::HandHotX, Artwork::HandHotY);
 }
 
 TZoFormShape* MakeSkin(TForm* form, const std::string& picture) {

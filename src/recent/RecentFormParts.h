@@ -25,10 +25,13 @@
 #include "toolkit/ZoAATCtrls.h"
 #include "toolkit/ZoForms.h"
 
-// Cursor number of the hand cursor in the screen's cursor table (the
-// picker window registers it; RegisterHandCursor does it when it has not).
-constexpr TCursor crZoHandCursor = 5;
-void RegisterHandCursor();
+// Cursor number of the hand cursor ("ZOHAND") in the screen's cursor table,
+// on the picker's value and zoom labels, the palette's clips and the Info
+// dialog's link.
+constexpr TCursor crZoHand = 5;
+// Registers the hand cursor unless it is already there; false when its
+// picture cannot be loaded (the controls keep the arrow).
+bool RegisterHandCursor();
 
 TZoFormShape* MakeSkin(TForm* form, const std::string& picture);
 TImage* MakeTitleIcon(TForm* form, const char* name, const std::string& picture);

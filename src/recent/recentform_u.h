@@ -154,10 +154,6 @@ class Trecentform : public TForm {
   void SaveasHTML1Click(TObject* sender);
   void SaveasTextFile1Click(TObject* sender);
 
-  // The 16 x 16 swatch icon of a colour: fuchsia ground, an 8 x 8 square at
-  // (4, 4) in ScaleColor(c, 70) and a 6 x 6 square at (5, 5) in c.
-  static void BuildSwatchIcon(TBitmap& icon, ColorRef colour);
-
  protected:
   void Notification(TComponent* component, bool removing) override;
 
