@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/classlib/Graphics.h"
+#include "raster/Pixel24.h"
 #include "toolkit/kernels/ZoAATKernels.h"
 #include "toolkit/kernels/ZoGradient.h"
 #include "toolkit/kernels/ZoShapeRuns.h"
@@ -98,10 +99,7 @@ void BM_ShapeRuns(benchmark::State& state) {
   for (int y = 0; y < v.height; ++y)
     for (int x = 0; x < v.width; ++x) {
       const int dx = std::min(x, v.width - 1 - x), dy = std::min(y, v.height - 1 - y);
-      if (dx + dy < 6) {
-        std::uint8_t* p = v.Pixel(x, y);
-        p[0] = 0xFF, p[1] = 0x00, p[2] = 0xFF;
-      }
+      if (dx + dy < 6) SetPixel24(v.Pixel(x, y), clFuchsia);
     }
   for (auto _ : state) benchmark::DoNotOptimize(ShapeRuns(v, clFuchsia));
 }

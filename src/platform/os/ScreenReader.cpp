@@ -11,6 +11,7 @@
 #include "platform/classlib/ExtCtrls.h"
 #include "platform/os/Session.h"
 #include "platform/os/X11Screen.h"
+#include "raster/Pixel24.h"
 
 namespace {
 
@@ -95,7 +96,7 @@ bool TFakeScreenReader::CopyArea(const TRect& src, TBitmap& dst) {
     for (int x = 0; x < src.Width(); ++x) {
       int sx = src.Left + x - Origin.X;
       if (sx < 0 || sx >= Screen.Width()) continue;
-      std::memcpy(dst.ScanLine(y) + 3 * x, Screen.ScanLine(sy) + 3 * sx, 3);
+      CopyPixel24(dst.ScanLine(y) + 3 * x, Screen.ScanLine(sy) + 3 * sx);
     }
   }
   return true;
