@@ -4,7 +4,6 @@
 #include <QCoreApplication>
 #include <QFile>
 
-#include <cfenv>
 #include <cmath>
 #include <optional>
 
@@ -12,6 +11,7 @@
 
 #include "EventLoop.h"
 #include "platform/os/DesktopColorPick.h"
+#include "RoundingModes.h"
 #include "TestBus.h"
 
 namespace {
@@ -64,19 +64,12 @@ TEST(DesktopPickPaths, ChannelsRoundTheSameInEveryRoundingMode) {
     double in;
     int out;
   } cases[] = {{0.2, 51}, {0.4, 102}, {0.6, 153}, {0.5, 128}, {0.1, 26}};
-  const struct {
-    int mode;
-    const char* name;
-  } modes[] = {{FE_UPWARD, "upward"}, {FE_DOWNWARD, "downward"}, {FE_TOWARDZERO, "toward zero"}};
-  const int saved = std::fegetround();
-  for (const auto& m : modes) {
-    ASSERT_EQ(std::fesetround(m.mode), 0);
+  InDirectedRoundingModes([&](const char* mode) {
     for (const auto& c : cases) {
       volatile double in = c.in;
-      EXPECT_EQ(TDesktopColorPick::Channel255(in), c.out) << m.name << ": " << c.in;
+      EXPECT_EQ(TDesktopColorPick::Channel255(in), c.out) << mode << ": " << c.in;
     }
-  }
-  std::fesetround(saved);
+  });
 }
 
 class DesktopPickTest : public ::testing::Test {

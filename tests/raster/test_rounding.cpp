@@ -5,6 +5,7 @@
 #include <cfenv>
 #include <cstdint>
 
+#include "RoundingModes.h"
 #include "raster/Rounding.h"
 
 namespace {
@@ -58,18 +59,7 @@ void ExpectTable(const char* mode) {
 
 TEST(RoundHalfEven, HalvesGoToTheEvenNeighbour) { ExpectTable("to nearest"); }
 
-TEST(RoundHalfEven, TheRoundingModeChangesNothing) {
-  const struct {
-    int mode;
-    const char* name;
-  } modes[] = {{FE_UPWARD, "upward"}, {FE_DOWNWARD, "downward"}, {FE_TOWARDZERO, "toward zero"}};
-  const int saved = std::fegetround();
-  for (const auto& m : modes) {
-    ASSERT_EQ(std::fesetround(m.mode), 0);
-    ExpectTable(m.name);
-  }
-  std::fesetround(saved);
-}
+TEST(RoundHalfEven, TheRoundingModeChangesNothing) { InDirectedRoundingModes(ExpectTable); }
 
 // The integer quotient against the real one: every tie n / d = k + 1/2 is
 // exact in long double, and every other quotient is at least 1 / d away
@@ -90,32 +80,24 @@ TEST(DivideHalfEven, EveryQuotientOfTheMenuColoursAsTheRealRounding) {
 // nears 2^62. A tie k + 1/2 is exact in long double and every other
 // quotient lies at least 1 / d from one, so the real division rounds the
 // same in every mode.
-TEST(DivideHalfEven, SixtyFourBitQuotientsAsTheRealRoundingInEveryMode) {
-  const struct {
-    int mode;
-    const char* name;
-  } modes[] = {
-      {FE_TONEAREST, "to nearest"}, {FE_UPWARD, "upward"}, {FE_DOWNWARD, "downward"}, {FE_TOWARDZERO, "toward zero"}};
+void ExpectSixtyFourBitQuotients(const char* mode) {
   constexpr std::int64_t kHslDen = 240 * 240 * 239;
-  const int saved = std::fegetround();
-  for (const auto& m : modes) {
-    ASSERT_EQ(std::fesetround(m.mode), 0);
-    for (std::int64_t c = 0; c <= kHslDen; ++c) {
-      volatile long double real = static_cast<long double>(c * 255) / kHslDen;
-      ASSERT_EQ(DivideHalfEven(c * 255, kHslDen), RoundHalfEven(real)) << m.name << ": " << c << " * 255";
-    }
-    for (const std::int64_t d : {std::int64_t(2), std::int64_t(3), std::int64_t(1) << 31, (std::int64_t(1) << 62) / 7})
-      for (const std::int64_t q :
-           {std::int64_t(0), std::int64_t(1), std::int64_t(6), (std::int64_t(1) << 62) / d - 1}) {
-        for (const std::int64_t rest : {d / 2 - 1, d / 2, d / 2 + 1}) {
-          const std::int64_t n = q * d + rest;
-          if (n < 0 || rest < 0) continue;
-          volatile long double real = static_cast<long double>(n) / static_cast<long double>(d);
-          EXPECT_EQ(DivideHalfEven(n, d), RoundHalfEven(real)) << m.name << ": " << n << " / " << d;
-        }
-      }
+  for (std::int64_t c = 0; c <= kHslDen; ++c) {
+    volatile long double real = static_cast<long double>(c * 255) / kHslDen;
+    ASSERT_EQ(DivideHalfEven(c * 255, kHslDen), RoundHalfEven(real)) << mode << ": " << c << " * 255";
   }
-  std::fesetround(saved);
+  for (const std::int64_t d : {std::int64_t(2), std::int64_t(3), std::int64_t(1) << 31, (std::int64_t(1) << 62) / 7})
+    for (const std::int64_t q : {std::int64_t(0), std::int64_t(1), std::int64_t(6), (std::int64_t(1) << 62) / d - 1})
+      for (const std::int64_t rest : {d / 2 - 1, d / 2, d / 2 + 1}) {
+        const std::int64_t n = q * d + rest;
+        volatile long double real = static_cast<long double>(n) / static_cast<long double>(d);
+        EXPECT_EQ(DivideHalfEven(n, d), RoundHalfEven(real)) << mode << ": " << n << " / " << d;
+      }
+}
+
+TEST(DivideHalfEven, SixtyFourBitQuotientsAsTheRealRoundingInEveryMode) {
+  ExpectSixtyFourBitQuotients("to nearest");
+  InDirectedRoundingModes(ExpectSixtyFourBitQuotients);
   EXPECT_EQ(DivideHalfEven(std::int64_t(5) << 40, std::int64_t(2) << 40), 2);  // 2.5
   EXPECT_EQ(DivideHalfEven(std::int64_t(7) << 40, std::int64_t(2) << 40), 4);  // 3.5
 }
