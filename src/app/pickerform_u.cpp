@@ -3,6 +3,7 @@
 
 #include "platform/os/Clipbrd.h"
 #include "recent/CopyCaptions.h"
+#include "recent/RecentFormParts.h"
 #include "colour/zox_wrn_utilz.h"
 
 namespace {
@@ -12,22 +13,6 @@ constexpr int kZoomLefts[7] = {10, 40, 71, 102, 132, 163, 193};
 constexpr int kZoomLevels[7] = {10, 15, 20, 25, 30, 35, 40};
 
 std::string Res(const char* name) { return std::string(":/picker/") + name; }
-
-TPngImage Png(const std::string& path) {
-  TPngImage p;
-  p.LoadFromFile(path);
-  return p;
-}
-
-void ShadowLike(TZoAATEffect& fx, int alpha, int blur) {
-  fx.Shadow().SetEnabled(true);
-  fx.Shadow().SetColor(clSilver);
-  fx.Shadow().SetAlpha(alpha);
-  fx.Shadow().SetBlur(90);
-  fx.Shadow().SetOffsetX(1);
-  fx.Shadow().SetOffsetY(1);
-  fx.SetBlur(blur);
-}
 
 }  // namespace
 
@@ -53,17 +38,7 @@ Tpickerform::Tpickerform(TComponent* owner) : TForm(owner) {
 
 TPNGButton* Tpickerform::MakeButton(const char* name, const char* picture, int left, int top, int width, int height,
                                     const char* hint) {
-  auto* b = new TPNGButton(this);
-  b->SetName(name);
-  b->SetParent(this);
-  b->SetBounds(left, top, width, height);
-  std::string base = Res(picture);
-  b->SetImageNormal(Png(base + "_normal.png"));
-  b->SetImageOver(Png(base + "_hover.png"));
-  b->SetImageDown(Png(base + "_pressed.png"));
-  b->SetHint(hint);
-  b->SetShowHint(true);
-  return b;
+  return MakeImageButton(this, name, Res(picture), left, top, width, height, hint);
 }
 
 TZoAATLabel* Tpickerform::MakeLabel(TWinControl* parent, const char* name, int left, int top, int width, int height,
@@ -79,7 +54,7 @@ TZoAATLabel* Tpickerform::MakeLabel(TWinControl* parent, const char* name, int l
   l->Font().Changed();
   l->Effect().SetQuality(aqHigh);
   l->Effect().SetTransparent(true);
-  ShadowLike(l->Effect().FontEffect(), shadowAlpha, blur);
+  SilverShadow(l->Effect().FontEffect(), shadowAlpha, blur);
   l->SetCaption(caption);
   return l;
 }
@@ -96,18 +71,8 @@ void Tpickerform::CreateChrome() {
   FrmShpHi->LoadPicture(Res("skin_hi.png"));
   FrmShpHi->SetVisible(false);
 
-  ficoc = new TImage(this);
-  ficoc->SetName("ficoc");
-  ficoc->SetParent(this);
-  ficoc->SetBounds(10, 8, 16, 16);
-  ficoc->LoadPicture(Res("title_colour.png"));
-  ficoc->SetTransparent(true);
-  ficog = new TImage(this);
-  ficog->SetName("ficog");
-  ficog->SetParent(this);
-  ficog->SetBounds(10, 8, 16, 16);
-  ficog->LoadPicture(Res("title_grey.png"));
-  ficog->SetTransparent(true);
+  ficoc = MakeTitleIcon(this, "ficoc", Res("title_colour.png"));
+  ficog = MakeTitleIcon(this, "ficog", Res("title_grey.png"));
   ficog->SetVisible(false);
 
   btsisontop1 = MakeButton("btsisontop1", "btn_ontop", 128, 8, 21, 13, "Always on Top");

@@ -53,15 +53,15 @@ TPNGButton* MakeImageButton(TForm* form, const char* name, const std::string& pi
   return b;
 }
 
-void SilverShadow(TZoAATEffect& effect) {
+void SilverShadow(TZoAATEffect& effect, int alpha, int textBlur) {
   TZoAATShadow& s = effect.Shadow();
   s.SetEnabled(true);
   s.SetColor(clSilver);
   s.SetOffsetX(1);
   s.SetOffsetY(1);
   s.SetBlur(90);
-  s.SetAlpha(75);
-  effect.SetBlur(2);
+  s.SetAlpha(alpha);
+  effect.SetBlur(textBlur);
 }
 
 void DressSkinLabel(TZoAATLabel* label, const std::string& caption, TSkinLabelStyle style) {
