@@ -24,11 +24,23 @@ inline void SetPixel24(std::uint8_t* p, ColorRef c) {
   p[1] = std::uint8_t(GetGValue(c));
   p[2] = std::uint8_t(GetRValue(c));
 }
+// The same from three channels 0..255, in the order of RGB().
+inline void SetPixel24(std::uint8_t* p, int red, int green, int blue) {
+  p[0] = std::uint8_t(blue);
+  p[1] = std::uint8_t(green);
+  p[2] = std::uint8_t(red);
+}
 
 inline void CopyPixel24(std::uint8_t* to, const std::uint8_t* from) {
   to[0] = from[0];
   to[1] = from[1];
   to[2] = from[2];
+}
+
+// Byte for byte: against a key pixel made once with SetPixel24, cheaper in
+// a loop than comparing colours.
+inline bool SamePixel24(const std::uint8_t* a, const std::uint8_t* b) {
+  return a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
 }
 
 // Each channel c of the pixel at p := mix(c, t), t the same channel of the

@@ -191,12 +191,11 @@ void TCanvas::PutPixel(int rx, int ry, ColorRef c, TPenMode mode) {
     return;
   }
   std::uint8_t* p = Raster24().Pixel(rx, ry);
-  // Bitwise on the whole colour: SetPixel24 drops what ~ sets above bit 23.
   switch (mode) {
     case pmCopy: SetPixel24(p, c); break;
-    case pmXor: SetPixel24(p, GetPixel24(p) ^ c); break;
-    case pmNot: SetPixel24(p, ~GetPixel24(p)); break;
-    case pmNotXor: SetPixel24(p, ~(GetPixel24(p) ^ c)); break;
+    case pmXor: MixPixel24(p, c, [](int was, int pen) { return was ^ pen; }); break;
+    case pmNot: MixPixel24(p, c, [](int was, int) { return ~was; }); break;
+    case pmNotXor: MixPixel24(p, c, [](int was, int pen) { return ~(was ^ pen); }); break;
   }
 }
 
@@ -297,6 +296,8 @@ void TCanvas::Draw(int x, int y, const TBitmap& bmp) {
   TRaster24View ras = Raster24();
   if (ras.bits && bmp.PixelFormat() == pf24bit) {
     // Row access: skins and pictures are drawn on every repaint.
+    std::uint8_t keyPixel[3];
+    SetPixel24(keyPixel, key);
     int sx0 = dest.Left - (origin_.X + x);
     for (int ry = dest.Top; ry < dest.Bottom; ++ry) {
       const std::uint8_t* s = bmp.ScanLine(ry - (origin_.Y + y)) + 3 * sx0;
@@ -306,7 +307,7 @@ void TCanvas::Draw(int x, int y, const TBitmap& bmp) {
         continue;
       }
       for (int i = 0; i < dest.Width(); ++i, s += 3, d += 3)
-        if (GetPixel24(s) != key) CopyPixel24(d, s);
+        if (!SamePixel24(s, keyPixel)) CopyPixel24(d, s);
     }
     return;
   }

@@ -212,6 +212,8 @@ void MirrorMaskVert(TRaster8View mask) {
 void BlendColorMask(TRaster24View work, TRaster8View mask, int opacity256, ColorRef colour) {
   if (Empty(work) || Empty(mask)) return;
   assert(work.width == mask.width && work.height == mask.height && "BlendColorMask: work and mask differ in size");
+  std::uint8_t target[3];
+  SetPixel24(target, colour);
   for (int y = 0; y < mask.height; ++y) {
     const std::uint8_t* m = mask.Row(y);
     std::uint8_t* p = work.Row(y);
@@ -219,10 +221,10 @@ void BlendColorMask(TRaster24View work, TRaster8View mask, int opacity256, Color
       const int weight256 = (m[x] * opacity256) >> 8;
       if (weight256 == 0) continue;
       if (weight256 == 255) {
-        SetPixel24(p, colour);
+        CopyPixel24(p, target);
         continue;
       }
-      MixPixel24(p, colour, [weight256](int c, int t) { return MixTowards(c, t, weight256); });
+      MixPixel24(p, target, [weight256](int c, int t) { return MixTowards(c, t, weight256); });
     }
   }
 }
@@ -288,7 +290,7 @@ void FillNoise(TRaster24View raster, ColorRef colour, int noise, TZoRandom& rand
       const int red = ClampByte(r + random.Next(noise) - half);
       const int green = ClampByte(g + random.Next(noise) - half);
       const int blue = ClampByte(b + random.Next(noise) - half);
-      SetPixel24(p, RGB(red, green, blue));
+      SetPixel24(p, red, green, blue);
     }
   }
 }
