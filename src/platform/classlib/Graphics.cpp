@@ -191,11 +191,13 @@ void TCanvas::PutPixel(int rx, int ry, ColorRef c, TPenMode mode) {
     return;
   }
   std::uint8_t* p = Raster24().Pixel(rx, ry);
+  std::uint8_t pen[3];
+  SetPixel24(pen, c);
   switch (mode) {
-    case pmCopy: SetPixel24(p, c); break;
-    case pmXor: MixPixel24(p, c, [](int was, int pen) { return was ^ pen; }); break;
-    case pmNot: MixPixel24(p, c, [](int was, int) { return ~was; }); break;
-    case pmNotXor: MixPixel24(p, c, [](int was, int pen) { return ~(was ^ pen); }); break;
+    case pmCopy: CopyPixel24(p, pen); break;
+    case pmXor: MixPixel24(p, pen, [](int was, int by) { return was ^ by; }); break;
+    case pmNot: MixPixel24(p, pen, [](int was, int) { return ~was; }); break;
+    case pmNotXor: MixPixel24(p, pen, [](int was, int by) { return ~(was ^ by); }); break;
   }
 }
 
@@ -210,9 +212,11 @@ void TCanvas::FillRect(const TRect& r) {
     return;
   }
   TRaster24View ras = Raster24();
+  std::uint8_t pixel[3];
+  SetPixel24(pixel, c);
   for (int y = d.Top; y < d.Bottom; ++y) {
     std::uint8_t* p = ras.Pixel(d.Left, y);
-    for (int x = d.Left; x < d.Right; ++x, p += 3) SetPixel24(p, c);
+    for (int x = d.Left; x < d.Right; ++x, p += 3) CopyPixel24(p, pixel);
   }
 }
 

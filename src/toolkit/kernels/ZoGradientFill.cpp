@@ -72,9 +72,11 @@ void Fill(const TRaster24View& r, int left, int top, int right, int bottom, Colo
   right = std::min(right, r.width);
   bottom = std::min(bottom, r.height);
   if (left >= right || top >= bottom) return;
+  std::uint8_t pixel[3];
+  SetPixel24(pixel, c);
   for (int y = top; y < bottom; ++y) {
     std::uint8_t* p = r.Pixel(left, y);
-    for (int x = left; x < right; ++x, p += 3) SetPixel24(p, c);
+    for (int x = left; x < right; ++x, p += 3) CopyPixel24(p, pixel);
   }
 }
 
