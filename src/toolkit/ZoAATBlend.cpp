@@ -57,9 +57,11 @@ void CopyToCanvas(const TBitmap& work, TCanvas& canvas, int x, int y) {
 }
 
 void FillWork(TBitmap& work, ColorRef c) {
+  std::uint8_t pixel[3];
+  SetPixel24(pixel, c);
   for (int y = 0; y < work.Height(); ++y) {
     std::uint8_t* p = work.ScanLine(y);
-    for (int x = 0; x < work.Width(); ++x, p += 3) SetPixel24(p, c);
+    for (int x = 0; x < work.Width(); ++x, p += 3) CopyPixel24(p, pixel);
   }
 }
 
