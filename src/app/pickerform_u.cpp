@@ -3,6 +3,7 @@
 
 #include "platform/os/Clipbrd.h"
 #include "recent/CopyCaptions.h"
+#include "recent/Menimal.h"
 #include "recent/RecentFormParts.h"
 #include "colour/zox_wrn_utilz.h"
 
@@ -285,11 +286,7 @@ TPopupMenu* Tpickerform::MakeValueMenu(const char* name, const char* header, con
 void Tpickerform::CreateMenus() {
   menimal = new TImageList(this);
   menimal->SetName("menimal");
-  const char* images[7] = {"0_copy", "1_pick", "2_erase", "3_delete", "4_save_qcs", "5_save_html", "6_save_text"};
-  for (const char* img : images) {
-    TBitmap b;
-    if (b.LoadFromFile(std::string(":/menu/") + img + ".png")) menimal->Add(b, clWhite);
-  }
+  AddMenimalPictures(*menimal);
   valmenurgb =
       MakeValueMenu("valmenurgb", "RGB VALUES", {"RGB0", "RGB1", "RGB2", "RGB3", "-", "RGBr1", "RGBg1", "RGBb1"});
   valmenuhex = MakeValueMenu("valmenuhex", "HEX VALUES", {"HEX0", "HEX1", "-", "HEX3", "HEX4"});

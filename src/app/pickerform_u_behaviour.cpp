@@ -10,7 +10,7 @@
 #include "recent/exportdesc_u.h"
 #include "recent/infoform_u.h"
 #include "recent/RecentFormParts.h"
-#include "recent/SwatchIcon.h"
+#include "recent/Menimal.h"
 #include "recent/recentform_u.h"
 
 namespace {

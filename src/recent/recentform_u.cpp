@@ -9,7 +9,7 @@
 #include "platform/os/Clipbrd.h"
 #include "recent/CopyCaptions.h"
 #include "recent/RecentFormParts.h"
-#include "recent/SwatchIcon.h"
+#include "recent/Menimal.h"
 #include "platform/os/ScreenReader.h"
 #include "recent/zox_txfl_utilz.h"
 
@@ -213,12 +213,7 @@ TImageList* Trecentform::Menimal() {
   if (!ownMenimal_) {
     ownMenimal_ = new TImageList(this);
     ownMenimal_->SetName("ownmenimal");
-    const char* images[7] = {"0_copy", "1_pick", "2_erase", "3_delete", "4_save_qcs", "5_save_html", "6_save_text"};
-    for (const char* img : images) {
-      TBitmap b;
-      // The design images hold no white, so a white mask takes nothing from them.
-      if (b.LoadFromFile(std::string(":/menu/") + img + ".png")) ownMenimal_->Add(b, clWhite);
-    }
+    AddMenimalPictures(*ownMenimal_);
   }
   return ownMenimal_;
 }
