@@ -13,6 +13,7 @@
 #include "ModalAnswerer.h"
 #include "platform/classlib/ExtCtrls.h"
 #include "platform/classlib/Forms.h"
+#include "platform/classlib/HostObservers.h"
 #include "platform/os/ScreenReader.h"
 
 namespace {
@@ -302,6 +303,47 @@ TEST(Forms, BoundsAreTheWindowsPlace) {
   EXPECT_EQ(f.HostWidget()->geometry(), QRect(205, 148, 222, 124));
   EXPECT_EQ(f.Raster().Height(), 124);
   f.Hide();
+}
+
+// Records what it is told; can stop listening while it is told.
+class TRecordingObserver : public IHostObserver {
+ public:
+  explicit TRecordingObserver(std::vector<std::string>& log, std::string name) : log_(log), name_(std::move(name)) {
+    AddHostObserver(this);
+  }
+  ~TRecordingObserver() override { RemoveHostObserver(this); }
+  bool leaveWhenFreed = false;
+  void ControlFreed(TControl* c) override {
+    log_.push_back(name_ + " freed " + c->Name());
+    if (leaveWhenFreed) RemoveHostObserver(this);
+  }
+  void ControlChanged(TControl* c, TControlChange change) override {
+    const char* what = change == TControlChange::Name ? "name" : change == TControlChange::Value ? "value" : "state";
+    log_.push_back(name_ + " " + what + " " + c->Name());
+  }
+
+ private:
+  std::vector<std::string>& log_;
+  std::string name_;
+};
+
+TEST(HostObservers, HearChangesAndFreeingAndMayLeaveWhileTold) {
+  std::vector<std::string> log;
+  TRecordingObserver first(log, "a"), second(log, "b");
+  first.leaveWhenFreed = true;
+  auto* dot = new TDot(nullptr);
+  dot->SetName("dot");
+  dot->SetCaption("Hex");
+  dot->SetCaption("Hex");  // unchanged: nothing to tell
+  dot->SetEnabled(false);
+  dot->SetVisible(false);
+  delete dot;
+  auto* other = new TDot(nullptr);
+  other->SetName("other");
+  delete other;
+  const std::vector<std::string> want = {"a name dot",  "b name dot",  "a state dot", "b state dot",  "a state dot",
+                                         "b state dot", "a freed dot", "b freed dot", "b freed other"};
+  EXPECT_EQ(log, want);
 }
 
 TEST(Forms, ExceptionInAnEventHandlerIsShownAndTheLoopRunsOn) {

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 
+#include "platform/classlib/Backend.h"
 #include "platform/classlib/Forms.h"
+#include "platform/classlib/HostObservers.h"
 #include "platform/classlib/Monitors.h"
-#include "platform/os/ScreenReader.h"
 
 // ---------------------------------------------------------------- TControl
 
@@ -14,11 +15,9 @@ TControl::TControl(TComponent* owner) : TComponent(owner), font_(std::make_uniqu
   };
 }
 
-void ForgetControlInHosts(TControl* c);
-
 TControl::~TControl() {
   SetDestroying();
-  ForgetControlInHosts(this);
+  NotifyControlFreed(this);
   if (parent_) parent_->RemoveControl(this);
 }
 
@@ -54,6 +53,7 @@ void TControl::SetVisible(bool v) {
   if (!v) Invalidate();
   visible_ = v;
   if (v) Invalidate();
+  NotifyControlChanged(this, TControlChange::State);
 }
 
 bool TControl::Showing() const {
@@ -66,6 +66,7 @@ void TControl::SetEnabled(bool v) {
   if (v == enabled_) return;
   enabled_ = v;
   if (CanApply()) Invalidate();
+  NotifyControlChanged(this, TControlChange::State);
 }
 
 void TControl::SetColor(TColor c) {
@@ -78,6 +79,7 @@ void TControl::SetCaption(const std::string& text) {
   if (text == caption_) return;
   caption_ = text;
   if (CanApply()) Invalidate();
+  NotifyControlChanged(this, TControlChange::Name);
 }
 
 void TControl::SetCursor(TCursor c) { cursor_ = c; }
@@ -106,7 +108,7 @@ TPoint TControl::ScreenToClient(TPoint p) const {
 }
 
 bool TControl::MouseInside() const {
-  TPoint p = ScreenToClient(GetCursorPos());
+  TPoint p = ScreenToClient(Backend().PointerPos());
   return Showing() && HitTest(p.X, p.Y);
 }
 

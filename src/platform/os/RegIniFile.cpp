@@ -32,7 +32,7 @@
 #endif
 
 #include "platform/classlib/IniFiles.h"
-#include "platform/qt/QtBridge.h"
+#include "platform/classlib/QtBridge.h"
 
 namespace {
 
