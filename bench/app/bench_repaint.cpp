@@ -30,6 +30,7 @@
 #include <sstream>
 #include <string>
 
+#include "FakeScreenReader.h"
 #include "app/pickerform_u.h"
 #include "platform/qt/QtBackend.h"
 

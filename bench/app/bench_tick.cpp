@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "FakeScreenReader.h"
 #include "app/pickerform_u.h"
 #include "platform/classlib/Monitors.h"
 #include "platform/qt/QtBackend.h"

@@ -10,11 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include "FakeScreenReader.h"
 #include "ModalAnswerer.h"
 #include "platform/classlib/ExtCtrls.h"
 #include "platform/classlib/Forms.h"
 #include "platform/classlib/HostObservers.h"
-#include "platform/os/ScreenReader.h"
+#include "platform/os/abfColorPicker.h"
 
 namespace {
 
