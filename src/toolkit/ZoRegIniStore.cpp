@@ -1,4 +1,5 @@
 // TZoRegIniFile: the store at the named location.
+#include "platform/os/RegIniFile.h"
 #include "toolkit/ZoRegIni.h"
 
 std::unique_ptr<TCustomIniFile> TZoRegIniFile::CreateIniFile() const {

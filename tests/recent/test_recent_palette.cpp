@@ -4,7 +4,7 @@
 #include <QMenu>
 
 #include "platform/os/Clipbrd.h"
-#include "platform/classlib/IniFiles.h"
+#include "platform/os/RegIniFile.h"
 #include "RecentGui.h"
 
 namespace {

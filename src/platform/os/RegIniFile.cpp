@@ -31,7 +31,7 @@
 #include <sys/stat.h>
 #endif
 
-#include "platform/classlib/IniFiles.h"
+#include "platform/os/RegIniFile.h"
 #include "platform/classlib/QtBridge.h"
 
 namespace {
