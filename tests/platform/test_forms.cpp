@@ -1,5 +1,6 @@
 // Windowless controls in a real form on the offscreen platform.
 #include <QApplication>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QThread>
 #include <QWidget>
@@ -283,6 +284,22 @@ TEST(Forms, MouseGoesToTheTopmostControlWithEnterLeaveAndClick) {
   f.Hide();
 }
 
+TEST(Forms, AControlFreedByItsOwnMouseUpGetsNoClick) {
+  TTestForm f(nullptr);
+  f.AfterConstruction();
+  f.Show();
+  Send(f.HostWidget(), QEvent::MouseMove, 13, 13);  // the dot is under the pointer
+  TDot* dot = f.dot;
+  dot->OnMouseUp = [dot](TObject*, TMouseButton, TShiftState, int, int) { delete dot; };
+  Send(f.HostWidget(), QEvent::MouseButtonPress, 13, 13);
+  Send(f.HostWidget(), QEvent::MouseButtonRelease, 13, 13);
+  EXPECT_EQ(std::find(f.log.begin(), f.log.end(), "click dot"), f.log.end());
+  // The host forgot it: the pointer moving on reaches what lies below.
+  Send(f.HostWidget(), QEvent::MouseMove, 14, 13);
+  EXPECT_NE(std::find(f.log.begin(), f.log.end(), "enter panel"), f.log.end());
+  f.Hide();
+}
+
 TEST(Forms, DisabledControlPassesTheMouseToWhatIsBelow) {
   TTestForm f(nullptr);
   f.AfterConstruction();
@@ -366,6 +383,26 @@ TEST(Forms, ExceptionInAnEventHandlerIsShownAndTheLoopRunsOn) {
   }
   EXPECT_TRUE(shown);
   EXPECT_GE(calls, 3);
+}
+
+TEST(Forms, TheExceptionBoxEndsTheTextWithAStopUnlessItEndsAtOrBelowAStop) {
+  struct Case {
+    const char* message;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"Broken", "Broken."}, {"Done.", "Done."},  {"Oops!", "Oops!"}, {"(x)", "(x)"},
+      {"Why?", "Why?."},     {"Done:", "Done:."}, {"", ""},
+  };
+  for (const Case& c : cases) {
+    QString shown = "none";
+    ModalAnswerer<QMessageBox> closer([&](QMessageBox* box) {
+      shown = box->text();
+      box->close();
+    });
+    Application->ShowException(std::string(c.message));
+    EXPECT_EQ(shown.toStdString(), c.shown) << c.message;
+  }
 }
 
 TEST(ScreenReader, FakeReadsItsBitmapAtAbsoluteCoordinates) {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <utility>
 
 #include "platform/classlib/Backend.h"
 
@@ -85,6 +86,7 @@ void TForm::SetVisible(bool v) {
   } else {
     host_->Unmap();
     DoHide();
+    EndModalWhenDone();
   }
 }
 
@@ -155,7 +157,7 @@ void TForm::Close() {
     SetWindowState(wsMinimized);
     return;
   }
-  if (modalLevel_ > 0 && ModalResult == mrNone) ModalResult = mrCancel;
+  if (modalLevel_ > 0 && modalResult_ == mrNone) modalResult_ = mrCancel;
   Hide();
 }
 
@@ -166,20 +168,18 @@ int TForm::ShowModal() {
   // the dialogs it opened among them: such a dialog is on top while it shows.
   TForm* owner = PopupParent();
   bool borrowTop = !Topmost() && ((owner && owner->Topmost()) || (opener && opener->Topmost()));
-  ModalResult = mrNone;
+  modalResult_ = mrNone;
   ++modalLevel_;
   host_->SetModal(true);
   if (borrowTop) ApplyTopmost(true);
   Show();
   SetFocus();
+  // Hiding the form and setting a result end the loop (EndModalWhenDone);
+  // terminating the application quits every loop of the event system.
   QEventLoop loop;
-  QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    if (ModalResult != mrNone || !Visible() || (Application && Application->Terminated())) loop.quit();
-  });
-  poll.start(10);
-  loop.exec();
-  poll.stop();
+  QEventLoop* outer = std::exchange(modalLoop_, &loop);
+  if (!ModalDone()) loop.exec();
+  modalLoop_ = outer;
   --modalLevel_;
   Hide();
   host_->SetModal(false);
@@ -187,8 +187,24 @@ int TForm::ShowModal() {
   // The window that opened the dialog takes the keyboard again, not
   // whatever the window manager would pick.
   if (opener && opener->Visible() && !(Application && Application->Terminated())) opener->SetFocus();
-  int result = ModalResult == mrNone ? int(mrCancel) : ModalResult;
-  return result;
+  return modalResult_ == mrNone ? int(mrCancel) : modalResult_;
+}
+
+void TForm::SetModalResult(int result) {
+  modalResult_ = result;
+  if (result != mrNone) EndModalWhenDone();
+}
+
+bool TForm::ModalDone() const {
+  return modalResult_ != mrNone || !Visible() || (Application && Application->Terminated());
+}
+
+void TForm::EndModalWhenDone() {
+  if (!modalLoop_) return;
+  // Queued on the loop itself: dropped if the loop is over by then.
+  QTimer::singleShot(0, modalLoop_, [this] {
+    if (modalLoop_ && ModalDone()) modalLoop_->quit();
+  });
 }
 
 bool TForm::Active() const { return host_ && host_->Mapped() && host_->Active(); }

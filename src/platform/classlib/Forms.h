@@ -44,6 +44,7 @@
 #include "platform/classlib/IFormHost.h"
 
 class IBackend;
+class QEventLoop;
 
 enum TCloseAction { caNone, caHide, caFree, caMinimize };
 enum TFormStyle { fsNormal, fsStayOnTop };
@@ -74,10 +75,13 @@ class TForm : public TWinControl {
   // Asks OnClose; caHide hides, caMinimize minimises. Closing the main form
   // terminates the application.
   void Close();
-  // Shows the form and runs a nested event loop until ModalResult is set or
-  // the form is closed; returns the result.
+  // Shows the form and runs a nested event loop until a modal result is set
+  // or the form is hidden (closed) or the application terminates; returns
+  // the result (mrCancel for none).
   int ShowModal();
-  int ModalResult = mrNone;
+  int ModalResult() const { return modalResult_; }
+  // Setting a result other than mrNone ends ShowModal.
+  void SetModalResult(int result);
   bool Modal() const { return modalLevel_ > 0; }
 
   bool Active() const;  // the desktop's active window is this form
@@ -189,6 +193,12 @@ class TForm : public TWinControl {
   std::vector<TRect> dirty_;  // pending repaint, in client coordinates
   TFormStyle formStyle_ = fsNormal;
   int modalLevel_ = 0;
+  int modalResult_ = mrNone;
+  QEventLoop* modalLoop_ = nullptr;  // ShowModal's loop while it runs
+  bool ModalDone() const;
+  // Ends ShowModal's loop once the event that set a result or hid the form
+  // is done, if that still holds then.
+  void EndModalWhenDone();
   bool destroyEventRaised_ = false;
 };
 

@@ -119,7 +119,11 @@ void TApplication::ShowException(const std::exception& e) { ShowException(std::s
 
 void TApplication::ShowException(const std::string& message) {
   std::string text = message;
-  // The classic box ends the sentence with a full stop.
+  // The classic box ends the sentence with a full stop unless the text
+  // already ends in a byte at or below '.': the stop itself, a comma, ')',
+  // '!', a quote, a space and the rest of that range of ASCII. It compares
+  // bytes, not punctuation, so "Why?" and "Done:" get a stop too, as in
+  // the classic box.
   if (!text.empty() && text.back() > '.') text += '.';
   TForm* owner = Screen ? Screen->DialogOwner() : nullptr;
   // Owned by the form the user works in: above it, and the focus goes back to it.

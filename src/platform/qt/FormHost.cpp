@@ -220,6 +220,8 @@ void FormHost::RemoveWindowObserver(IWindowObserver* observer) {
 void FormHost::ControlFreed(TControl* c) {
   if (hover_ == c) hover_ = nullptr;
   if (capture_ == c) capture_ = nullptr;
+  for (TControl** slot : watched_)
+    if (*slot == c) *slot = nullptr;
 }
 
 // ---------------------------------------------------------------- events
@@ -273,9 +275,17 @@ void FormHost::mouseReleaseEvent(QMouseEvent* e) {
     return;
   }
   TPoint l = Local(t, p);
-  t->MouseUp(ButtonOf(e->button()), ShiftOf(e->modifiers(), e->buttons()), l.X, l.Y);
+  {
+    // The handler may free the control: then t is cleared, never read.
+    watched_.push_back(&t);
+    struct TUnwatch {
+      std::vector<TControl**>& list;
+      ~TUnwatch() { list.pop_back(); }
+    } unwatch{watched_};
+    t->MouseUp(ButtonOf(e->button()), ShiftOf(e->modifiers(), e->buttons()), l.X, l.Y);
+  }
   // The handler may have hidden or freed things: look again.
-  if (e->button() == Qt::LeftButton && Alive(t) && Target(p) == t && t->Showing()) t->Click();
+  if (e->button() == Qt::LeftButton && t && !t->Destroying() && Target(p) == t && t->Showing()) t->Click();
   UpdateHover(p);
 }
 
@@ -339,12 +349,6 @@ void FormHost::closeEvent(QCloseEvent* e) {
 }
 
 // ---------------------------------------------------------------- the control tree
-
-bool FormHost::Alive(TControl* c) {
-  for (FormHost* h : Hosts())
-    if (h->hover_ == c || h->capture_ == c) return true;
-  return c != nullptr && !c->Destroying();
-}
 
 TPoint FormHost::Pos(QMouseEvent* e) const {
   QPoint p = e->position().toPoint();

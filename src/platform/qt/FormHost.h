@@ -71,7 +71,6 @@ class FormHost : public QWidget, public IFormHost, public IHostObserver {
   void closeEvent(QCloseEvent* e) override;
 
  private:
-  static bool Alive(TControl* c);
   TPoint Pos(QMouseEvent* e) const;
   TControl* Target(TPoint p) const;
   static TPoint Local(TControl* c, TPoint formPoint);
@@ -83,6 +82,9 @@ class FormHost : public QWidget, public IFormHost, public IHostObserver {
   TForm& form_;
   TControl* hover_ = nullptr;
   TControl* capture_ = nullptr;
+  // Controls the host still needs after a handler ran (which may free
+  // them): ControlFreed clears a slot whose control goes.
+  std::vector<TControl**> watched_;
   Qt::MouseButton pressButton_ = Qt::NoButton;
   QTimer hintTimer_;
   bool syncing_ = false;  // the form set the window's place itself
