@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "raster/Rounding.h"
-#include "toolkit/ZoCommon.h"
+#include "toolkit/ZoHsl.h"
 
 namespace {
 
