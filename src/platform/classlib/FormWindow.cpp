@@ -28,8 +28,18 @@ class WindowSpy : public QObject {
  protected:
   bool eventFilter(QObject* target, QEvent* e) override {
     // QShowEvent comes before the window is mapped; QHideEvent after.
-    if (watch_ && target == parent() && (e->type() == QEvent::Show || e->type() == QEvent::Hide)) {
-      if (watch_->OnShowingChanged) watch_->OnShowingChanged(e->type() == QEvent::Show);
+    if (!watch_ || target != parent()) return false;
+    switch (e->type()) {
+      case QEvent::Show:
+      case QEvent::Hide:
+        if (watch_->OnShowingChanged) watch_->OnShowingChanged(e->type() == QEvent::Show);
+        break;
+      case QEvent::Move:
+      case QEvent::Resize:
+      case QEvent::WindowStateChange:
+        if (watch_->OnPlaceChanged) watch_->OnPlaceChanged();
+        break;
+      default: break;
     }
     return false;
   }
