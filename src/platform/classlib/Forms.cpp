@@ -213,6 +213,7 @@ void TForm::MapWindow() {
   }
   // The window manager drops the window's states when it is withdrawn.
   MarkSkipTaskbar(host_);
+  if (Topmost()) MarkAbove(host_);
   // Without a taskbar entry an iconified window could not be reached: it
   // comes back as a normal one (the desktop may have iconified it along
   // with the main window).
@@ -679,6 +680,7 @@ void TApplication::Restore() {
   // NOTE: a hidden window shown while still minimised is mapped as iconic
   // (_NET_WM_STATE_HIDDEN), which a window manager started later honours:
   // the state goes first, then the window is mapped.
+  if (mainForm_->Topmost()) MarkAbove(w);
   w->showNormal();
   MainWindowRestored();
 }
