@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/classlib/Forms.h"
+#include "platform/qt/QtBackend.h"
 #include "platform/os/ClipboardKeeper.h"
 #include "platform/os/EndSignals.h"
 #include "desktop/ProgramLock.h"
@@ -20,7 +21,7 @@ int main(int argc, char** argv) {
   if (argc == 2 && std::strcmp(argv[1], kClipboardKeeperArgument) == 0) return RunClipboardKeeper();
   CreateProgramLock();
   TPlatformChoice platform;  // X where a display answers, also under Wayland
-  TApplication app(argc, argv);
+  TApplication app(argc, argv, QtBackend());
   platform.Started();
   // Ended as the close button ends it: positions saved, clipboard handed over.
   EndOnSignals([&app](int) { app.Terminate(); });

@@ -17,9 +17,9 @@
 
 #include <optional>
 
+#include "FakeScreenReader.h"
 #include "EventLoop.h"
 #include "platform/classlib/Forms.h"
-#include "platform/os/ScreenReader.h"
 #include "desktop/ZoTray.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <QImage>
 #include <QPixmap>
 
-#include "platform/qt/QtBridge.h"
+#include "platform/classlib/QtBridge.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 
 #include "platform/classlib/Forms.h"
 #include "platform/classlib/Graphics.h"
+#include "platform/classlib/QtBridge.h"
 #include "platform/os/DesktopNotification.h"
-#include "platform/qt/QtBridge.h"
 
 namespace {
 
