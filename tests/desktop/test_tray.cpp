@@ -448,14 +448,20 @@ TEST(DesktopTray, WithoutATrayTheIconIsRefused) {
   EXPECT_FALSE(trayutil->Enabled());
 }
 
-TEST(DesktopTray, IconGoesIntoARealTray) {
-  if (!QSystemTrayIcon::isSystemTrayAvailable()) GTEST_SKIP() << "no tray on this desktop";
+// The desktop's own tray service, with a red 16 x 16 icon and the picker's hint.
+std::unique_ptr<TTrayIconService> RedTrayService() {
   auto service = CreateTrayIconService();
   TBitmap red(16, 16);
   red.Canvas().Brush.Color = clRed;
   red.Canvas().FillRect(Bounds(0, 0, 16, 16));
   service->SetIcon(&red);
   service->SetToolTip("Mavisto Color Picker");
+  return service;
+}
+
+TEST(DesktopTray, IconGoesIntoARealTray) {
+  if (!QSystemTrayIcon::isSystemTrayAvailable()) GTEST_SKIP() << "no tray on this desktop";
+  auto service = RedTrayService();
   EXPECT_TRUE(service->Add());
   EXPECT_TRUE(service->Added());
   EXPECT_TRUE(service->ShowBalloon("Mavisto", "Your Mavisto is here.\rClick the icon to open the Picker.", 1, 2000));
@@ -520,12 +526,7 @@ std::vector<std::uint32_t> FirstPixels(const QVariant& pixmaps) {
 // the desktop's notification service, which reports the click on it.
 TEST(DesktopStatusNotifier, TheItemKeepsItsIconAndTheBalloonIsANotification) {
   if (qEnvironmentVariableIsEmpty("MAVISTO_TRAY_HOST_LOG")) GTEST_SKIP() << "no status-notifier tray of the test's own";
-  auto service = CreateTrayIconService();
-  TBitmap red(16, 16);
-  red.Canvas().Brush.Color = clRed;
-  red.Canvas().FillRect(Bounds(0, 0, 16, 16));
-  service->SetIcon(&red);
-  service->SetToolTip("Mavisto Color Picker");
+  auto service = RedTrayService();
   int clicks = 0;
   service->OnBalloonClick = [&] { ++clicks; };
   ASSERT_TRUE(service->Add());

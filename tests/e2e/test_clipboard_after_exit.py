@@ -37,7 +37,8 @@ def keepers(d):
     return found
 
 
-def copy_and_close(d, program):
+def copy_value(d, program):
+    """Starts the program and copies the RGB value of the dark root from its menu."""
     p = Picker(d, program)
     p.activate()
     d.move_pointer(700, 700)
@@ -47,6 +48,11 @@ def copy_and_close(d, program):
     got = p.choose("rgb", 1)
     assert got == COPIED, f"the RGB menu copied {got!r}"
     d.screenshot("copied")
+    return p
+
+
+def copy_and_close(d, program):
+    p = copy_value(d, program)
     clicked = time.monotonic()
     p.click(BUTTON["close"])
     code = Desktop.wait_exit(p.proc, 10)

@@ -12,7 +12,7 @@ import sys
 sys.path.insert(0, os.path.dirname(__file__))
 from palette import INFO_TITLE, RECENT_TITLE, Window  # noqa: E402
 from picker import BUTTON, DUE, Desktop, Picker  # noqa: E402
-from test_clipboard_after_exit import COPIED, DARK, keepers  # noqa: E402
+from test_clipboard_after_exit import COPIED, DARK, copy_value, keepers  # noqa: E402
 
 # signal, what is open when it comes, where the picker is moved first
 CASES = [
@@ -34,18 +34,6 @@ def stored_place(d):
     return (int(left.group(1)), int(top.group(1))) if left and top else None
 
 
-def start_and_copy(d, program):
-    p = Picker(d, program)
-    p.activate()
-    d.move_pointer(700, 700)
-    assert p.wait_swatch(DARK), "the swatch does not follow onto the dark root"
-    d.key("space")  # pick
-    assert p.wait_frozen(), "a key did not pick"
-    got = p.choose("rgb", 1)
-    assert got == COPIED, f"the RGB menu copied {got!r}"
-    return p
-
-
 def move(d, p, place):
     d.run(["xdotool", "windowmove", "--sync", p.wid, str(place[0]), str(place[1])])
     assert d.wait_for(lambda: (d.geometry(p.wid) or (0, 0))[:2] == place, DUE), f"the picker is at {d.geometry(p.wid)}"
@@ -55,7 +43,7 @@ def ended_by_signal(program, number, opened, place):
     name = signal.Signals(number).name
     with Desktop(f"end_signals_{name}") as d:
         d.run(["xsetroot", "-solid", DARK])
-        p = start_and_copy(d, program)
+        p = copy_value(d, program)
         if opened == INFO_TITLE:
             p.click(BUTTON["info"])
             Window(d, INFO_TITLE)
