@@ -31,20 +31,44 @@ def reachable(d):
     return tray_icon(d)
 
 
+def sockets(pid):
+    """The sockets a process has open (its X connection among them)."""
+    found = set()
+    try:
+        for fd in os.listdir(f"/proc/{pid}/fd"):
+            try:
+                link = os.readlink(f"/proc/{pid}/fd/{fd}")
+            except OSError:
+                continue
+            if link.startswith("socket:"):
+                found.add(link)
+    except OSError:
+        pass
+    return found
+
+
 def end_window_manager(d, held, stopper):
+    """Ends the window manager; True when it was held with its connection still open."""
     pid = d.wm.pid
+    connection = sockets(pid)
     if held:
         stop = subprocess.Popen([stopper, str(pid)], env=d.env, stdout=subprocess.PIPE, text=True)
         d.procs.append(stop)
         assert line_of(stop, 5) == "ready", "the stopper does not watch the tray"
     d.wm.send_signal(signal.SIGTERM)
+    took = False
     if held:
         assert line_of(stop, 5) == "stopped", "the window manager was not held"
-        # A held window manager maps nothing: a bounded look, in which the
-        # program hears that its tray is gone and asks to be shown.
-        assert Desktop.stays(lambda: not picker_window(d), 1.0), "shown while the window manager was held"
+        # On a loaded machine it may have closed its connection before the
+        # stopper got to it: then nothing holds the program's requests.
+        took = bool(connection & sockets(pid))
+        if took:
+            # A held window manager maps nothing: a bounded look, in which the
+            # program hears that its tray is gone and asks to be shown.
+            assert Desktop.stays(lambda: not picker_window(d), 1.0), "shown while the window manager was held"
         os.kill(pid, signal.SIGCONT)
     assert Desktop.wait_exit(d.wm, DUE) is not None, "the window manager did not end"
+    return took
 
 
 def main():
@@ -55,11 +79,12 @@ def main():
         p.activate()
         p.click(BUTTON["ontop"])
         assert d.wait_for(lambda: "ABOVE" in d.wm_state(p.wid), DUE), "always on top did not take"
+        holds = 0
         for round in range(ROUNDS):
             for held, tray in CASES:
                 case = f"round {round}, {'held' if held else 'plain'} end, {'a' if tray else 'no'} tray after"
                 hide_in_tray(d, p)
-                end_window_manager(d, held, stopper)
+                holds += end_window_manager(d, held, stopper)
                 # No window manager: nothing hides the picker now.
                 assert d.wait_for(lambda: picker_window(d), DUE), f"{case}: the picker did not come back"
                 d.start_wm(tray=tray)
@@ -76,6 +101,8 @@ def main():
                     d.start_wm(tray=True)
                     p.wid = d.wait_for(lambda: reachable(d), DUE)
                     p.refresh_geometry()
+        print(f"held in its end: {holds} of {ROUNDS * sum(held for held, _ in CASES)} window managers")
+        assert holds, "no window manager was held in its end: the journey proved nothing of that case"
         for click in range(CLICKS + 1):
             restart = click == CLICKS  # restarted in place: the tray stays, with the icon in it
             hide_in_tray(d, p)
