@@ -2,8 +2,8 @@
 //
 // A key path (the root's path, then the section's backslash-separated
 // components) "Software\Org\App\Rest\Of\Path" maps to the INI file
-// <configuration folder>/Org/App.ini (the folder is $XDG_CONFIG_HOME, else
-// ~/.config) with the group "Rest/Of/Path". The leading "Software"
+// <configuration folder>/Org/App.ini (XdgFolders.h: $XDG_CONFIG_HOME when
+// absolute, else ~/.config) with the group "Rest/Of/Path". The leading "Software"
 // component is dropped, as every per-user key path starts with it; a path of
 // one component more is the file <configuration folder>/Org.ini.
 //
@@ -32,6 +32,7 @@
 #endif
 
 #include "platform/classlib/IniFiles.h"
+#include "platform/os/XdgFolders.h"
 #include "platform/qt/QtBridge.h"
 
 namespace {
@@ -164,9 +165,12 @@ TRegIniFile::TRegIniFile(const std::string& rootPath) : impl_(std::make_unique<I
 TRegIniFile::~TRegIniFile() = default;
 
 std::string TRegIniFile::StoreLocation() {
-  // Read afresh each time: QStandardPaths follows XDG_CONFIG_HOME, so a test
-  // can point the store at a temporary folder.
+  // Read afresh each time, so a test can point the store at a temporary folder.
+#ifdef _WIN32
   return QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)).toStdString();
+#else
+  return XdgConfigHome();
+#endif
 }
 
 std::string TRegIniFile::ReadString(const std::string& section, const std::string& key, const std::string& def) {

@@ -1,11 +1,9 @@
 #include "platform/os/RuntimeFolder.h"
 
+#include "platform/os/XdgFolders.h"
+
 #ifndef _WIN32
 #include <cerrno>
-#include <cstdlib>
-#include <vector>
-
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -22,17 +20,6 @@ namespace {
 bool IsPrivateFolder(const std::string& path) {
   struct stat st {};
   return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0;
-}
-
-std::string Home() {
-  if (const char* home = std::getenv("HOME"); home && home[0] == '/') return home;
-  std::vector<char> buffer(16384);
-  passwd entry{};
-  passwd* found = nullptr;
-  if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir &&
-      found->pw_dir[0] == '/')
-    return found->pw_dir;
-  return {};
 }
 
 // The host name as one safe file name.
@@ -61,17 +48,10 @@ bool MakeFolders(const std::string& path) {
 }  // namespace
 
 std::string PrivateRuntimeFolder() {
-  if (const char* session = std::getenv("XDG_RUNTIME_DIR"); session && session[0] == '/' && IsPrivateFolder(session))
-    return session;
+  if (const std::string session = XdgRuntimeDir(); !session.empty() && IsPrivateFolder(session)) return session;
 
-  std::string cache;
-  if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && xdg[0] == '/')
-    cache = xdg;
-  else if (std::string home = Home(); !home.empty())
-    cache = home + "/.cache";
-  else
-    return {};
-  while (cache.size() > 1 && cache.back() == '/') cache.pop_back();
+  const std::string cache = XdgCacheHome();
+  if (cache.empty()) return {};
   const std::string folder = cache + "/mavisto/run-" + HostPart();
   if (!MakeFolders(folder)) return {};
   struct stat st {};
