@@ -17,9 +17,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <iterator>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include "TempFolder.h"
@@ -616,6 +619,82 @@ TEST_F(SafeFileWriter, ReadOnlyFileIsNotReplaced) {
   EXPECT_EQ(FailedWriteCode(folder_ / "elsewhere" / "new.txt", "new"), ENOENT);
   EXPECT_EQ(ReadAll(target), "earlier");
   EXPECT_EQ(Listing(folder_), std::vector<std::string>{"locked.txt"});
+}
+
+// The bytes of one extended attribute; nullopt when the file has none by that name.
+std::optional<std::string> Attribute(const fs::path& path, const char* name) {
+  const ssize_t size = getxattr(path.c_str(), name, nullptr, 0);
+  if (size < 0) return std::nullopt;
+  std::string value(std::size_t(size), '\0');
+  return getxattr(path.c_str(), name, value.data(), value.size()) == size ? std::optional(value) : std::nullopt;
+}
+
+// A new file takes the earlier one's place with its extended attributes and
+// its access list (an ACL is the attribute system.posix_acl_access), as the
+// file it stands in for.
+TEST_F(SafeFileWriter, AReplacedFileKeepsItsExtendedAttributesAndAccessList) {
+  const fs::path target = folder_ / "scheme.qcs";
+  for (const bool unnamed : {true, false}) {
+    SCOPED_TRACE(unnamed ? "through an unnamed file" : "through the fixed temporary");
+    UserFile(target, "earlier");
+    if (setxattr(target.c_str(), "user.mavisto.note", "kept", 4, 0) != 0)
+      GTEST_SKIP() << "this file system refuses user extended attributes: " << std::strerror(errno);
+    const std::string acl = "setfacl -m u:" + std::to_string(kOther) + ":r--,g:" + std::to_string(kOther) + ":rw- '" +
+                            target.string() + "' 2>&1";
+    if (std::system(acl.c_str()) != 0) GTEST_SKIP() << "no access lists here (setfacl failed: is it installed?)";
+    const std::optional<std::string> list = Attribute(target, "system.posix_acl_access");
+    ASSERT_TRUE(list) << "setfacl left no access list";
+    const Identity before = IdentityOf(target);
+
+    TSafeWriteOptions options;
+    options.unnamedTemporary = unnamed;
+    const Outcome saved = SaveAsUser(target, unnamed ? "new" : "newer", options);
+
+    ASSERT_EQ(saved.Error(), 0) << saved.Note("save.what");
+    EXPECT_EQ(ReadAll(target), unnamed ? "new" : "newer");
+    const Identity after = IdentityOf(target);
+    EXPECT_NE(after.ino, before.ino) << "written in place: nothing to carry over";
+    EXPECT_EQ(after, (Identity{after.ino, before.uid, before.gid, before.mode, 1}));
+    EXPECT_EQ(Attribute(target, "user.mavisto.note"), "kept");
+    EXPECT_EQ(Attribute(target, "system.posix_acl_access"), list);
+    EXPECT_EQ(Listing(folder_), std::vector<std::string>{"scheme.qcs"});
+  }
+}
+
+// What a crash right after the save may leave: the new bytes must be on
+// the disk before they take the name, and the name in the folder on the
+// disk once they have it. strace shows the order of the calls.
+TEST_F(SafeFileWriter, TheNewBytesReachTheDiskBeforeTheRenameAndTheFolderAfterIt) {
+  if (std::system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace is not installed";
+  for (const bool unnamed : {true, false}) {
+    SCOPED_TRACE(unnamed ? "through an unnamed file" : "through the fixed temporary");
+    const fs::path target = folder_ / "scheme.qcs";
+    WritePlain(target, "earlier");
+    const fs::path trace = root_ / "trace.txt";
+    const std::string command = "strace -f -qq -y -e trace=fsync,fdatasync,rename,renameat,renameat2 -o '" +
+                                trace.string() + "' '" SAFE_WRITE_ONCE "' '" + target.string() + "' new" +
+                                (unnamed ? "" : " named") + " 2>&1";
+    const int status = std::system(command.c_str());
+    if (status != 0 && ReadAll(target) == "earlier") GTEST_SKIP() << "strace cannot trace here";
+    ASSERT_EQ(ReadAll(target), "new");
+
+    // Lines such as: fsync(5</tmp/x/mine>) = 0, renameat(3</tmp/x/mine>, ...).
+    const std::string folder = "<" + folder_.string() + ">";
+    std::vector<std::string> calls;
+    std::istringstream lines(ReadAll(trace));
+    for (std::string line; std::getline(lines, line);) {
+      const std::size_t at = line.find_first_not_of("0123456789 ");  // the process id first
+      const std::string call = at == std::string::npos ? std::string() : line.substr(at);
+      if (call.rfind("rename", 0) == 0 && call.find("\"scheme.qcs\"") != std::string::npos)
+        calls.push_back("rename");
+      else if (call.rfind("fsync(", 0) == 0 || call.rfind("fdatasync(", 0) == 0)
+        calls.push_back(call.find(folder) != std::string::npos ? "sync folder" : "sync file");
+    }
+    const auto rename = std::find(calls.begin(), calls.end(), "rename");
+    ASSERT_NE(rename, calls.end()) << ReadAll(trace);
+    EXPECT_NE(std::find(calls.begin(), rename, "sync file"), rename) << ReadAll(trace);
+    EXPECT_NE(std::find(rename, calls.end(), "sync folder"), calls.end()) << ReadAll(trace);
+  }
 }
 
 }  // namespace

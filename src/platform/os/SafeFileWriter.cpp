@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,6 +19,9 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <sys/xattr.h>
+#endif
 #endif
 
 namespace fs = std::filesystem;
@@ -167,6 +171,75 @@ bool CopyBytes(int from, int to, off_t size) {
 
 bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
+// Whether a call failed only because the file system has no such thing
+// (no extended attributes, no syncing of folders).
+bool NotSupported(int code) { return code == ENOTSUP || code == EOPNOTSUPP || code == EINVAL; }
+
+#ifdef __linux__
+// The names of a file's extended attributes, one after another, each
+// ending in a zero byte. False with errno set when they cannot be listed.
+bool AttributeNames(int fd, std::string& names) {
+  for (;;) {
+    const ssize_t size = ::flistxattr(fd, nullptr, 0);
+    if (size < 0) return false;
+    names.assign(std::size_t(size), '\0');
+    const ssize_t got = size == 0 ? 0 : ::flistxattr(fd, names.data(), names.size());
+    if (got >= 0) {
+      names.resize(std::size_t(got));
+      return true;
+    }
+    if (errno != ERANGE) return false;  // ERANGE: one was added meanwhile
+  }
+}
+
+// One attribute's value; false with errno set (ENODATA: none by that name).
+bool AttributeValue(int fd, const char* name, std::string& value) {
+  for (;;) {
+    const ssize_t size = ::fgetxattr(fd, name, nullptr, 0);
+    if (size < 0) return false;
+    value.assign(std::size_t(size), '\0');
+    const ssize_t got = size == 0 ? 0 : ::fgetxattr(fd, name, value.data(), value.size());
+    if (got >= 0) {
+      value.resize(std::size_t(got));
+      return true;
+    }
+    if (errno != ERANGE) return false;
+  }
+}
+#endif
+
+// Gives the new file the earlier one's extended attributes, its access list
+// among them (system.posix_acl_access), and drops those the earlier one did
+// not have (a folder's default list hands one to every new file). False
+// when one cannot be carried over: the new file would not be the file it
+// replaces, and the save goes the in-place way instead.
+bool CarryAttributesOver(int from, int to) {
+#ifdef __linux__
+  std::string earlierNames, newNames, value, present;
+  if (!AttributeNames(from, earlierNames)) return NotSupported(errno);
+  if (!AttributeNames(to, newNames)) return earlierNames.empty() && NotSupported(errno);
+  for (std::size_t at = 0; at < newNames.size(); at += std::strlen(newNames.c_str() + at) + 1) {
+    const char* name = newNames.c_str() + at;
+    if (!AttributeValue(from, name, value) && errno == ENODATA && ::fremovexattr(to, name) != 0 && errno != ENODATA)
+      return false;
+  }
+  for (std::size_t at = 0; at < earlierNames.size(); at += std::strlen(earlierNames.c_str() + at) + 1) {
+    const char* name = earlierNames.c_str() + at;
+    if (!AttributeValue(from, name, value)) {
+      if (errno == ENODATA) continue;  // removed meanwhile
+      return false;
+    }
+    // A label the system gives every new file may already be the one.
+    if (AttributeValue(to, name, present) && present == value) continue;
+    if (::fsetxattr(to, name, value.data(), value.size(), 0) != 0) return false;
+  }
+#else
+  (void)from;
+  (void)to;
+#endif
+  return true;
+}
+
 class Saver {
  public:
   Saver(const fs::path& fileName, std::string_view bytes, const TSafeWriteOptions& options)
@@ -181,7 +254,7 @@ class Saver {
     struct stat earlier {};
     if (::fstatat(Folder(), leaf_.c_str(), &earlier, AT_SYMLINK_NOFOLLOW) != 0) {
       if (errno != ENOENT) Fail(errno);
-      if (const int refused = Replace(nullptr, options_.unnamedTemporary)) Fail(refused);
+      if (const int refused = Replace(nullptr, -1, options_.unnamedTemporary)) Fail(refused);
       return;
     }
     if (S_ISDIR(earlier.st_mode)) Fail(EISDIR);
@@ -199,7 +272,7 @@ class Saver {
     // A new file in its place would drop a second link or take the file
     // from its owner.
     const bool keepsIdentity = opened.st_nlink == 1 && opened.st_uid == ::geteuid();
-    if (keepsIdentity && Replace(&opened, options_.unnamedTemporary) == 0) return;
+    if (keepsIdentity && Replace(&opened, target.Get(), options_.unnamedTemporary) == 0) return;
     InPlace(target, opened);
   }
 
@@ -237,9 +310,10 @@ class Saver {
   }
 
   // The replace way. 0 when done; the folder's refusal when it would not
-  // take the temporary or its group (nothing has changed then). Any other
-  // failure throws, with the earlier file whole.
-  int Replace(const struct stat* earlier, bool unnamed) {
+  // take the temporary, its group or the earlier file's attributes (nothing
+  // has changed then). Any other failure throws, with the earlier file
+  // whole. earlierFd: the earlier file, open, when there is one.
+  int Replace(const struct stat* earlier, int earlierFd, bool unnamed) {
     Fd file;
 #ifdef O_TMPFILE
     if (unnamed) {
@@ -280,9 +354,21 @@ class Saver {
         discard();
         Fail(code);
       }
+      // After the mode: setting an access list sets the mode's bits from it.
+      if (!CarryAttributesOver(earlierFd, file.Get())) {
+        discard();
+        return EPERM;
+      }
     }
 
     if (!WriteAt(file.Get(), bytes_.data(), bytes_.size(), 0)) {
+      const int code = errno;
+      discard();
+      Fail(code);
+    }
+    // On the disk before it takes the name: a crash after the rename must
+    // find the new bytes there, not an empty file.
+    if (::fsync(file.Get()) != 0 && !NotSupported(errno)) {
       const int code = errno;
       discard();
       Fail(code);
@@ -293,7 +379,7 @@ class Saver {
       if (!NameUnnamed(file.Get())) {
         // No way to give it a name here: the same again under the fixed one.
         file.Reset();
-        return Replace(earlier, false);
+        return Replace(earlier, earlierFd, false);
       }
       named = true;
     }
@@ -306,6 +392,11 @@ class Saver {
       discard();
       Fail(code);
     }
+    // And the new name on the disk. A folder we may not read cannot be
+    // opened for this; its name change stays with the system.
+    if (Fd folder{::openat(Folder(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+        folder && ::fsync(folder.Get()) != 0 && !NotSupported(errno))
+      Fail(errno);
     return 0;
   }
 

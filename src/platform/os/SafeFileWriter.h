@@ -1,6 +1,7 @@
 // SafeFileWriter: saves a file's whole new content so that a failed or
 // killed save never costs the earlier content, and the file stays the file
-// it was: same links, owner, group and permission bits.
+// it was: same links, owner, group, permission bits, extended attributes and
+// access lists (ACLs).
 //
 // The target: a symbolic link, dangling or not, is followed to the file it
 // names (a relative link from the link's folder, chains too; 40 links make
@@ -9,18 +10,20 @@
 //
 //   way        when                                  what a failure or a kill leaves
 //   replace    a new file; or the earlier file has   The new bytes go to an unnamed file in the
-//              one link, is ours, and its folder     target's folder (O_TMPFILE) or, where the file
-//              lets us create and rename there       system has none, to the fixed temporary name
-//                                                    (below); only once complete do they take the
-//                                                    target's name, in one rename. A failure or a
-//                                                    kill at any moment leaves the earlier file
-//                                                    whole; a kill leaves at most the fixed
-//                                                    temporary.
+//              one link, is ours, its folder lets    target's folder (O_TMPFILE) or, where the file
+//              us create and rename there, and its   system has none, to the fixed temporary name
+//              extended attributes go onto a new     (below), with the earlier file's group, mode
+//              file                                  and extended attributes; only once complete
+//                                                    and on the disk do they take the target's
+//                                                    name, in one rename, and the folder is synced
+//                                                    after it. A failure or a kill at any moment
+//                                                    leaves the earlier file whole; a kill leaves
+//                                                    at most the fixed temporary.
 //   in place   any other earlier file we may write:  The file itself is overwritten, so it keeps
 //              read-only or sticky folder, a second  its links and owner. Where the folder lets us,
 //              hard link, another owner's file, a    a complete copy of the earlier bytes goes to
-//              group we cannot give a new file       the fixed temporary name first: a failed write
-//                                                    puts them back from it, and a kill leaves it
+//              group we cannot give a new file, an   the fixed temporary name first: a failed write
+//              attribute a new file cannot take      puts them back from it, and a kill leaves it
 //                                                    beside the file. Where the folder does not, the
 //                                                    size limit and the room are checked and the
 //                                                    part beyond the earlier end is written before
@@ -38,7 +41,10 @@
 //   - an existing file we may not write (read-only file) is refused with the
 //     platform's permission error, as writing in place would be;
 //   - an existing directory or other non-regular file is never replaced;
-//   - a new file gets the permission bits any new file of the user gets.
+//   - a new file gets the permission bits any new file of the user gets;
+//   - extended attributes are those the process may list: an ordinary
+//     user's does not see the trusted.* ones, which a replace cannot keep.
+//     An access list is one of them (system.posix_acl_access).
 // On any failure EInOutError is thrown. Not safe against two writers of the
 // same target at once (either may win; with replace neither file is torn).
 // No Qt; POSIX system calls (O_TMPFILE and fallocate where Linux has them).
