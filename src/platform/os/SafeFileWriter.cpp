@@ -3,6 +3,8 @@
 // cannot send half a save elsewhere.
 #include "platform/os/SafeFileWriter.h"
 
+#include "platform/os/LinkRule.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -83,15 +85,7 @@ void WriteFileSafely(const fs::path& fileName, std::string_view bytes, const TSa
 
 namespace {
 
-// A link chain longer than this is taken for a loop, as the kernel does.
-constexpr int kMaxLinks = 40;
 constexpr std::size_t kCopyChunkBytes = 64 * 1024;
-
-#ifdef O_PATH
-constexpr int kFolderOpenFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
-#else
-constexpr int kFolderOpenFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
-#endif
 
 std::error_code ErrorOf(int code) {
   // A call that failed without saying why is an I/O error.
@@ -243,31 +237,34 @@ bool CarryAttributesOver(int from, int to) {
 class Saver {
  public:
   Saver(const fs::path& fileName, std::string_view bytes, const TSafeWriteOptions& options)
-      : fileName_(fileName), bytes_(bytes), options_(options) {}
+      : fileName_(fileName), bytes_(bytes), options_(options), name_(fileName) {}
 
   void Run() {
-    Locate();
-    temporary_ = SafeWriteTemporaryName(leaf_);
+    if (name_.Error() != 0) Fail(name_.Error());
+    temporary_ = SafeWriteTemporaryName(name_.Leaf());
     // One left by a killed save goes first; each way below may need the name.
     ::unlinkat(Folder(), temporary_.c_str(), 0);
 
     struct stat earlier {};
-    if (::fstatat(Folder(), leaf_.c_str(), &earlier, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (::fstatat(Folder(), Leaf(), &earlier, AT_SYMLINK_NOFOLLOW) != 0) {
       if (errno != ENOENT) Fail(errno);
+      if (!name_.Allows(options_.links, nullptr)) Fail(EACCES);
       if (const int refused = Replace(nullptr, -1, options_.unnamedTemporary)) Fail(refused);
       return;
     }
     if (S_ISDIR(earlier.st_mode)) Fail(EISDIR);
     // Renaming over a device or pipe would swap it for a plain file.
     if (!S_ISREG(earlier.st_mode)) Fail(ENOTSUP);
+    if (!name_.Allows(options_.links, &earlier)) Fail(EACCES);
     // The file's own permissions decide, as for writing in place: a rename
     // would replace a read-only file as well. Non-blocking, so a pipe put in
     // its place meanwhile cannot hold the open.
-    Fd target(::openat(Folder(), leaf_.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    Fd target(::openat(Folder(), Leaf(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (!target) Fail(errno);
     struct stat opened {};
     if (::fstat(target.Get(), &opened) != 0) Fail(errno);
     if (!S_ISREG(opened.st_mode)) Fail(ENOTSUP);
+    if (!name_.Allows(options_.links, &opened)) Fail(EACCES);  // swapped meanwhile
 
     // A new file in its place would drop a second link or take the file
     // from its owner.
@@ -277,37 +274,10 @@ class Saver {
   }
 
  private:
-  int Folder() const { return folder_.Get(); }
+  int Folder() const { return name_.Folder(); }
+  const char* Leaf() const { return name_.Leaf().c_str(); }
 
   [[noreturn]] void Fail(int code) const { throw EInOutError(ErrorOf(code), fileName_); }
-
-  // Follows links from fileName to the name that is not one (existing or
-  // not), and opens its folder.
-  void Locate() {
-    fs::path folder = fileName_.parent_path();
-    fs::path leaf = fileName_.filename();
-    for (int links = 0;; ++links) {
-      if (folder.empty()) folder = ".";
-      const std::string name = leaf.string();
-      // "name/" or a link to "..": a folder.
-      if (name.empty() || name == "." || name == "..") Fail(EISDIR);
-      folder_ = Fd(::open(folder.c_str(), kFolderOpenFlags));
-      if (!folder_) Fail(errno);
-      char target[PATH_MAX];
-      const ssize_t n = ::readlinkat(Folder(), name.c_str(), target, sizeof target);
-      if (n < 0) {
-        if (errno != EINVAL && errno != ENOENT) Fail(errno);
-        leaf_ = name;
-        return;
-      }
-      if (std::size_t(n) == sizeof target) Fail(ENAMETOOLONG);
-      if (links == kMaxLinks) Fail(ELOOP);
-      const fs::path next(std::string(target, std::size_t(n)));
-      const fs::path full = next.is_absolute() ? next : folder / next;
-      folder = full.parent_path();
-      leaf = full.filename();
-    }
-  }
 
   // The replace way. 0 when done; the folder's refusal when it would not
   // take the temporary, its group or the earlier file's attributes (nothing
@@ -387,7 +357,7 @@ class Saver {
       discard();
       Fail(closed);
     }
-    if (::renameat(Folder(), temporary_.c_str(), Folder(), leaf_.c_str()) != 0) {
+    if (::renameat(Folder(), temporary_.c_str(), Folder(), Leaf()) != 0) {
       const int code = errno;
       discard();
       Fail(code);
@@ -485,7 +455,7 @@ class Saver {
   // nothing where the folder will not take one or the file cannot be read.
   // A lack of room throws, before anything has changed.
   Fd CopyEarlier(const struct stat& earlier) {
-    Fd source(::openat(Folder(), leaf_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    Fd source(::openat(Folder(), Leaf(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat opened {};
     if (!source || ::fstat(source.Get(), &opened) != 0 || !SameFile(opened, earlier)) return {};
     // Private: the earlier bytes need not be ours to show.
@@ -506,8 +476,7 @@ class Saver {
   const fs::path& fileName_;
   std::string_view bytes_;
   const TSafeWriteOptions& options_;
-  Fd folder_;
-  std::string leaf_;
+  TNameInFolder name_;
   std::string temporary_;
 };
 

@@ -5,8 +5,11 @@
 //
 // The target: a symbolic link, dangling or not, is followed to the file it
 // names (a relative link from the link's folder, chains too; 40 links make
-// ELOOP); the link stays as it is. Then WriteFileSafely takes one of two
-// ways:
+// ELOOP); the link stays as it is. A file found by a fixed name in a folder
+// someone else may own is saved under TLinkRule::FolderOwnersFile instead
+// (LinkRule.h): a link is then followed only into a plain file of the owner
+// of the folder holding it, else the save is refused with EACCES. Then
+// WriteFileSafely takes one of two ways:
 //
 //   way        when                                  what a failure or a kill leaves
 //   replace    a new file; or the earlier file has   The new bytes go to an unnamed file in the
@@ -57,6 +60,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "platform/os/LinkRule.h"
+
 // File output failure. what() is one sentence naming the file, for the
 // exception box: Cannot write "<name>": <the platform's text for the error>.
 // ErrorCode() is the error's number (errno on POSIX), Reason() its text
@@ -77,8 +82,11 @@ class EInOutError : public std::runtime_error {
   std::filesystem::path path_;
 };
 
-// Test seams; a normal save uses the defaults.
+// How to save; a save of a file the user named uses the defaults. The
+// last two are test seams.
 struct TSafeWriteOptions {
+  // How far links at the target are followed.
+  TLinkRule links = TLinkRule::FollowAny;
   // False: the fixed temporary name even where unnamed files exist.
   bool unnamedTemporary = true;
   // Runs when the new bytes are complete in their temporary (replace), or
