@@ -7,15 +7,19 @@
 // changes.
 //
 // The child reports key=value lines (Note); the parent gets them, and how
-// the child ended, as an Outcome. Fork before any thread starts: only the
-// forking thread lives on in the child.
+// the child ended, as an Outcome; a child given a timeout is killed when it
+// runs past it, so a test of something that would hang fails instead.
+// Only the forking thread lives on in the child: fork before other threads
+// hold locks the child needs.
 //
 // No Qt; Linux.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -27,6 +31,7 @@
 #include <string>
 
 #include <grp.h>
+#include <poll.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -55,7 +60,8 @@ inline void Mode(const std::filesystem::path& path, mode_t mode) { ASSERT_EQ(chm
 
 // What a child reported: key=value lines, and how it ended.
 struct Outcome {
-  int signal = 0;  // the signal that ended it; 0: it ended by itself
+  int signal = 0;         // the signal that ended it; 0: it ended by itself
+  bool timedOut = false;  // killed at the timeout
   std::map<std::string, std::string> notes;
 
   std::string Note(const std::string& key) const {
@@ -95,24 +101,30 @@ inline bool PrivateMounts() {
   return mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
 }
 
-// Runs body in a child process as the ordinary user. With setUp, the child
-// first gets mounts of its own and runs setUp with the rights it has (root's
-// or its namespace's), then gives them up.
-inline Outcome AsUser(const std::function<void()>& body, const std::function<void()>& setUp = nullptr) {
+struct TChildOptions {
+  bool asUser = true;           // false: the child keeps our ids
+  std::function<void()> setUp;  // set, the child first gets mounts of its own and runs it with its rights
+  int timeoutSeconds = 0;       // more than 0: a child still running then is killed (Outcome::TimedOut)
+};
+
+// Runs body in a child process, by default as the ordinary user. With a
+// set-up step, the child first gets mounts of its own and runs it with the
+// rights it has (root's or its namespace's), then gives them up.
+inline Outcome InChild(const std::function<void()>& body, const TChildOptions& options = {}) {
   int fds[2];
   if (pipe(fds) != 0) return {};
   const pid_t pid = fork();
   if (pid == 0) {
     close(fds[0]);
     gReportFd = fds[1];
-    if (setUp) {
+    if (options.setUp) {
       if (!PrivateMounts()) {
         Note("skip", std::string("no mount namespace here: ") + std::strerror(errno));
         _exit(0);
       }
-      setUp();
+      options.setUp();
     }
-    if (IsRoot() &&
+    if (options.asUser && IsRoot() &&
         (setgroups(0, nullptr) != 0 || setresgid(kUser, kUser, kUser) != 0 || setresuid(kUser, kUser, kUser) != 0)) {
       Note("fatal", std::string("cannot take the user's ids: ") + std::strerror(errno));
       _exit(0);
@@ -129,9 +141,27 @@ inline Outcome AsUser(const std::function<void()>& body, const std::function<voi
   Outcome outcome;
   std::string text;
   char chunk[4096];
-  ssize_t n;
-  while ((n = read(fds[0], chunk, sizeof chunk)) > 0 || (n < 0 && errno == EINTR))
-    if (n > 0) text.append(chunk, std::size_t(n));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.timeoutSeconds);
+  for (;;) {
+    int wait = -1;
+    if (options.timeoutSeconds > 0) {
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      wait = int(std::max<long long>(0, left.count()));
+    }
+    pollfd ready{fds[0], POLLIN, 0};
+    const int got = poll(&ready, 1, wait);
+    if (got < 0 && errno == EINTR) continue;
+    if (got == 0) {
+      kill(pid, SIGKILL);
+      outcome.timedOut = true;
+      break;
+    }
+    const ssize_t n = read(fds[0], chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    text.append(chunk, std::size_t(n));
+  }
   close(fds[0]);
   int status = 0;
   waitpid(pid, &status, 0);
@@ -143,4 +173,9 @@ inline Outcome AsUser(const std::function<void()>& body, const std::function<voi
   }
   EXPECT_EQ(outcome.Note("fatal"), "(none)");
   return outcome;
+}
+
+// Runs body in a child process as the ordinary user (see InChild).
+inline Outcome AsUser(const std::function<void()>& body, const std::function<void()>& setUp = nullptr) {
+  return InChild(body, {true, setUp, 0});
 }

@@ -100,7 +100,7 @@ bool TNameInFolder::Allows(TLinkRule rule, const struct stat* found) const {
                      [&](uid_t owner) { return owner == found->st_uid; });
 }
 
-TNamedFile ReadFileByName(const fs::path& name, TLinkRule rule) {
+TNamedFile ReadFileByName(const fs::path& name, TLinkRule rule, std::size_t maxBytes) {
   TNamedFile out;
   const TNameInFolder at(name);
   struct stat found {};
@@ -134,8 +134,8 @@ TNamedFile ReadFileByName(const fs::path& name, TLinkRule rule) {
     return out;
   }
   char chunk[16384];
-  for (;;) {
-    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+  while (out.bytes.size() < maxBytes) {
+    const ssize_t n = ::read(fd, chunk, std::min(sizeof chunk, maxBytes - out.bytes.size()));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       out.error = errno;

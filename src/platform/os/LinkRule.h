@@ -23,6 +23,7 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -77,7 +78,7 @@ struct TNamedFile {
   int error = 0;
 };
 
-// Reads the file at name under the rule. Never blocks on what is not a
-// plain file: its type is known before it is opened, and it is opened
-// without waiting.
-TNamedFile ReadFileByName(const std::filesystem::path& name, TLinkRule rule);
+// Reads the file at name under the rule, its first maxBytes at most. Never
+// blocks on what is not a plain file: its type is known before it is
+// opened, and it is opened without waiting.
+TNamedFile ReadFileByName(const std::filesystem::path& name, TLinkRule rule, std::size_t maxBytes = std::size_t(-1));

@@ -35,16 +35,6 @@ std::string HostPart() {
   return out[0] == '.' ? "_" + out : out;
 }
 
-// Makes each missing folder of path with mode 0700; existing ones stay as
-// they are.
-bool MakeFolders(const std::string& path) {
-  for (std::size_t at = path.find('/', 1);; at = path.find('/', at + 1)) {
-    const std::string part = path.substr(0, at);
-    if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
-    if (at == std::string::npos) return true;
-  }
-}
-
 }  // namespace
 
 std::string PrivateRuntimeFolder() {
@@ -53,7 +43,7 @@ std::string PrivateRuntimeFolder() {
   const std::string cache = XdgCacheHome();
   if (cache.empty()) return {};
   const std::string folder = cache + "/mavisto/run-" + HostPart();
-  if (!MakeFolders(folder)) return {};
+  if (!MakeMissingFolders(folder)) return {};
   struct stat st {};
   // Ours but too open (made by hand, or under another umask): close it.
   if (::lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077) != 0)

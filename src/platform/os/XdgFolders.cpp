@@ -1,10 +1,12 @@
 #include "platform/os/XdgFolders.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <vector>
 
 #ifndef _WIN32
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -48,3 +50,16 @@ std::string XdgConfigHome() { return BelowHome("XDG_CONFIG_HOME", ".config"); }
 std::string XdgCacheHome() { return BelowHome("XDG_CACHE_HOME", ".cache"); }
 
 std::string XdgRuntimeDir() { return AbsoluteVariable("XDG_RUNTIME_DIR"); }
+
+bool MakeMissingFolders(const std::string& path) {
+#ifdef _WIN32
+  (void)path;
+  return false;
+#else
+  for (std::size_t at = path.find('/', 1);; at = path.find('/', at + 1)) {
+    const std::string part = path.substr(0, at);
+    if (!part.empty() && part.back() != '/' && ::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    if (at == std::string::npos) return true;
+  }
+#endif
+}

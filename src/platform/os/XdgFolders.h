@@ -11,7 +11,8 @@
 // folder the program was started from. Unset, empty and relative values
 // are all ignored alike. The home is $HOME when that is absolute, else the
 // account's home folder from the user database; empty when neither is.
-// Trailing slashes are dropped. Nothing is created or checked on disk.
+// Trailing slashes are dropped. Nothing is created or checked on disk,
+// except by MakeMissingFolders.
 // No Qt; POSIX.
 #pragma once
 
@@ -21,3 +22,8 @@ std::string HomeFolder();
 std::string XdgConfigHome();
 std::string XdgCacheHome();
 std::string XdgRuntimeDir();
+
+// Makes each missing folder of the absolute path with mode 0700, the rules'
+// mode for folders made on the way to a file; folders already there stay as
+// they are. False with errno set when one cannot be made.
+bool MakeMissingFolders(const std::string& path);
