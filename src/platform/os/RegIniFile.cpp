@@ -113,61 +113,46 @@ std::string Refusal(const std::string& path, const TNamedFile& found) {
   return "cannot read " + Quoted(path) + ": " + std::strerror(found.error);
 }
 
-// The folder of the private copies: made once, given to nobody else, and
-// reached through its descriptor, so whoever may rename names where it was
-// made (a temporary folder of the user's choice) cannot swap it for another.
-class TCopyFolder {
- public:
-  static TCopyFolder& Get() {
-    static TCopyFolder folder;
-    return folder;
-  }
-  // A name for a new copy; empty when there is no folder.
-  QString NewName() { return path_.isEmpty() ? QString() : path_ + "/" + QString::number(++made_) + ".ini"; }
-
- private:
-  TCopyFolder() {
-    QByteArray pattern = QFile::encodeName(QDir::tempPath() + "/mavisto-settings-XXXXXX");
-    if (!::mkdtemp(pattern.data())) return;
-    made_ = 0;
-    created_ = pattern;
-    fd_ = ::open(pattern.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    struct stat st {};
-    if (fd_ < 0 || ::fstat(fd_, &st) != 0 || st.st_uid != ::geteuid() || (st.st_mode & 077) != 0) return;
-    const QString byDescriptor = QString("/proc/self/fd/%1").arg(fd_);
-    path_ = QDir(byDescriptor).exists() ? byDescriptor : QFile::decodeName(pattern);
-  }
-  ~TCopyFolder() {
-    if (fd_ < 0) return;
-    // Whatever a killed save of a copy left.
-    for (const QString& name : QDir(path_).entryList(QDir::Files | QDir::Hidden))
-      ::unlinkat(fd_, QFile::encodeName(name).constData(), 0);
-    ::close(fd_);
-    ::rmdir(created_.constData());
-  }
-
-  QString path_;
-  QByteArray created_;
-  int fd_ = -1;
-  int made_ = 0;
-};
-
-// QSettings on a private copy of a settings file's text.
+// QSettings on a private copy of a settings file's text, in a folder of
+// its own that nobody else may enter. The folder is reached through its
+// descriptor, so whoever may rename names where it was made (a temporary
+// folder of the user's choosing) cannot swap it for another; it goes with
+// the copy.
 class TSettingsCopy {
  public:
   // nullptr when no copy can be made.
   static std::unique_ptr<TSettingsCopy> Of(const std::string& bytes) {
-    const QString path = TCopyFolder::Get().NewName();
-    if (path.isEmpty()) return nullptr;
-    QFile file(path);
+    std::unique_ptr<TSettingsCopy> copy(new TSettingsCopy);
+    QByteArray pattern = QFile::encodeName(QDir::tempPath() + "/mavisto-settings-XXXXXX");
+    if (!::mkdtemp(pattern.data())) return nullptr;
+    copy->made_ = pattern;
+    copy->folder_ = ::open(pattern.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat st {};
+    if (copy->folder_ < 0 || ::fstat(copy->folder_, &st) != 0 || st.st_uid != ::geteuid() || (st.st_mode & 077) != 0)
+      return nullptr;
+    const QString byDescriptor = QString("/proc/self/fd/%1").arg(copy->folder_);
+    // Each copy a name of its own: QSettings keeps what it read of a name.
+    static int made = 0;
+    copy->path_ =
+        (QDir(byDescriptor).exists() ? byDescriptor : QFile::decodeName(pattern)) + QString("/%1.ini").arg(++made);
+    QFile file(copy->path_);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()))
       return nullptr;
     file.close();
-    return std::unique_ptr<TSettingsCopy>(new TSettingsCopy(path));
+    copy->settings_ = std::make_unique<QSettings>(copy->path_, QSettings::IniFormat);
+    // QSettings reads a group's lines only when it is first asked for one.
+    copy->settings_->allKeys();
+    copy->unreadable_ = copy->settings_->status() == QSettings::FormatError;
+    return copy;
   }
   ~TSettingsCopy() {
-    settings_.reset();
-    QFile::remove(path_);
+    settings_.reset();  // it may write the copy once more as it goes
+    if (folder_ < 0) return;
+    // The copy, and what QSettings may have left beside it.
+    for (const QString& name : QDir(path_.section('/', 0, -2)).entryList(QDir::Files | QDir::Hidden | QDir::System))
+      ::unlinkat(folder_, QFile::encodeName(name).constData(), 0);
+    ::close(folder_);
+    ::rmdir(made_.constData());
   }
 
   QSettings& Settings() { return *settings_; }
@@ -182,13 +167,10 @@ class TSettingsCopy {
   }
 
  private:
-  explicit TSettingsCopy(const QString& path)
-      : path_(path), settings_(std::make_unique<QSettings>(path, QSettings::IniFormat)) {
-    // QSettings reads a group's lines only when it is first asked for one.
-    settings_->allKeys();
-    unreadable_ = settings_->status() == QSettings::FormatError;
-  }
+  TSettingsCopy() = default;
 
+  QByteArray made_;  // the folder's name where it was made
+  int folder_ = -1;
   QString path_;
   std::unique_ptr<QSettings> settings_;
   bool unreadable_ = false;
