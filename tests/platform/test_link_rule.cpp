@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iostream>
 #include <string>
 
 #include <sys/stat.h>
@@ -133,10 +132,7 @@ TEST_F(LinkRule, ALinkLeadsOnlyIntoAPlainFileOfTheFolderOwner) {
   int index = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    if (c.needsRoot && !IsRoot()) {
-      std::cout << "[ SKIPPED  ] " << c.what << ": making another user's file needs root\n";
-      continue;
-    }
+    if (SkippedWithoutRoot(c.needsRoot, c.what)) continue;
     const fs::path link = mine_ / ("link" + std::to_string(index++) + ".ini");
     const fs::path target = c.make(mine_, others_, roots_);
     LinkOf(link, target, User());

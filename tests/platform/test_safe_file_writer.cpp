@@ -15,7 +15,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iostream>
 #include <iterator>
 #include <optional>
 #include <sstream>
@@ -195,10 +194,7 @@ TEST_F(SafeFileWriter, AFileThatANewOneCouldNotStandInForIsWrittenInPlace) {
   int index = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    if (c.needsRoot && !IsRoot()) {
-      std::cout << "[ SKIPPED  ] " << c.what << ": making another user's file needs root\n";
-      continue;
-    }
+    if (SkippedWithoutRoot(c.needsRoot, c.what)) continue;
     const fs::path folder = Folder("case" + std::to_string(index++));
     const fs::path file = folder / "scheme.qcs";
     UserFile(file, c.earlier);

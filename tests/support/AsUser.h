@@ -27,6 +27,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <string>
 
@@ -51,6 +52,14 @@ inline constexpr uid_t kOther = 40002;
 
 inline uid_t User() { return IsRoot() ? kUser : geteuid(); }
 inline gid_t UserGroup() { return IsRoot() ? gid_t(kUser) : getegid(); }
+
+// True, after a line on the test's output, when a case of a table needs
+// root (files of another user) and the tests do not run as root.
+inline bool SkippedWithoutRoot(bool needsRoot, const std::string& what) {
+  if (!needsRoot || IsRoot()) return false;
+  std::cout << "[ SKIPPED  ] " << what << ": making another user's file needs root\n";
+  return true;
+}
 
 // Owner and mode of a file made for a test (links themselves: lchown).
 inline void Own(const std::filesystem::path& path, uid_t uid, gid_t gid) {
