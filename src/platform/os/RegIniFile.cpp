@@ -298,9 +298,11 @@ struct TRegIniFile::Impl {
     f.path = path;
     const TNamedFile found = ReadFileByName(path, TLinkRule::FolderOwnersFile);
     f.refusal = Refusal(path, found);
+    // A lock that is not a plain file makes every save impossible; one that
+    // cannot be read now may yet be taken once its holder is done.
     if (const TNamedFileState lock = LookAtLock(path + ".lock");
         f.refusal.empty() && (lock == TNamedFileState::NotAFile || lock == TNamedFileState::RefusedLink))
-      f.refusal = Quoted(path + ".lock") + " is not a plain file";
+      f.refusal = Refusal(path + ".lock", {lock, {}, 0});
     // Where only the lock is no lock, the values still read.
     f.copy = TSettingsCopy::Of(found.state == TNamedFileState::Read ? found.bytes : std::string());
     if (!f.copy) {
