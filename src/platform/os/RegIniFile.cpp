@@ -225,6 +225,10 @@ struct TRegIniFile::Impl {
 #endif
     std::unique_ptr<MemorySettings> memory;
     std::vector<Change> changes;
+    // As many changes as there were at a save that stored nothing: the save
+    // at the store's end tries again only with more (a lock another copy
+    // holds would hold the window twice).
+    std::size_t triedChanges = 0;
     std::string refusal;  // why nothing is stored; empty: the saves store
 
     QSettings* Settings() const {
@@ -313,7 +317,8 @@ struct TRegIniFile::Impl {
 
   // Stores this file's changes; says why not when it cannot.
   static void Save(File& f) {
-    if (f.changes.empty()) return;
+    if (f.changes.size() == f.triedChanges) return;
+    f.triedChanges = f.changes.size();
     auto notStored = [](const std::string& why) { Say("settings not stored: " + why); };
     if (!f.refusal.empty()) return notStored(f.refusal);
     const std::string lockName = f.path + ".lock";
@@ -351,6 +356,7 @@ struct TRegIniFile::Impl {
     }
     f.copy = std::move(fresh);
     f.changes.clear();
+    f.triedChanges = 0;
   }
 #endif
 };
