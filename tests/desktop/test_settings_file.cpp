@@ -276,32 +276,44 @@ TEST_F(SettingsFile, TheUsersLinkToTheUsersFileIsFollowedForTheUser) {
   EXPECT_EQ(life.Note("stderr"), "");
 }
 
-// A rewrite keeps only what reads as settings: text that does not goes to
-// the backup first, once, and the user is told where.
+// A rewrite keeps only what reads as settings: text that does not, and
+// comments, go to the backup first, once, and the user is told where.
 TEST_F(SettingsFile, TextThatIsNotSettingsIsKeptBesideBeforeTheFileIsReplaced) {
   const fs::path backup = korvane_ / "Freeware.ini.bak";
-  const std::string garbage = "=x\nmy notes, not settings\n[[[\n" + kStored;
-  FileOf(file_, User(), garbage);
+  struct Case {
+    const char* name;
+    std::string earlier;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"lines that are not settings", "=x\nmy notes, not settings\n[[[\n" + kStored, true},
+      {"a comment", "; the picker's place, set by hand\n" + kStored, true},
+      {"a comment further down", kStored + "  # was 250\n", true},
+      {"settings only", kStored, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(backup);
+    FileOf(file_, User(), c.earlier);
 
-  const Outcome first = Life(/*asUser=*/true);
+    const Outcome first = Life(/*asUser=*/true);
 
-  EXPECT_EQ(first.Note("read"), "300");
-  EXPECT_EQ(ReadAll(backup), garbage);
-  EXPECT_TRUE(Said(first, "kept in \"" + backup.string() + "\"")) << first.Note("stderr");
-
-  // Readable now: the next save leaves the backup as it is.
-  Age(backup, 60);
-  const auto kept = fs::last_write_time(backup);
-  const Outcome second = Life(/*asUser=*/true);
-  EXPECT_EQ(second.Note("read"), "400");
-  EXPECT_EQ(ReadAll(backup), garbage);
-  EXPECT_EQ(fs::last_write_time(backup), kept);
-
-  // A file that reads whole gets no backup.
-  fs::remove(backup);
-  FileOf(file_, User(), kStored);
-  Life(/*asUser=*/true);
-  EXPECT_FALSE(fs::exists(backup));
+    EXPECT_EQ(first.Note("read"), "300");
+    EXPECT_EQ(first.Note("kept"), "400");
+    if (!c.kept) {
+      EXPECT_FALSE(fs::exists(backup));
+      continue;
+    }
+    EXPECT_EQ(ReadAll(backup), c.earlier);
+    EXPECT_TRUE(Said(first, "kept in \"" + backup.string() + "\"")) << first.Note("stderr");
+    // Settings only now: the next save leaves the backup as it is.
+    Age(backup, 60);
+    const auto kept = fs::last_write_time(backup);
+    const Outcome second = Life(/*asUser=*/true);
+    EXPECT_EQ(second.Note("read"), "400");
+    EXPECT_EQ(ReadAll(backup), c.earlier);
+    EXPECT_EQ(fs::last_write_time(backup), kept);
+  }
 }
 
 // Where the text cannot be kept (the backup's name a link into root's

@@ -24,8 +24,8 @@
 //             moment at most; the file read again as it is then, this
 //             store's changes applied over it, and the result written by the
 //             safe file writer under the same link rule. Text in the file
-//             that QSettings cannot read is kept in "<file>.bak" first, as
-//             the rewrite would drop it.
+//             that QSettings cannot read, or comments, are kept in
+//             "<file>.bak" first, as the rewrite would drop them.
 //
 // Nothing is stored, and the store keeps its keys in memory for its life,
 // when the file or its lock is not a plain file (a FIFO, a device, a
@@ -113,6 +113,20 @@ std::string Refusal(const std::string& path, const TNamedFile& found) {
   return "cannot read " + Quoted(path) + ": " + std::strerror(found.error);
 }
 
+// Whether INI text holds a comment line (";" or "#" first), which QSettings
+// skips as it reads and so never writes back.
+bool HoldsComments(const std::string& text) {
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t first = text.find_first_not_of(" \t", at);
+    if (first == std::string::npos) break;
+    if (text[first] == ';' || text[first] == '#') return true;
+    const std::size_t eol = text.find_first_of("\r\n", first);
+    if (eol == std::string::npos) break;
+    at = eol + 1;
+  }
+  return false;
+}
+
 // QSettings on a private copy of a settings file's text, in a folder of
 // its own that nobody else may enter. The folder is reached through its
 // descriptor, so whoever may rename names where it was made (a temporary
@@ -142,7 +156,7 @@ class TSettingsCopy {
     copy->settings_ = std::make_unique<QSettings>(copy->path_, QSettings::IniFormat);
     // QSettings reads a group's lines only when it is first asked for one.
     copy->settings_->allKeys();
-    copy->unreadable_ = copy->settings_->status() == QSettings::FormatError;
+    copy->unreadable_ = copy->settings_->status() == QSettings::FormatError || HoldsComments(bytes);
     return copy;
   }
   ~TSettingsCopy() {
@@ -156,7 +170,8 @@ class TSettingsCopy {
   }
 
   QSettings& Settings() { return *settings_; }
-  // QSettings found text it could not read (and would drop when it writes).
+  // The text held lines QSettings drops when it writes: lines it could not
+  // read, and comments.
   bool HadUnreadableText() const { return unreadable_; }
   // The copy's text after a sync; nullopt when it could not be written.
   std::optional<std::string> SyncedBytes() {
@@ -348,7 +363,7 @@ struct TRegIniFile::Impl {
     try {
       if (keepEarlier) {
         WriteFileSafely(f.path + ".bak", now.bytes, options);
-        Say("text of " + Quoted(f.path) + " that is not settings kept in " + Quoted(f.path + ".bak"));
+        Say("text of " + Quoted(f.path) + " that is not settings (or comments) kept in " + Quoted(f.path + ".bak"));
       }
       if (now.state != TNamedFileState::Read || *text != now.bytes) WriteFileSafely(f.path, *text, options);
     } catch (const EInOutError& e) {
