@@ -23,7 +23,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/classlib/IniFiles.h"
+#include "platform/os/RegIniFile.h"
 
 namespace fs = std::filesystem;
 

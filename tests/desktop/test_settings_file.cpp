@@ -24,7 +24,7 @@
 #include "AsUser.h"
 #include "NotAFile.h"
 #include "TempFolder.h"
-#include "platform/classlib/IniFiles.h"
+#include "platform/os/RegIniFile.h"
 
 namespace fs = std::filesystem;
 

@@ -13,7 +13,7 @@
 #include <unistd.h>
 
 #include "TempFolder.h"
-#include "platform/classlib/IniFiles.h"
+#include "platform/os/RegIniFile.h"
 #include "platform/os/RuntimeFolder.h"
 
 namespace fs = std::filesystem;

@@ -59,9 +59,9 @@
 #include "platform/os/SafeFileWriter.h"
 #endif
 
-#include "platform/classlib/IniFiles.h"
+#include "platform/os/RegIniFile.h"
+#include "platform/classlib/QtBridge.h"
 #include "platform/os/XdgFolders.h"
-#include "platform/qt/QtBridge.h"
 
 namespace {
 
