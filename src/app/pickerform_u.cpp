@@ -366,6 +366,8 @@ void Tpickerform::CreateServices() {
   deformreg = new TZoCCompRegWdwState(this);
   deformreg->SetName("deformreg");
   deformreg->Options = woIgnoreSize;
+  // Stored as it changes too: a display that goes away takes no close with it.
+  deformreg->RecordOnChange = true;
   deformreg->SetSubKey("Software\\Korvane\\Freeware\\Mavisto 1.5\\Main Window");
 
   OnlyOnce = new TZoRunOnce(this);

@@ -78,6 +78,8 @@ class FormHost : public QWidget, public IFormHost, public IHostObserver {
   void SetHover(TControl* c);
   void ShowHintNow();
   void Sync();
+  // Tells the window observers that the place or state changed.
+  void PlaceChanged();
 
   TForm& form_;
   TControl* hover_ = nullptr;
