@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "platform/classlib/Graphics.h"
-#include "platform/qt/GlyphMasks.h"
-#include "platform/qt/QtBridge.h"
+#include "platform/classlib/GlyphMasks.h"
+#include "platform/classlib/QtBridge.h"
 
 namespace {
 

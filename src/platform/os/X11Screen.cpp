@@ -8,10 +8,10 @@
 #include <xcb/xcb.h>
 
 #include "platform/os/Session.h"
+#include "raster/Pixel24.h"
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <optional>
 
 namespace {
@@ -193,25 +193,16 @@ class TX11ScreenReader : public TScreenReader {
     if (!img || part.IsEmpty()) return;
     const std::uint8_t* data = xcb_get_image_data(img);
     const int bytesPP = bpp_ / 8;
-    const int rowBytes = xcb_get_image_data_length(img) / rect.Height();
+    const int rowBytes = xcb_get_image_data_length(img) / rect.Height();  // scanline pad included
     const bool plain = bytesPP == 4 && !msbFirst_ && blue_ == 0xFF && green_ == 0xFF00 && red_ == 0xFF0000;
     for (int y = part.Top; y < part.Bottom; ++y) {
       const std::uint8_t* s =
           data + std::size_t(y - rect.Top) * rowBytes + std::size_t(part.Left - rect.Left) * bytesPP;
       std::uint8_t* d = dst.ScanLine(y - src.Top) + 3 * (part.Left - src.Left);
       if (plain) {
-        for (int x = 0; x < part.Width(); ++x, s += 4, d += 3) {
-          d[0] = s[0];
-          d[1] = s[1];
-          d[2] = s[2];
-        }
+        for (int x = 0; x < part.Width(); ++x, s += 4, d += 3) CopyPixel24(d, s);
       } else {
-        for (int x = 0; x < part.Width(); ++x, s += bytesPP, d += 3) {
-          ColorRef c = Decode(s);
-          d[0] = std::uint8_t(GetBValue(c));
-          d[1] = std::uint8_t(GetGValue(c));
-          d[2] = std::uint8_t(GetRValue(c));
-        }
+        for (int x = 0; x < part.Width(); ++x, s += bytesPP, d += 3) SetPixel24(d, Decode(s));
       }
     }
   }

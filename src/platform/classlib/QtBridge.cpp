@@ -1,4 +1,4 @@
-#include "platform/qt/QtBridge.h"
+#include "platform/classlib/QtBridge.h"
 
 #include <QFontMetrics>
 #include <QGlyphRun>
@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/qt/GlyphMasks.h"
+#include "platform/classlib/GlyphMasks.h"
 
 QFont ToQFont(const TFont& font) {
   QFont f(QString::fromStdString(font.Name));

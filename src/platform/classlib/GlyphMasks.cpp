@@ -1,4 +1,4 @@
-#include "platform/qt/GlyphMasks.h"
+#include "platform/classlib/GlyphMasks.h"
 
 #include <QGlyphRun>
 #include <QImage>
@@ -13,7 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/qt/QtBridge.h"
+#include "platform/classlib/QtBridge.h"
 
 namespace {
 
