@@ -4,11 +4,11 @@
 #include <QGlyphRun>
 #include <QTextLayout>
 
-#include <cmath>
 #include <memory>
 #include <vector>
 
 #include "platform/classlib/GlyphMasks.h"
+#include "raster/Rounding.h"
 
 QFont ToQFont(const TFont& font) {
   QFont f(QString::fromStdString(font.Name));
@@ -91,7 +91,7 @@ const std::vector<TResolvedFont::TPlacedGlyph>* TResolvedFont::Placed(const std:
     s.placedKnown = true;
     s.placedUsable = true;
     // Where TCanvas::TextOut draws the layout: its line's baseline at the ascent.
-    const std::int32_t baseline64 = std::int32_t(std::lround((metrics.ascent() - s.layout->lineAt(0).ascent()) * 64));
+    const std::int32_t baseline64 = std::int32_t(RoundHalfEven((metrics.ascent() - s.layout->lineAt(0).ascent()) * 64));
     if (!glyphFont_.isValid()) glyphFont_ = QRawFont::fromFont(font);
     for (const QGlyphRun& run : s.layout->glyphRuns()) {
       if (!(run.rawFont() == glyphFont_)) {
@@ -102,8 +102,8 @@ const std::vector<TResolvedFont::TPlacedGlyph>* TResolvedFont::Placed(const std:
       const QList<QPointF> positions = run.positions();
       // Positions are Qt's 1/64 pixel units as reals: times 64 they are whole.
       for (qsizetype i = 0; i < indexes.size(); ++i)
-        s.placed.push_back({indexes[i], std::int32_t(std::lround(positions[i].x() * 64)),
-                            std::int32_t(std::lround(positions[i].y() * 64)) + baseline64});
+        s.placed.push_back({indexes[i], std::int32_t(RoundHalfEven(positions[i].x() * 64)),
+                            std::int32_t(RoundHalfEven(positions[i].y() * 64)) + baseline64});
     }
     if (!s.placedUsable) s.placed.clear();
   }
