@@ -1,12 +1,15 @@
 // The text controls as the picker window uses them: a transparent value
 // label (Arial 10 pixels, aqHigh, shadow blur 90 alpha 85 offsets 1, 1,
-// text blur 1) repainted with a new caption, and repainted unchanged (the
-// render memo copies instead of rasterising); the fade text's 25 ms tick.
+// text blur 1) repainted with a new caption (two in turn: the drawing memo
+// copies them; one never seen; five in turn: their masks kept), and
+// repainted unchanged (the render memo copies instead of rasterising); the
+// fade text's 25 ms tick.
 #include <benchmark/benchmark.h>
 
 #include <QByteArray>
 #include <QtGlobal>
 #include <memory>
+#include <string>
 
 #include "platform/classlib/Forms.h"
 #include "platform/qt/QtBackend.h"
@@ -68,6 +71,33 @@ void BM_ValueLabelNewCaption(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ValueLabelNewCaption)->Unit(benchmark::kMicrosecond);
+
+// A caption never drawn before, as over photo-like noise: its glyphs are
+// kept, the text is not.
+void BM_ValueLabelUnseenCaption(benchmark::State& state) {
+  TPickerScene s;
+  int i = 0;
+  for (auto _ : state) {
+    ++i;
+    s.label->SetCaption(std::to_string(i % 256) + "," + std::to_string(i / 256 % 256) + "," +
+                        std::to_string(i / 65536));
+    benchmark::DoNotOptimize(s.form->Raster().Bits());
+  }
+}
+BENCHMARK(BM_ValueLabelUnseenCaption)->Unit(benchmark::kMicrosecond);
+
+// Five captions in turn, as over a gradient that goes back and forth: more
+// than the drawing memo holds, each one's masks kept.
+void BM_ValueLabelCaptionsSeenBefore(benchmark::State& state) {
+  TPickerScene s;
+  const char* captions[5] = {"121,121,121", "122,121,121", "123,121,121", "124,121,121", "125,121,121"};
+  int i = 0;
+  for (auto _ : state) {
+    s.label->SetCaption(captions[i++ % 5]);
+    benchmark::DoNotOptimize(s.form->Raster().Bits());
+  }
+}
+BENCHMARK(BM_ValueLabelCaptionsSeenBefore)->Unit(benchmark::kMicrosecond);
 
 void BM_ValueLabelUnchangedRepaint(benchmark::State& state) {
   TPickerScene s;

@@ -1,8 +1,10 @@
 // TZoAATFontEx: measuring and drawing a text with its effect.
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 
 #include "toolkit/ZoAATFont.h"
+#include "toolkit/ZoAATTextCache.h"
 
 namespace {
 
@@ -65,25 +67,42 @@ void TZoAATFontEx::TextOut(int x, int y, const std::string& text) {
     shadowPos = {x + std::max(shadow.OffsetX(), 0), y + std::max(shadow.OffsetY(), 0)};
   }
 
+  // A text drawn before comes with its masks (ZoAATTextCache.h); a sprayed
+  // one is scattered afresh each time.
   TZoAATMask& mask = Mask();
-  mask.RenderText(text);
-  if (fx.Outline()) mask.Outline();
-  if (fx.Spray() > 0) mask.Spray(fx.Spray());
-  if (fx.HorzMirror()) mask.MirrorHorz();
-  if (fx.VertMirror()) mask.MirrorVert();
+  const bool keep = fx.Spray() == 0;
+  const TZoAATTextKey key = keep ? TextKeyOf(*this, text) : TZoAATTextKey{};
+  const TZoAATKeptMasks* kept = keep ? AATTextCache().Find(key) : nullptr;
+  if (kept) {
+    mask.Assign(kept->text);
+  } else {
+    mask.RenderText(text);
+    if (fx.Outline()) mask.Outline();
+    if (fx.Spray() > 0) mask.Spray(fx.Spray());
+    if (fx.HorzMirror()) mask.MirrorHorz();
+    if (fx.VertMirror()) mask.MirrorVert();
+  }
 
   const TBrushStyle brushStyle = canvas.Brush.Style;
+  std::unique_ptr<TZoAATMask> shadowMask;
   if (shadow.Enabled()) {
-    // A copy, so the shadow carries outline, spray and mirrors but not the
-    // text blur below.
-    TZoAATMask shadowMask(this);
-    shadowMask.Assign(mask);
-    if (shadow.Blur() > 0) shadowMask.Blur(shadow.Blur());
-    Blend().BlendColor(shadowPos.X, shadowPos.Y, shadowMask, fx.Alpha() * shadow.Alpha() / 100, shadow.Color());
+    const TZoAATMask* drawn = kept ? kept->shadow.get() : nullptr;
+    if (!drawn) {
+      // A copy, so the shadow carries outline, spray and mirrors but not the
+      // text blur below.
+      shadowMask = std::make_unique<TZoAATMask>(this);
+      shadowMask->Assign(mask);
+      if (shadow.Blur() > 0) shadowMask->Blur(shadow.Blur());
+      drawn = shadowMask.get();
+    }
+    Blend().BlendColor(shadowPos.X, shadowPos.Y, *drawn, fx.Alpha() * shadow.Alpha() / 100, shadow.Color());
     canvas.Brush.Style = bsClear;  // the text goes over the shadow now on the canvas
   }
 
-  if (fx.Blur() > 0) mask.Blur(fx.Blur());
+  if (!kept) {
+    if (fx.Blur() > 0) mask.Blur(fx.Blur());
+    if (keep) AATTextCache().Keep(key, mask, shadowMask.get());
+  }
 
   TZoAATBlend& blend = Blend();
   const TColor fontColour = canvas.Font.Color;
