@@ -265,6 +265,82 @@ TEST(Forms, AnOpaqueChildHidesWhatIsUnderItOnlyWhereItCoversTheWholeArea) {
   }
 }
 
+// A container that paints its colour and counts its paints.
+class TCountingBox : public TWinControl {
+ public:
+  using TWinControl::TWinControl;
+  int paints = 0;
+  void Paint(TCanvas& c) override {
+    ++paints;
+    c.Brush.Color = Color();
+    c.FillRect(ClientRect());
+  }
+};
+
+// The magnifier's picture sits in a panel in a panel: where the picture
+// covers the area, neither panel nor anything under them is painted.
+TEST(Forms, AContainerWhoseChildrenHideTheAreaHidesItToo) {
+  TCountingForm f(nullptr);
+  f.SetBounds(0, 0, 50, 40);
+  f.SetColor(clWhite);
+  auto* under = new TCountingDot(&f);
+  under->SetParent(&f);
+  under->SetBounds(0, 0, 50, 40);
+  under->SetColor(clSilver);
+  auto* outer = new TCountingBox(&f);
+  outer->SetParent(&f);
+  outer->SetBounds(5, 5, 40, 30);
+  outer->SetColor(clRed);
+  auto* inner = new TCountingBox(&f);
+  inner->SetParent(outer);
+  inner->SetBounds(2, 2, 36, 26);
+  inner->SetColor(clGreen);
+  auto* picture = new TCountingDot(&f);
+  picture->SetParent(inner);
+  picture->SetBounds(0, -4, 36, 34);  // larger than the panel, as the magnifier's is
+  picture->SetColor(clBlue);
+  auto* marker = new TCountingDot(&f);  // above the picture, as the marker is
+  marker->SetParent(inner);
+  marker->SetBounds(10, 10, 4, 4);
+  marker->SetColor(clYellow);
+  f.AfterConstruction();
+  f.Raster();
+
+  struct Case {
+    const char* what;
+    TRect area;  // form coordinates
+    bool opaque;
+    bool behindPainted;  // the form, what is under the panels, the outer panel
+    bool innerPainted;
+  } cases[] = {
+      {"inside the picture", {9, 9, 40, 30}, true, false, false},
+      {"the inner panel exactly", {7, 7, 43, 33}, true, false, false},
+      // The inner panel's part of the area is still the picture's alone.
+      {"across the inner panel's edge", {6, 8, 40, 30}, true, true, false},
+      {"inside a picture that is not opaque", {9, 9, 40, 30}, false, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    picture->opaque = c.opaque;
+    f.Raster();
+    TBitmap& r = f.Raster();
+    for (int y = c.area.Top; y < c.area.Bottom; ++y)
+      for (int x = c.area.Left; x < c.area.Right; ++x) r.SetPixelColor(x, y, RGB(1, 2, 3));
+    f.paints = under->paints = outer->paints = inner->paints = picture->paints = marker->paints = 0;
+    f.InvalidateFormRect(c.area);
+    TBitmap& repainted = f.Raster();
+    EXPECT_EQ(f.paints + under->paints + outer->paints, c.behindPainted ? 3 : 0);
+    EXPECT_EQ(inner->paints, c.innerPainted ? 1 : 0);
+    EXPECT_EQ(picture->paints, 1);
+    EXPECT_EQ(marker->paints, 1) << "what lies above is painted";
+    TBitmap whole;
+    f.PaintTo(whole);
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 50; ++x)
+        ASSERT_EQ(repainted.PixelColor(x, y), whole.PixelColor(x, y)) << "at " << x << ", " << y;
+  }
+}
+
 TEST(Forms, MouseGoesToTheTopmostControlWithEnterLeaveAndClick) {
   TTestForm f(nullptr);
   f.AfterConstruction();

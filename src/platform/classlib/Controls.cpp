@@ -226,7 +226,12 @@ std::optional<TWinControl::TPaintPlace> TWinControl::FirstCoveringChild(const TR
       const TControl* c = controls_[i];
       if (c->IsContainer() != (pass == 1) || !PaintsInto(c, clip, origin, take)) continue;
       const TRect b = c->BoundsRect().Offset(origin.X, origin.Y);
-      if (b.Left <= clip.Left && b.Top <= clip.Top && b.Right >= clip.Right && b.Bottom >= clip.Bottom && c->Opaque())
+      if (b.Left > clip.Left || b.Top > clip.Top || b.Right < clip.Right || b.Bottom < clip.Bottom) continue;
+      if (c->Opaque()) return TPaintPlace{pass, i};
+      // A container whose own children hide the area hides it too (the
+      // magnifier's picture inside its two panels).
+      const auto* w = dynamic_cast<const TWinControl*>(c);
+      if (w && w->FirstCoveringChild(clip, {origin.X + c->Left(), origin.Y + c->Top()}, {}))
         return TPaintPlace{pass, i};
     }
   return std::nullopt;

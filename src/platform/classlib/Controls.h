@@ -9,7 +9,8 @@
 // it, so a transparent control draws over what is there. An opaque control
 // (Opaque()) hides what lies under it: a repaint of an area that lies
 // wholly inside one starts with it, and the parent and the siblings painted
-// before it are left out (their pixels would all be painted over).
+// before it are left out (their pixels would all be painted over). So does
+// a container whose own children hide the area.
 //
 // Coordinates: Left/Top are relative to the parent's client area; Paint gets
 // a canvas whose origin is the control's top-left and whose clip is the

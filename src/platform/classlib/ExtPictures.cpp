@@ -86,6 +86,13 @@ void TImage::Paint(TCanvas& canvas) {
   canvas.Draw(x, y, picture_);
 }
 
+bool TImage::Opaque() const {
+  if (picture_.Empty() || transparent_) return false;
+  // Stretched it fills the control; else, centred or not, it covers it when
+  // it is at least as large.
+  return stretch_ || (picture_.Width() >= Width() && picture_.Height() >= Height());
+}
+
 // ---------------------------------------------------------------- TShape
 
 TShape::TShape(TComponent* owner) : TGraphicControl(owner) { SetBounds(0, 0, 65, 65); }

@@ -61,6 +61,8 @@ class TImage : public TGraphicControl {
   void SetCenter(bool v);
 
   void Paint(TCanvas& canvas) override;
+  // A picture without a key colour that fills the control hides what is under it.
+  bool Opaque() const override;
 
  private:
   TBitmap picture_;

@@ -335,11 +335,18 @@ void TCanvas::StretchDraw(const TRect& destRect, const TBitmap& bmp) {
   for (int rx = dest.Left; rx < dest.Right; ++rx)
     srcX[std::size_t(rx - dest.Left)] = int(std::int64_t(rx - full.Left) * bmp.Width() / w);
   TRaster24View ras = Raster24();
+  int lastSy = -1;
   for (int ry = dest.Top; ry < dest.Bottom; ++ry) {
     int sy = int(std::int64_t(ry - full.Top) * bmp.Height() / h);
     if (ras.bits && bmp.PixelFormat() == pf24bit) {
-      const std::uint8_t* srow = bmp.ScanLine(sy);
       std::uint8_t* d = ras.Pixel(dest.Left, ry);
+      // An enlargement repeats each source row: the row above is that row already.
+      if (sy == lastSy) {
+        std::memcpy(d, ras.Pixel(dest.Left, ry - 1), std::size_t(dest.Width()) * 3);
+        continue;
+      }
+      lastSy = sy;
+      const std::uint8_t* srow = bmp.ScanLine(sy);
       for (int sx : srcX) {
         CopyPixel24(d, srow + 3 * sx);
         d += 3;
