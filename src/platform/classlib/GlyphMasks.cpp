@@ -223,7 +223,7 @@ class TTrimAtEnd {
 bool DrawWhiteText(TRaster8View raster, const TRect& clip, int x, int y, const TResolvedFont& font,
                    const std::string& text) {
   if (!raster.bits || font.font.underline() || font.font.strikeOut() || font.font.overline()) return false;
-  const std::vector<TResolvedFont::TPlacedGlyph>* glyphs = font.Placed(text);
+  const std::vector<TPlacedGlyph>* glyphs = font.Placed(text);
   if (!glyphs) return false;
   TGlyphStore& store = Store();
   store.Begin();
@@ -233,7 +233,7 @@ bool DrawWhiteText(TRaster8View raster, const TRect& clip, int x, int y, const T
   const int pixels = font.font.pixelSize();
   const bool filled =
       pixels <= 0 || std::int64_t(pixels) * pixels > std::int64_t(CachedGlyphLimit()) * CachedGlyphLimit();
-  for (const TResolvedFont::TPlacedGlyph& g : *glyphs) {
+  for (const TPlacedGlyph& g : *glyphs) {
     if (filled) {
       const TInk* ink = store.Find(font, {font.id, g.index, true, g.x64, g.y64, x, y});
       if (!ink) return false;

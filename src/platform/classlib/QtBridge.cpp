@@ -1,14 +1,12 @@
 #include "platform/classlib/QtBridge.h"
 
 #include <QFontMetrics>
-#include <QGlyphRun>
 #include <QTextLayout>
 
 #include <memory>
 #include <vector>
 
 #include "platform/classlib/GlyphMasks.h"
-#include "raster/Rounding.h"
 
 QFont ToQFont(const TFont& font) {
   QFont f(QString::fromStdString(font.Name));
@@ -63,16 +61,13 @@ TResolvedFont::TShaped& TResolvedFont::Find(const std::string& text) const {
   TShaped s;
   s.text = text;
   if (PlainText(text)) {
-    s.layout = std::make_unique<QTextLayout>(Latin1(text), font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::NoWrap);
-    s.layout->setTextOption(option);
-    s.layout->setCacheEnabled(true);  // the glyphs are drawn from this shaping
-    s.layout->beginLayout();
-    QTextLine line = s.layout->createLine();
-    line.setLineWidth(1e9);
-    s.layout->endLayout();
-    s.width = qRound(line.horizontalAdvance());
+    if (!shaper_) shaper_ = std::make_unique<TPlainShaper>(font, metrics.ascent(), GlyphFont());
+    if (shaper_->Shape(text, s.width, s.placed)) {
+      s.placedKnown = s.placedUsable = true;
+    } else {
+      s.layout = LayOutLine(text, font);
+      s.width = LineWidth(*s.layout);
+    }
   } else {
     s.width = metrics.horizontalAdvance(Latin1(text));
   }
@@ -82,32 +77,25 @@ TResolvedFont::TShaped& TResolvedFont::Find(const std::string& text) const {
 
 int TResolvedFont::Advance(const std::string& text) const { return Find(text).width; }
 
-const QTextLayout* TResolvedFont::Shaped(const std::string& text) const { return Find(text).layout.get(); }
-
-const std::vector<TResolvedFont::TPlacedGlyph>* TResolvedFont::Placed(const std::string& text) const {
+const QTextLayout* TResolvedFont::Shaped(const std::string& text) const {
   TShaped& s = Find(text);
-  if (!s.layout) return nullptr;
+  if (!s.layout && PlainText(text)) s.layout = LayOutLine(text, font);
+  return s.layout.get();
+}
+
+const std::vector<TPlacedGlyph>* TResolvedFont::Placed(const std::string& text) const {
+  TShaped& s = Find(text);
   if (!s.placedKnown) {
+    if (!s.layout) return nullptr;  // not shaped here
     s.placedKnown = true;
-    s.placedUsable = true;
-    // Where TCanvas::TextOut draws the layout: its line's baseline at the ascent.
-    const std::int32_t baseline64 = std::int32_t(RoundHalfEven((metrics.ascent() - s.layout->lineAt(0).ascent()) * 64));
-    if (!glyphFont_.isValid()) glyphFont_ = QRawFont::fromFont(font);
-    for (const QGlyphRun& run : s.layout->glyphRuns()) {
-      if (!(run.rawFont() == glyphFont_)) {
-        s.placedUsable = false;
-        break;
-      }
-      const QList<quint32> indexes = run.glyphIndexes();
-      const QList<QPointF> positions = run.positions();
-      // Positions are Qt's 1/64 pixel units as reals: times 64 they are whole.
-      for (qsizetype i = 0; i < indexes.size(); ++i)
-        s.placed.push_back({indexes[i], std::int32_t(RoundHalfEven(positions[i].x() * 64)),
-                            std::int32_t(RoundHalfEven(positions[i].y() * 64)) + baseline64});
-    }
-    if (!s.placedUsable) s.placed.clear();
+    s.placedUsable = PlacedGlyphs(*s.layout, metrics.ascent(), GlyphFont(), s.placed);
   }
   return s.placedUsable ? &s.placed : nullptr;
+}
+
+const QRawFont& TResolvedFont::GlyphFont() const {
+  if (!glyphFont_.isValid()) glyphFont_ = QRawFont::fromFont(font);
+  return glyphFont_;
 }
 
 const TResolvedFont& ResolvedFont(const TFont& font) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/classlib/Graphics.h"
+#include "platform/classlib/TextShaping.h"
 
 QFont ToQFont(const TFont& font);
 
@@ -38,24 +39,19 @@ struct TResolvedFont {
   // the soft hyphen (a layout shows it at the line's end) and U+009C (the
   // end of a measured string for QFontMetrics). Kept for the last few texts.
   const QTextLayout* Shaped(const std::string& text) const;
-  // A glyph of a shaped text and its pen position, in 1/64 pixel from the
-  // top-left corner TCanvas::TextOut draws the text at (the baseline at
-  // metrics.ascent()).
-  struct TPlacedGlyph {
-    quint32 index;
-    std::int32_t x64, y64;
-  };
-  // The glyphs of Shaped(text) in drawing order, all of GlyphFont();
-  // nullptr when the text is not shaped here or a glyph comes from another
-  // font (a fallback for a character this one lacks).
+  // The glyphs of the text in drawing order where TCanvas::TextOut draws
+  // them (TextShaping.h), all of GlyphFont(); nullptr when the text is not
+  // shaped here or a glyph comes from another font (a fallback for a
+  // character this one lacks). A value's characters are placed without a
+  // layout (TPlainShaper); Shaped() makes one when it is drawn through Qt.
   const std::vector<TPlacedGlyph>* Placed(const std::string& text) const;
   // The font the glyphs of Placed() are drawn with, one glyph at a time.
-  const QRawFont& GlyphFont() const { return glyphFont_; }
+  const QRawFont& GlyphFont() const;
 
  private:
   struct TShaped {
     std::string text;
-    std::unique_ptr<QTextLayout> layout;  // nullptr: not shaped here
+    std::unique_ptr<QTextLayout> layout;  // nullptr: not laid out (yet)
     int width = 0;
     bool placedKnown = false;
     bool placedUsable = false;
@@ -64,6 +60,7 @@ struct TResolvedFont {
   TShaped& Find(const std::string& text) const;
   mutable std::vector<TShaped> shaped_;  // most recent first
   mutable QRawFont glyphFont_;           // this font's own, without fallbacks
+  mutable std::unique_ptr<TPlainShaper> shaper_;
 };
 const TResolvedFont& ResolvedFont(const TFont& font);
 inline QColor ToQColor(TColor c) {
