@@ -29,6 +29,16 @@
 
 using TBytes = std::vector<std::uint8_t>;
 
+// The limits above, the same on every system (LocalChannelPosix.cpp,
+// LocalChannelWindows.cpp; CMake builds the one of the target).
+constexpr int kChannelHeaderBytes = 4;
+// Connections served at once; more are closed as they come. A starting
+// copy needs one, for a moment.
+constexpr int kChannelMaxConnections = 16;
+// A connection brings each whole request within this time of being
+// accepted or answered, or is closed; a starting copy sends at once.
+constexpr int kChannelRequestTimeoutMs = 2000;
+
 class TLocalServer {
  public:
   using THandler = std::function<TBytes(const TBytes& request)>;
