@@ -6,7 +6,8 @@
 // (the form is up), "other N|p0|p1|..." (a later start handed over),
 // "minimized MS" (the application minimised MS ms after showing), "tick T"
 // (every 50 ms once asked; T is std::chrono::steady_clock in ms, the same
-// clock in every process of the machine).
+// clock in every process of the machine), "message CAPTION|TEXT" (a message
+// box the program showed; the helper answers it with OK at once).
 // stdin: "move X Y", "ticks", "quit".
 #include <QElapsedTimer>
 #include <QSocketNotifier>
@@ -20,6 +21,7 @@
 
 #include <unistd.h>
 
+#include "platform/classlib/Dialogs.h"
 #include "platform/classlib/Forms.h"
 #include "desktop/ProgramLock.h"
 #include "desktop/ZoCCompRunOnce.h"
@@ -62,6 +64,10 @@ int main(int argc, char** argv) {
   CreateProgramLock();
   TApplication app(argc, argv);
   app.Title = "Mavisto 1.5";
+  SetMessageDlgHook([](const TMessageDlgRequest& box) {
+    Say("message " + box.Caption + "|" + box.Text);
+    return int(mrOk);
+  });
   Thelperform* form = app.CreateForm<Thelperform>();
 
   QElapsedTimer sinceShown;

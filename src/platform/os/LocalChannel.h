@@ -47,9 +47,11 @@ class TLocalServer {
   TLocalServer(const TLocalServer&) = delete;
   TLocalServer& operator=(const TLocalServer&) = delete;
 
-  // Starts listening. A channel left behind under the same name by a process
-  // that ended is removed first, so the caller must know that no live server
-  // uses the name (it holds the name's lock). False when the system refused.
+  // Starts listening. Whatever stands at the channel's address is removed
+  // first (a channel left behind by a process that ended; on Linux also a
+  // file or a folder with all it holds, and a link without what it points
+  // at), so the caller must know that no live server uses the name (it
+  // holds the name's lock). False when the system refused.
   bool Listen(const std::string& name);
   void Close();
   bool Listening() const;

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <climits>
 #include <cstring>
+#include <filesystem>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -432,8 +433,11 @@ bool TLocalServer::Listen(const std::string& name) {
   const std::string path = Address(name);
   sockaddr_un addr{};
   if (!SocketAddress(path, addr)) return false;
-  // A socket left by a process that ended.
-  ::unlink(path.c_str());
+  // A socket left by a process that ended, or whatever else took the name
+  // (a file, a folder and all in it): the folder is ours alone, and the
+  // caller holds the name. A link goes itself; what it points at stays.
+  std::error_code ignored;
+  std::filesystem::remove_all(path, ignored);
   const int fd = NewSocket();
   if (fd < 0) return false;
   // Between bind and chmod the socket has the umask's mode, but it lies in
