@@ -155,6 +155,27 @@ void FormHost::closeEvent(QCloseEvent* e) {
   form_->Close();
 }
 
+void FormHost::hideEvent(QHideEvent* e) {
+  SetHover(nullptr);
+  QWidget::hideEvent(e);
+}
+
+bool FormHost::event(QEvent* e) {
+  // NOTE: a modal window blocks the mouse input of this one, so the pointer
+  // leaving the control is never reported while it is up.
+  if (e->type() == QEvent::WindowBlocked) {
+    blocked_ = true;
+    SetHover(nullptr);
+  } else if (e->type() == QEvent::WindowUnblocked) {
+    blocked_ = false;
+  }
+  return QWidget::event(e);
+}
+
+bool FormHost::TakesPointer() const {
+  return isVisible() && !isMinimized() && !blocked_ && !QApplication::activePopupWidget();
+}
+
 bool FormHost::Alive(TControl* c) {
   for (FormHost* h : hosts())
     if (h->hover_ == c || h->capture_ == c) return true;
@@ -184,7 +205,10 @@ TPoint FormHost::Local(TControl* c, TPoint formPoint) {
   return {formPoint.X - o.X, formPoint.Y - o.Y};
 }
 
-void FormHost::UpdateHover(TPoint p) { SetHover(rect().contains(p.X, p.Y) ? Target(p) : nullptr); }
+void FormHost::UpdateHover(TPoint p) {
+  // A click's handler may have hidden the window or opened a dialog.
+  SetHover(TakesPointer() && rect().contains(p.X, p.Y) ? Target(p) : nullptr);
+}
 
 void FormHost::SetHover(TControl* c) {
   if (c == hover_) return;
@@ -203,7 +227,7 @@ void FormHost::SetHover(TControl* c) {
 }
 
 void FormHost::ShowHintNow() {
-  if (!hover_ || !hover_->ShowHint() || hover_->Hint().empty()) return;
+  if (!hover_ || !hover_->ShowHint() || hover_->Hint().empty() || !TakesPointer() || !hover_->Showing()) return;
   int hide = Application ? Application->HintHidePause : 2500;
   QToolTip::showText(QCursor::pos(), Latin1(hover_->Hint()), this, QRect(), hide);
 }

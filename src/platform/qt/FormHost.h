@@ -2,6 +2,11 @@
 // mouse and key events to the control under the pointer (or the one that has
 // the mouse captured), shows hints, and keeps the form's bounds in step with
 // the window. Only files of src/platform include this.
+//
+// A control is hovered only while the window takes the pointer's input:
+// when a modal window blocks it, it hides, or a popup menu opens, the
+// hovered control is left (its hint goes, a pending one never shows), and
+// the pointer's next move over the window finds the control again.
 #pragma once
 
 #include <QCursor>
@@ -37,6 +42,8 @@ class FormHost : public QWidget {
   void keyReleaseEvent(QKeyEvent* e) override;
   void changeEvent(QEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
+  void hideEvent(QHideEvent* e) override;
+  bool event(QEvent* e) override;
 
  private:
   static bool Alive(TControl* c);
@@ -46,12 +53,16 @@ class FormHost : public QWidget {
   void UpdateHover(TPoint p);
   void SetHover(TControl* c);
   void ShowHintNow();
+  // The window takes the pointer's input now: shown, not minimised, not
+  // blocked by a modal window, no popup menu open.
+  bool TakesPointer() const;
   void Sync();
 
   TForm* form_;
   TControl* hover_ = nullptr;
   TControl* capture_ = nullptr;
   Qt::MouseButton pressButton_ = Qt::NoButton;
+  bool blocked_ = false;  // by a modal window
   QTimer hintTimer_;
 };
 
