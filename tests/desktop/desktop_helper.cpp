@@ -8,7 +8,8 @@
 // (every 50 ms once asked; T is std::chrono::steady_clock in ms, the same
 // clock in every process of the machine), "message CAPTION|TEXT" (a message
 // box the program showed; the helper answers it with OK at once).
-// stdin: "move X Y", "ticks", "quit".
+// "palette" (a second window shows, as the palette does beside the picker).
+// stdin: "move X Y", "ticks", "palette", "quit".
 #include <QElapsedTimer>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -85,6 +86,9 @@ int main(int argc, char** argv) {
   });
   watchMinimized.start(5);
 
+  TForm* palette = app.CreateForm<TForm>();
+  palette->SetBounds(432, 148, 222, 256);
+
   QTimer ticks;
   QObject::connect(&ticks, &QTimer::timeout, [] {
     using namespace std::chrono;
@@ -112,6 +116,10 @@ int main(int argc, char** argv) {
       if (cmd == "quit") Application->Terminate();
       if (cmd == "move") form->SetBounds(x, y, form->Width(), form->Height());
       if (cmd == "ticks") ticks.start(50);
+      if (cmd == "palette") {
+        palette->Show();
+        Say("palette");
+      }
     }
   });
 

@@ -598,6 +598,21 @@ TEST_F(Processes, AFloodOfConnectionsIsCappedTimedOutAndLeavesTheGuardWorking) {
   EXPECT_EQ(first->WaitFor("other"), "other 1|" + std::string(DESKTOP_HELPER) + "|after");
 }
 
+// Regression: with a second window shown (the palette beside the picker),
+// ending the program through the close button ended it only when the
+// toolkit happened to ask the main window first, about half the time.
+TEST_F(Processes, TheProgramEndsAtOnceWhateverOtherWindowShows) {
+  for (int round = 0; round < 10; ++round) {
+    SCOPED_TRACE(round);
+    auto run = StartFirst();
+    run->Send("palette");
+    ASSERT_EQ(run->WaitFor("palette"), "palette");
+    run->Send("quit");
+    ASSERT_TRUE(run->Finished()) << "the program runs on";
+    EXPECT_EQ(run->ExitCode(), 0);
+  }
+}
+
 TEST_F(Processes, PositionIsStoredOnCloseAndRestoredOnTheNextStart) {
   const std::string key = "Software\\Korvane\\Freeware\\Mavisto 1.5\\Main Window";
   {

@@ -611,7 +611,11 @@ void TApplication::Run() {
 
 void TApplication::Terminate() {
   terminated_ = true;
-  QCoreApplication::quit();
+  // NOTE: quit() first asks every shown window to close and gives up when
+  // one does not: a form's window hides instead (Close), so with a second
+  // form shown the program ran on whenever the toolkit asked that one
+  // first. exit() ends the loop whatever shows.
+  QCoreApplication::exit(0);
 }
 
 void TApplication::ProcessMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
