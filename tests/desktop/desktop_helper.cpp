@@ -4,7 +4,8 @@
 //
 // stdout, one line each: "created" (the form's OnCreate ran), "shown L T W H"
 // (the form is up), "other N|p0|p1|..." (a later start handed over),
-// "minimized MS" (the application minimised MS ms after showing), "tick T"
+// "minimized MS" (the application minimised MS ms after the event loop
+// started, which is before the form shows), "tick T"
 // (every 50 ms once asked; T is std::chrono::steady_clock in ms, the same
 // clock in every process of the machine), "message CAPTION|TEXT" (a message
 // box the program showed; the helper answers it with OK at once).
@@ -71,9 +72,8 @@ int main(int argc, char** argv) {
   });
   Thelperform* form = app.CreateForm<Thelperform>();
 
-  QElapsedTimer sinceShown;
+  QElapsedTimer sinceRun;
   QTimer::singleShot(0, [&] {
-    sinceShown.start();
     std::ostringstream s;
     s << "shown " << form->Left() << " " << form->Top() << " " << form->Width() << " " << form->Height();
     Say(s.str());
@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
   QTimer watchMinimized;
   QObject::connect(&watchMinimized, &QTimer::timeout, [&] {
     if (!Application->Minimized()) return;
-    Say("minimized " + std::to_string(sinceShown.elapsed()));
+    Say("minimized " + std::to_string(sinceRun.elapsed()));
     watchMinimized.stop();
   });
   watchMinimized.start(5);
@@ -123,6 +123,7 @@ int main(int argc, char** argv) {
     }
   });
 
+  sinceRun.start();
   app.Run();
   return 0;
 }

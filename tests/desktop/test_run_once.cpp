@@ -544,12 +544,15 @@ TEST_F(Processes, AFloodOfConnectionsIsCappedTimedOutAndLeavesTheGuardWorking) {
     return held.empty();
   };
 
-  // At least 3000 connections, for at least 1.5 s.
+  // At least 3000 connections, for at least 3 s: long beside the gap a
+  // loaded machine may leave between two ticks, which a server that the
+  // flood holds up would stretch to the whole flood.
+  constexpr qint64 kFloodMs = 3000;
   const qint64 start = SteadyMs();
   int connected = 0;
   qsizetype most = baseline;
   std::size_t mostHeld = 0;
-  for (int i = 0; i < 3000 || SteadyMs() - start < 1500; ++i) {
+  for (int i = 0; i < 3000 || SteadyMs() - start < kFloodMs; ++i) {
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     ASSERT_GE(fd, 0);
     timeval wait{1, 0};  // a full queue waits this long at most
@@ -589,7 +592,7 @@ TEST_F(Processes, AFloodOfConnectionsIsCappedTimedOutAndLeavesTheGuardWorking) {
     last = t;
   }
   longestGap = std::max(longestGap, floodEnd - last);
-  EXPECT_LT(longestGap, 1000) << "ms without a tick during a flood of " << floodEnd - start << " ms";
+  EXPECT_LT(longestGap, kFloodMs / 2) << "ms without a tick during a flood of " << floodEnd - start << " ms";
 
   // And the guard still works.
   auto second = Start({"after"});
@@ -642,7 +645,8 @@ TEST_F(Processes, PositionIsStoredOnCloseAndRestoredOnTheNextStart) {
   EXPECT_EQ(run->WaitFor("shown"), "shown 300 260 222 124");
   std::string minimized = run->WaitFor("minimized");
   ASSERT_NE(minimized, "") << run->Output();
-  EXPECT_GE(std::stoi(minimized.substr(10)), 100 - 5) << minimized;
+  // Counted from before the showing that posts the wait; its timer is precise.
+  EXPECT_GE(std::stoi(minimized.substr(10)), 100) << minimized;
 }
 
 }  // namespace

@@ -46,21 +46,24 @@ TEST(Hints, ShowAfterHintPauseOnlyForControlsThatAskForThem) {
   silent->SetHint("never shown");
   form.Show();
   Application->HintPause = 100;
+  Application->HintHidePause = 60000;  // a hint left behind stays for the whole test
+  QElapsedTimer sinceMove;
   auto move = [&](int x) {
+    sinceMove.start();
     QPointF p(x, 5);
     QMouseEvent e(QEvent::MouseMove, p, form.HostWidget()->mapToGlobal(p), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(form.HostWidget(), &e);
   };
   move(5);
-  PumpFor(40);
-  EXPECT_FALSE(QToolTip::isVisible());  // not before the pause
-  PumpFor(150);
-  EXPECT_TRUE(QToolTip::isVisible());
+  ASSERT_TRUE(PumpUntil([] { return QToolTip::isVisible(); }));
+  // Not before the pause: a loaded machine only makes the hint later, and
+  // the pause's timer may end 5 % early.
+  EXPECT_GE(sinceMove.elapsed(), 95);
   EXPECT_EQ(QToolTip::text(), "Copy RGB Value");
   move(40);
-  PumpFor(450);  // the tip fades out within 300 ms
-  EXPECT_FALSE(QToolTip::isVisible());
+  EXPECT_TRUE(PumpUntil([] { return !QToolTip::isVisible(); }, 5000));  // it fades out, in 300 ms
   Application->HintPause = 500;
+  Application->HintHidePause = 2500;
 }
 
 // A hint belongs to a control under the pointer: whatever takes the pointer

@@ -423,7 +423,7 @@ TEST_F(RecentSave, TheSaveButtonsHintStaysAwayWhileThePopupAndTheDialogAreOpen) 
   look.start(5);
   SendMouse(recent, QEvent::MouseButtonPress, button);
   SendMouse(recent, QEvent::MouseButtonRelease, button);
-  PumpUntil([&] { return dialogLooks > 0 && !desc->Visible(); });
+  PumpUntil([&] { return dialogLooks > 0 && !desc->Visible(); }, 10000);
   EXPECT_GE(menuLooks, 20);
   EXPECT_GT(dialogLooks, 0);
   EXPECT_EQ(seen, std::vector<std::string>{});

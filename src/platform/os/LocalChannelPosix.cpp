@@ -319,6 +319,8 @@ struct TLocalServer::Impl {
     conn->deadline = std::make_unique<QTimer>();
     conn->deadline->setSingleShot(true);
     conn->deadline->setInterval(kChannelRequestTimeoutMs);
+    // Never early: a request that comes within its time is served.
+    conn->deadline->setTimerType(Qt::PreciseTimer);
     QObject::connect(conn->deadline.get(), &QTimer::timeout, [this, weak] {
       if (auto c = weak.lock()) Expire(c);
     });

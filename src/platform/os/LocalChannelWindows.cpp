@@ -99,6 +99,8 @@ struct TLocalServer::Impl {
       conn->deadline = new QTimer(s);
       conn->deadline->setSingleShot(true);
       conn->deadline->setInterval(kChannelRequestTimeoutMs);
+      // Never early: a request that comes within its time is served.
+      conn->deadline->setTimerType(Qt::PreciseTimer);
       QObject::connect(conn->deadline, &QTimer::timeout, s, [this, conn] { Expire(conn); });
       QObject::connect(s, &QLocalSocket::readyRead, s, [this, conn] { Serve(conn); });
       QObject::connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
