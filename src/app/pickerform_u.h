@@ -150,6 +150,10 @@ class Tpickerform : public TForm {
   void SetZoom(int z);
   void MagnifierStep();
   void SetRecentFrmPos();
+  // After a change of monitors moved windows (Screen->OnFormsBroughtOntoMonitors):
+  // a placed palette that moved, or that the moved picker now covers, goes
+  // beside the picker again by SetRecentFrmPos.
+  void KeepRecentBeside(const std::vector<TForm*>& moved);
   void ToggleRecentPicks();
   void MinimizeToTray();
   void btopaboutClick();

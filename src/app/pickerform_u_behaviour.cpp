@@ -12,6 +12,8 @@
 #include "recent/infoform_u.h"
 #include "recent/recentform_u.h"
 
+#include <algorithm>
+
 namespace {
 
 // Marker size per zoom level: about one enlarged pixel plus one on each side.
@@ -46,10 +48,12 @@ void Tpickerform::FormCreate(TObject*) {
   // The title icons follow every change of the active window.
   Screen->OnActiveFormChange = [this](TObject* s) { timeforakTimer(s); };
   timeforakTimer(this);
+  Screen->OnFormsBroughtOntoMonitors = [this](const std::vector<TForm*>& moved) { KeepRecentBeside(moved); };
 }
 
 void Tpickerform::FormDestroy(TObject*) {
   Screen->OnActiveFormChange = nullptr;
+  Screen->OnFormsBroughtOntoMonitors = nullptr;
   deformreg->RecordPlacement();
 }
 
@@ -255,6 +259,13 @@ void Tpickerform::SetRecentFrmPos() {
   RecentForm->SetTop(Top());
   RecentForm->deformreg->RecordPlacement();
   RecentForm->deformreg->ApplyStoredPlacement();
+}
+
+void Tpickerform::KeepRecentBeside(const std::vector<TForm*>& moved) {
+  if (!RecentForm || !RecentPlaced) return;  // placed beside the picker at its first showing anyway
+  auto movedOne = [&moved](const TForm* f) { return std::find(moved.begin(), moved.end(), f) != moved.end(); };
+  const bool overlap = !RecentForm->BoundsRect().Intersect(BoundsRect()).IsEmpty();
+  if (movedOne(RecentForm) || (movedOne(this) && overlap)) SetRecentFrmPos();
 }
 
 void Tpickerform::ToggleRecentPicks() {

@@ -103,14 +103,17 @@ void BringWindowsOntoMonitors() {
   const TRect workArea = DesktopPrimaryWorkArea();
   if (screens.empty() || workArea.IsEmpty()) return;
   std::vector<const QWidget*> formWindows;
+  std::vector<TForm*> moved;
   if (Screen)
     for (int i = 0; i < Screen->FormCount(); ++i) {
       TForm* f = Screen->Forms(i);
       formWindows.push_back(f->HostWidget());
       // Hidden forms too: they show again where they were.
       TRect place = ReachablePlacement(FormNormalBounds(f), screens, workArea);
-      if (place.Left != f->Left() || place.Top != f->Top())
+      if (place.Left != f->Left() || place.Top != f->Top()) {
         f->SetBounds(place.Left, place.Top, f->Width(), f->Height());
+        moved.push_back(f);
+      }
     }
   // The standard dialogs and message boxes; menus and tooltips close by themselves.
   for (QWidget* w : QApplication::topLevelWidgets()) {
@@ -121,6 +124,7 @@ void BringWindowsOntoMonitors() {
     TRect place = ReachablePlacement(frame, screens, workArea);
     if (place.Left != frame.Left || place.Top != frame.Top) w->move(place.Left, place.Top);
   }
+  if (!moved.empty() && Screen && Screen->OnFormsBroughtOntoMonitors) Screen->OnFormsBroughtOntoMonitors(moved);
 }
 
 namespace {

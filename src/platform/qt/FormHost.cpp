@@ -233,7 +233,9 @@ void FormHost::ShowHintNow() {
 }
 
 void FormHost::Sync() {
-  if (syncing) return;
+  // NOTE: nobody moves a hidden window; what the toolkit reports for one
+  // (its old place, when its monitor went away) is not where the form is.
+  if (syncing || !isVisible()) return;
   QRect g = geometry();
   form_->TControl::SetBounds(g.x(), g.y(), g.width(), g.height());
 }

@@ -1,7 +1,8 @@
 // FormHost: the desktop window of a form. It shows the form's raster, hands
 // mouse and key events to the control under the pointer (or the one that has
 // the mouse captured), shows hints, and keeps the form's bounds in step with
-// the window. Only files of src/platform include this.
+// the window while it shows (a hidden form is where the program put it).
+// Only files of src/platform include this.
 //
 // A control is hovered only while the window takes the pointer's input:
 // when a modal window blocks it, it hides, or a popup menu opens, the
