@@ -44,6 +44,23 @@ qint64 SteadyMs() {
 
 TBytes BytesOf(const std::string& s) { return TBytes(s.begin(), s.end()); }
 
+// Where the helper's first copy listens.
+std::string HelperChannel() { return LocalChannelAddress(RunOnceChannelName(RunOnceInstanceName(DESKTOP_HELPER))); }
+
+sockaddr_un HelperChannelSocket() {
+  const std::string address = HelperChannel();
+  sockaddr_un to{};
+  to.sun_family = AF_UNIX;
+  EXPECT_LT(address.size(), sizeof to.sun_path);
+  std::memcpy(to.sun_path, address.data(), std::min(address.size(), sizeof to.sun_path - 1));
+  return to;
+}
+
+// Descriptors a process holds open now.
+qsizetype OpenDescriptors(pid_t pid) {
+  return QDir(QString("/proc/%1/fd").arg(pid)).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size();
+}
+
 TEST(HandOverBlock, EachArgumentAndItsZeroThenOneMoreZero) {
   struct Case {
     Strings args;
@@ -291,8 +308,7 @@ TEST_F(Processes, AFirstCopyThatCannotBeReachedIsReportedNotWaitedFor) {
 // copy starts (left by a crash, a tool, a user) is the first copy's to
 // clear: later starts reach it. A link is removed, never followed.
 TEST_F(Processes, WhateverStandsAtTheChannelPathIsClearedByTheFirstCopy) {
-  const QString channel =
-      QString::fromStdString(LocalChannelAddress(RunOnceChannelName(RunOnceInstanceName(DESKTOP_HELPER))));
+  const QString channel = QString::fromStdString(HelperChannel());
   QTemporaryDir elsewhere;
   ASSERT_TRUE(elsewhere.isValid());
   const QString kept = elsewhere.path() + "/kept";
@@ -344,14 +360,9 @@ TEST_F(Processes, WhateverStandsAtTheChannelPathIsClearedByTheFirstCopy) {
 // second start out only until the channel closes them: it gets through.
 TEST_F(Processes, IdleConnectionsThatFillTheChannelDelayASecondStartButDoNotLoseIt) {
   auto first = StartFirst();
-  const QDir fds(QString("/proc/%1/fd").arg(first->Pid()));
-  auto descriptors = [&] { return fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size(); };
+  auto descriptors = [&] { return OpenDescriptors(first->Pid()); };
   const qsizetype baseline = descriptors();
-  const std::string address = LocalChannelAddress(RunOnceChannelName(RunOnceInstanceName(DESKTOP_HELPER)));
-  sockaddr_un to{};
-  to.sun_family = AF_UNIX;
-  ASSERT_LT(address.size(), sizeof to.sun_path);
-  std::memcpy(to.sun_path, address.data(), address.size());
+  const sockaddr_un to = HelperChannelSocket();
   std::vector<int> idle;
   for (int i = 0; i < kChannelMaxConnections; ++i) {
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -375,8 +386,7 @@ TEST_F(Processes, IdleConnectionsThatFillTheChannelDelayASecondStartButDoNotLose
 
 TEST_F(Processes, ChannelIsForTheSameUserAndRefusesOversizedBlocks) {
   auto first = StartFirst();
-  QString address =
-      QString::fromStdString(LocalChannelAddress(RunOnceChannelName(RunOnceInstanceName(DESKTOP_HELPER))));
+  QString address = QString::fromStdString(HelperChannel());
   QFileInfo socket(address);
   ASSERT_TRUE(socket.exists()) << address.toStdString();
   EXPECT_EQ(socket.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther), 0);
@@ -499,7 +509,7 @@ TEST_F(Processes, GuardHoldsWhereTheRuntimeFolderIsPlantedOrUnfit) {
     EXPECT_EQ(st.st_mode & 0777, 0700u);
 
     auto first = StartFirst();
-    const std::string channel = LocalChannelAddress(RunOnceChannelName(RunOnceInstanceName(DESKTOP_HELPER)));
+    const std::string channel = HelperChannel();
     EXPECT_EQ(channel.rfind(place + "/", 0), 0u) << channel;
     EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(channel))) << channel;
     auto second = Start({"x"});
@@ -521,16 +531,11 @@ TEST_F(Processes, AFloodOfConnectionsIsCappedTimedOutAndLeavesTheGuardWorking) {
   auto first = StartFirst();
   first->Send("ticks");
   ASSERT_NE(first->WaitFor("tick"), "");
-  const QDir fds(QString("/proc/%1/fd").arg(first->Pid()));
-  auto descriptors = [&] { return fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size(); };
+  auto descriptors = [&] { return OpenDescriptors(first->Pid()); };
   const qsizetype baseline = descriptors();
   ASSERT_GT(baseline, 0);
 
-  const std::string address = LocalChannelAddress(RunOnceChannelName(RunOnceInstanceName(DESKTOP_HELPER)));
-  sockaddr_un to{};
-  to.sun_family = AF_UNIX;
-  ASSERT_LT(address.size(), sizeof to.sun_path);
-  std::memcpy(to.sun_path, address.data(), address.size());
+  const sockaddr_un to = HelperChannelSocket();
   std::vector<int> held;
   // Closes those the server has closed; true when none is left.
   auto prune = [&] {

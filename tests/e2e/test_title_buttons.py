@@ -28,6 +28,13 @@ def picker_shown(d):
     return bool(visible(d, TITLE))
 
 
+def comes_back(d, p, why):
+    """Waits for the picker to show again and finds its window anew."""
+    assert d.wait_for(lambda: picker_shown(d), DUE), why
+    p.wid = d.window(TITLE)
+    p.refresh_geometry()
+
+
 def main():
     program = sys.argv[1]
     with Desktop("title_buttons") as d:
@@ -43,9 +50,7 @@ def main():
         p.click(BUTTON["min"])
         assert d.wait_for(lambda: not picker_shown(d), DUE), "one click did not minimise to the taskbar"
         d.run(["xdotool", "windowactivate", p.wid], check=False)
-        assert d.wait_for(lambda: picker_shown(d), DUE), "the picker did not come back from the taskbar"
-        p.wid = d.window(TITLE)
-        p.refresh_geometry()
+        comes_back(d, p, "the picker did not come back from the taskbar")
         assert d.wait_for(lambda: visible(d, RECENT_TITLE), DUE), "the palette did not come back with the picker"
 
         p.activate()
@@ -55,9 +60,7 @@ def main():
         assert icon, "no tray icon"
         d.move_pointer(*icon[1])
         d.click()
-        assert d.wait_for(lambda: picker_shown(d), DUE), "the tray icon did not bring the picker back"
-        p.wid = d.window(TITLE)
-        p.refresh_geometry()
+        comes_back(d, p, "the tray icon did not bring the picker back")
 
         # The Info dialog's own close button, the palette open beside it.
         assert d.wait_for(lambda: visible(d, RECENT_TITLE), DUE), "the palette did not come back from the tray"

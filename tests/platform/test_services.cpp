@@ -31,63 +31,65 @@ TEST(Clipboard, HoldsExactlyThePlainTextGivenAsLatin1Bytes) {
   EXPECT_EQ(QApplication::clipboard()->text(), "");
 }
 
-TEST(Hints, ShowAfterHintPauseOnlyForControlsThatAskForThem) {
-  TForm form(nullptr);
-  form.AfterConstruction();
-  form.SetBounds(100, 100, 60, 20);
-  auto* withHint = new TGraphicControl(&form);
-  withHint->SetParent(&form);
-  withHint->SetBounds(0, 0, 30, 20);
-  withHint->SetHint("Copy RGB Value");
-  withHint->SetShowHint(true);
+// A form at 100, 100 whose left half is a control with a hint; a hint left
+// behind stays for the whole test.
+class Hints : public testing::Test {
+ protected:
+  void SetUp() override {
+    form.AfterConstruction();
+    form.SetBounds(100, 100, 60, 20);
+    control->SetParent(&form);
+    control->SetBounds(0, 0, 30, 20);
+    control->SetShowHint(true);
+    Application->HintHidePause = 60000;
+  }
+  void TearDown() override {
+    Application->HintPause = pause_;
+    Application->HintHidePause = hidePause_;
+  }
+  // Mouse input at x, 5 of the form, as the desktop delivers it.
+  void Mouse(QEvent::Type type, int x) {
+    QWidget* host = form.HostWidget();
+    const QPointF p(x, 5);
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+    QMouseEvent e(type, p, host->mapToGlobal(p), button, held, Qt::NoModifier);
+    QApplication::sendEvent(host, &e);
+  }
+  TForm form{nullptr};
+  TGraphicControl* control = new TGraphicControl(&form);
+
+ private:
+  int pause_ = Application->HintPause, hidePause_ = Application->HintHidePause;
+};
+
+TEST_F(Hints, ShowAfterHintPauseOnlyForControlsThatAskForThem) {
+  control->SetHint("Copy RGB Value");
   auto* silent = new TGraphicControl(&form);
   silent->SetParent(&form);
   silent->SetBounds(30, 0, 30, 20);
   silent->SetHint("never shown");
   form.Show();
   Application->HintPause = 100;
-  Application->HintHidePause = 60000;  // a hint left behind stays for the whole test
   QElapsedTimer sinceMove;
-  auto move = [&](int x) {
-    sinceMove.start();
-    QPointF p(x, 5);
-    QMouseEvent e(QEvent::MouseMove, p, form.HostWidget()->mapToGlobal(p), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(form.HostWidget(), &e);
-  };
-  move(5);
+  sinceMove.start();
+  Mouse(QEvent::MouseMove, 5);
   ASSERT_TRUE(PumpUntil([] { return QToolTip::isVisible(); }));
   // Not before the pause: a loaded machine only makes the hint later, and
   // the pause's timer may end 5 % early.
   EXPECT_GE(sinceMove.elapsed(), 95);
   EXPECT_EQ(QToolTip::text(), "Copy RGB Value");
-  move(40);
+  Mouse(QEvent::MouseMove, 40);
   EXPECT_TRUE(PumpUntil([] { return !QToolTip::isVisible(); }, 5000));  // it fades out, in 300 ms
-  Application->HintPause = 500;
-  Application->HintHidePause = 2500;
 }
 
 // A hint belongs to a control under the pointer: whatever takes the pointer
 // from it (a popup menu, a modal dialog, the window hiding) takes the hint
 // with it, whether the hint shows already or is still due, and no hint
 // shows while that lasts.
-TEST(Hints, GoWhenTheirControlStopsBeingUnderThePointer) {
-  struct Restore {
-    int pause = Application->HintPause, hidePause = Application->HintHidePause;
-    ~Restore() {
-      Application->HintPause = pause;
-      Application->HintHidePause = hidePause;
-    }
-  } restore;
+TEST_F(Hints, GoWhenTheirControlStopsBeingUnderThePointer) {
   Application->HintPause = 50;
-  Application->HintHidePause = 60000;  // a hint left behind stays for the whole test
-  TForm form(nullptr);
-  form.AfterConstruction();
-  form.SetBounds(100, 100, 60, 20);
-  auto* control = new TGraphicControl(&form);
-  control->SetParent(&form);
-  control->SetBounds(0, 0, 30, 20);
   control->SetHint("Save as ...");
-  control->SetShowHint(true);
   TForm dialog(nullptr);
   dialog.AfterConstruction();
   dialog.SetBounds(300, 300, 80, 40);
@@ -124,17 +126,9 @@ TEST(Hints, GoWhenTheirControlStopsBeingUnderThePointer) {
     for (const bool hintFirst : {false, true}) {
       SCOPED_TRACE(std::string(c.what) + (hintFirst ? ", the hint showing" : ", the hint due"));
       form.Show();
-      QWidget* host = form.HostWidget();
-      QCursor::setPos(host->mapToGlobal(QPoint(5, 5)));
-      auto mouse = [&](QEvent::Type type, int x = 5) {
-        const QPointF p(x, 5);
-        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-        const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
-        QMouseEvent e(type, p, host->mapToGlobal(p), button, held, Qt::NoModifier);
-        QApplication::sendEvent(host, &e);
-      };
-      mouse(QEvent::MouseMove, 45);  // beside the control, then onto it
-      mouse(QEvent::MouseMove);
+      QCursor::setPos(form.HostWidget()->mapToGlobal(QPoint(5, 5)));
+      Mouse(QEvent::MouseMove, 45);  // beside the control, then onto it
+      Mouse(QEvent::MouseMove, 5);
       if (!PumpUntil([] { return QToolTip::isVisible(); })) {
         ADD_FAILURE() << "no hint to begin with";
         continue;
@@ -168,8 +162,8 @@ TEST(Hints, GoWhenTheirControlStopsBeingUnderThePointer) {
       if (hintFirst) {
         QTimer::singleShot(0, [&] { c.takeAway(); });
       } else {
-        mouse(QEvent::MouseButtonPress);
-        mouse(QEvent::MouseButtonRelease);
+        Mouse(QEvent::MouseButtonPress, 5);
+        Mouse(QEvent::MouseButtonRelease, 5);
       }
       EXPECT_TRUE(PumpUntil([&] { return phase == kDone; }, 10000));
       EXPECT_EQ(phase == kDone && !cameBack, true) << "the hint stayed or came back";
