@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "EventLoop.h"
+#include "FakeScreenReader.h"
 #include "FakeScreens.h"
 #include "recent/exportdesc_u.h"
 #include "recent/infoform_u.h"

@@ -25,6 +25,7 @@
 
 #include "platform/classlib/Dialogs.h"
 #include "platform/classlib/Forms.h"
+#include "platform/qt/QtBackend.h"
 #include "desktop/ProgramLock.h"
 #include "desktop/ZoCCompRunOnce.h"
 #include "desktop/ZoCCompWdwState.h"
@@ -64,7 +65,7 @@ class Thelperform : public TForm {
 
 int main(int argc, char** argv) {
   CreateProgramLock();
-  TApplication app(argc, argv);
+  TApplication app(argc, argv, QtBackend());
   app.Title = "Mavisto 1.5";
   SetMessageDlgHook([](const TMessageDlgRequest& box) {
     Say("message " + box.Caption + "|" + box.Text);

@@ -107,10 +107,10 @@ TEST_F(Hints, GoWhenTheirControlStopsBeingUnderThePointer) {
   const Case cases[] = {
       {"a popup menu", [&] { menu.Popup(105, 105); }, [&] { return popup() != nullptr; }, [&] { popup()->close(); }},
       {"a modal dialog", [&] { dialog.ShowModal(); }, [&] { return dialog.Visible(); },
-       [&] { dialog.ModalResult = mrCancel; }},
+       [&] { dialog.SetModalResult(mrCancel); }},
       // As a chosen menu item's handler runs: after the click is done.
       {"a modal dialog a moment later", [&] { QTimer::singleShot(0, [&] { dialog.ShowModal(); }); },
-       [&] { return dialog.Visible(); }, [&] { dialog.ModalResult = mrCancel; }},
+       [&] { return dialog.Visible(); }, [&] { dialog.SetModalResult(mrCancel); }},
       {"a popup menu whose item opens a modal dialog",
        [&] {
          QTimer::singleShot(20, [&] {
@@ -119,7 +119,7 @@ TEST_F(Hints, GoWhenTheirControlStopsBeingUnderThePointer) {
          });
          menu.Popup(105, 105);
        },
-       [&] { return dialog.Visible(); }, [&] { dialog.ModalResult = mrCancel; }},
+       [&] { return dialog.Visible(); }, [&] { dialog.SetModalResult(mrCancel); }},
       {"the window hiding", [&] { form.Hide(); }, [&] { return !form.Visible(); }, [&] { form.Show(); }},
   };
   for (const Case& c : cases) {

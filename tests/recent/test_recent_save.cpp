@@ -449,7 +449,7 @@ TEST_F(RecentSave, TheSaveButtonsHintStaysAwayWhileThePopupAndTheDialogAreOpen) 
       return;
     }
     if (dialogLooks++ == 0) inDialog.start();
-    if (inDialog.elapsed() > 10 * Application->HintPause) desc->ModalResult = mrCancel;
+    if (inDialog.elapsed() > 10 * Application->HintPause) desc->SetModalResult(mrCancel);
   });
   look.start(5);
   SendMouse(recent, QEvent::MouseButtonPress, button);
