@@ -43,10 +43,11 @@ void TApplication::Run() {
 
 void TApplication::Terminate() {
   terminated_ = true;
-  // NOTE: quit() first asks every shown window to close and gives up when
-  // one does not: a form's window hides instead (Close), so with a second
-  // form shown the program ran on whenever the toolkit asked that one
-  // first. exit() ends the loop whatever shows.
+  // NOTE: QCoreApplication::quit first closes every window and gives up when
+  // one stays, as a form's window does while a modal form runs, or when it
+  // hides instead (Close): with the palette shown the program ran on
+  // whenever the toolkit asked the palette first. exit ends every event
+  // loop, the nested ones included, whatever shows.
   QCoreApplication::exit(0);
 }
 

@@ -88,6 +88,8 @@ class FormHost : public QWidget, public IFormHost, public IHostObserver {
   // blocked by a modal window, no popup menu open.
   bool TakesPointer() const;
   void Sync();
+  // Tells the window observers that the place or state changed.
+  void PlaceChanged();
 
   TForm& form_;
   TControl* hover_ = nullptr;
@@ -95,7 +97,6 @@ class FormHost : public QWidget, public IFormHost, public IHostObserver {
   // Controls the host still needs after a handler ran (which may free
   // them): ControlFreed clears a slot whose control goes.
   std::vector<TControl**> watched_;
-  Qt::MouseButton pressButton_ = Qt::NoButton;
   bool blocked_ = false;  // by a modal window
   QTimer hintTimer_;
   bool syncing_ = false;  // the form set the window's place itself
