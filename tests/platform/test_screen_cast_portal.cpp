@@ -110,9 +110,10 @@ TEST_F(ScreenCastPortalTest, EveryAnswerOfTheDesktop) {
     }
     // A session that came and then failed is closed, not left open at the desktop.
     bool hadSession = c.outcome == TOutcome::Refused || c.outcome == TOutcome::Failed;
-    if (hadSession && QString(c.name) != "no session")
+    if (hadSession && QString(c.name) != "no session") {
       EXPECT_TRUE(PumpUntil([&] { return !Logged().filter("cast-close").isEmpty(); }, 2000))
           << Logged().join(" | ").toStdString();
+    }
   }
 }
 
