@@ -17,6 +17,7 @@
 
 #include "platform/classlib/Forms.h"
 #include "platform/os/PortalRequest.h"
+#include "platform/os/ScreenCastPortal.h"
 
 namespace {
 
@@ -177,9 +178,7 @@ bool TDesktopColorPick::Pick(TForm* parent, TAnswerEvent done) {
   if (impl_->busy) return false;
   impl_->busy = true;
   impl_->done = std::move(done);
-  QString parentWindow;
-  if (parent && parent->HostWidget() && QGuiApplication::platformName() == QLatin1String("xcb"))
-    parentWindow = QStringLiteral("x11:%1").arg(parent->HostWidget()->winId(), 0, 16);
+  QString parentWindow = QString::fromStdString(PortalParentWindow(parent));
   int gen = impl_->generation;
   auto go = [this, parentWindow, gen] {
     if (!impl_->busy || gen != impl_->generation) return;

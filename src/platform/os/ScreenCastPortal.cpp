@@ -7,13 +7,16 @@
 #include <QDBusPendingReply>
 #include <QDBusUnixFileDescriptor>
 #include <QDBusVariant>
+#include <QGuiApplication>
 #include <QTimer>
+#include <QWidget>
 
 #include <cctype>
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "platform/classlib/Forms.h"
 #include "platform/os/FrameStore.h"
 #include "platform/os/PortalRequest.h"
 
@@ -77,6 +80,11 @@ bool ParseStreams(const QVariant& v, std::vector<TScreenCastPortal::TSource>& ou
 }
 
 }  // namespace
+
+std::string PortalParentWindow(TForm* form) {
+  if (!form || !form->HostWidget() || QGuiApplication::platformName() != QLatin1String("xcb")) return {};
+  return QStringLiteral("x11:%1").arg(form->HostWidget()->winId(), 0, 16).toStdString();
+}
 
 // Hears the session's Closed signal; a QObject because D-Bus signals reach
 // slots only.

@@ -36,6 +36,13 @@
 
 #include "raster/Types.h"
 
+class TForm;
+
+// A window as the portal's dialogs take their parent: "x11:<hex id>" on an
+// X server (Xwayland too), "" where the toolkit gives no handle (native
+// Wayland) or for no window.
+std::string PortalParentWindow(TForm* form);
+
 class TScreenCastPortal {
  public:
   enum class TOffer { Unknown, Asking, Offered, NotOffered };
