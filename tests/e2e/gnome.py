@@ -54,11 +54,12 @@ def missing():
 
 
 class Gnome:
-    def __init__(self, name, cast_grab, monitors=((1280, 720),), xwayland=True):
+    def __init__(self, name, cast_grab, monitors=((1280, 720),), xwayland=True, portal=True):
         self.name = name
         self.cast_grab = cast_grab
         self.monitors = list(monitors)
         self.xwayland = xwayland
+        self.portal = portal  # False: the journey brings a portal of its own
         self.tmp = tempfile.mkdtemp(prefix="mavisto-gnome-")
         self.outdir = os.path.join(os.getcwd(), "e2e-out", name)
         shutil.rmtree(self.outdir, ignore_errors=True)
@@ -108,6 +109,13 @@ class Gnome:
             auth = glob.glob(os.path.join(runtime, ".mutter-Xwaylandauth.*"))
             if auth:
                 self.x_env["XAUTHORITY"] = auth[0]
+        if self.portal:
+            self.start_portal()
+        self.start_remote()
+        self.bringup = time.monotonic() - t0
+        return self
+
+    def start_portal(self):
         self.spawn("permission-store", ["/usr/libexec/xdg-permission-store", "--replace"])
         self.spawn("portal-gnome", ["/usr/libexec/xdg-desktop-portal-gnome", "--replace"],
                    env=dict(self.env, GDK_BACKEND="wayland"))
@@ -115,9 +123,6 @@ class Gnome:
                   "the GNOME portal backend")
         self.spawn("portal", ["/usr/libexec/xdg-desktop-portal", "--replace"])
         self.need(Desktop.wait_for(lambda: self.owned("org.freedesktop.portal.Desktop"), 20), "the desktop portal")
-        self.start_remote()
-        self.bringup = time.monotonic() - t0
-        return self
 
     def need(self, ok, what):
         if not ok:
