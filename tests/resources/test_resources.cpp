@@ -24,6 +24,10 @@ struct Expected {
   int height;
 };
 
+// menimal 0..6, then the pictures of the save items for other programs.
+const char* const kMenuImages[] = {"0_copy",      "1_pick",      "2_erase",  "3_delete", "4_save_qcs",
+                                   "5_save_html", "6_save_text", "save_gpl", "save_css", "save_json"};
+
 // Every picture and the size of the control it is drawn in.
 std::vector<Expected> ExpectedPictures() {
   std::vector<Expected> out;
@@ -48,8 +52,7 @@ std::vector<Expected> ExpectedPictures() {
   states("picker/btn_recent_hide", 21, 20);
   states("picker/btn_about", 22, 20);
   add("picker/padlock.png", 11, 11);
-  for (const char* m : {"0_copy", "1_pick", "2_erase", "3_delete", "4_save_qcs", "5_save_html", "6_save_text"})
-    out.push_back({QString("menu/%1.png").arg(m), 16, 16});
+  for (const char* m : kMenuImages) out.push_back({QString("menu/%1.png").arg(m), 16, 16});
   add("recent/skin.png", 222, 256);
   add("recent/title_colour.png", 16, 16);
   add("recent/title_grey.png", 16, 16);
@@ -227,11 +230,13 @@ TEST(Buttons, TitleButtonsAtRestAreDrawnOnTheirSkinAtTheirPlace) {
 TEST(KeyedPictures, KeyAtBottomLeftAndSomethingToSee) {
   const char* const paths[] = {"picker/title_colour.png", "picker/title_grey.png", "picker/padlock.png",
                                "recent/title_colour.png", "recent/title_grey.png", "dialogs/desc_title.png",
-                               "dialogs/info_title.png",  "menu/0_copy.png",       "menu/1_pick.png",
-                               "menu/2_erase.png",        "menu/3_delete.png",     "menu/4_save_qcs.png",
-                               "menu/5_save_html.png",    "menu/6_save_text.png"};
-  for (const char* path : paths) {
-    QImage img = Load(path);
+                               "dialogs/info_title.png"};
+  QStringList all;
+  for (const char* path : paths) all << path;
+  for (const char* m : kMenuImages) all << QString("menu/%1.png").arg(m);
+  for (const QString& name : all) {
+    const std::string path = Name(name);
+    QImage img = Load(name);
     ASSERT_FALSE(img.isNull()) << path;
     EXPECT_TRUE(IsKey(img, 0, img.height() - 1)) << path;
     int visible = 0;
@@ -244,7 +249,7 @@ TEST(KeyedPictures, KeyAtBottomLeftAndSomethingToSee) {
 // An image list may take white as its mask colour (the swatch icon is added
 // that way), which would punch holes in a design image with white paper.
 TEST(KeyedPictures, MenuImagesHoldNoPureWhite) {
-  for (const char* m : {"0_copy", "1_pick", "2_erase", "3_delete", "4_save_qcs", "5_save_html", "6_save_text"}) {
+  for (const char* m : kMenuImages) {
     QImage img = Load(QString("menu/%1.png").arg(m));
     for (int y = 0; y < img.height(); ++y)
       for (int x = 0; x < img.width(); ++x)
