@@ -48,10 +48,9 @@ QString ConnectionName() {
 struct TDesktopColorPick::TImpl {
   TDesktopColorPick& owner;
   QDBusConnection bus;
-  TOffer offer = TOffer::Unknown;
-  std::vector<std::function<void()>> afterProbe;
-  QObject context;  // owns the probe's watcher and the queued starts
+  QObject context;  // owns the queued starts
   TPortalRequest request;
+  TPortalProbe probe;
   // The running pick.
   bool busy = false;
   TAnswerEvent done;
@@ -61,43 +60,19 @@ struct TDesktopColorPick::TImpl {
       : owner(o),
         bus(address.empty() ? QDBusConnection::sessionBus()
                             : QDBusConnection::connectToBus(QString::fromStdString(address), ConnectionName())),
-        request(bus) {}
+        request(bus),
+        probe(bus, kScreenshot, [](const QVariantMap& p) {
+          bool ok = false;
+          uint version = p.value(QStringLiteral("version")).toUInt(&ok);
+          return ok && version >= kPickColorVersion;
+        }) {
+    probe.ReplyTimeoutMs = owner.ReplyTimeoutMs;
+  }
 
   ~TImpl() {
     request.Cancel();
     if (!bus.name().isEmpty() && bus.name() != QDBusConnection::sessionBus().name())
       QDBusConnection::disconnectFromBus(bus.name());
-  }
-
-  void ProbeNow() {
-    if (offer == TOffer::Asking) return;
-    if (!bus.isConnected()) {
-      SetOffer(TOffer::NotOffered);
-      return;
-    }
-    offer = TOffer::Asking;
-    QDBusMessage get = QDBusMessage::createMethodCall(
-        kService, kPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
-    get << QString(kScreenshot) << QStringLiteral("version");
-    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(get, owner.ReplyTimeoutMs), &context);
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, &context, [this](QDBusPendingCallWatcher* w) {
-      w->deleteLater();
-      QDBusPendingReply<QDBusVariant> reply = *w;
-      bool offered = false;
-      if (!reply.isError()) {
-        bool ok = false;
-        uint version = reply.value().variant().toUInt(&ok);
-        offered = ok && version >= kPickColorVersion;
-      }
-      SetOffer(offered ? TOffer::Offered : TOffer::NotOffered);
-    });
-  }
-
-  void SetOffer(TOffer o) {
-    offer = o;
-    auto waiting = std::move(afterProbe);
-    afterProbe.clear();
-    for (auto& f : waiting) f();
   }
 
   void Start(const QString& parentWindow) {
@@ -164,14 +139,11 @@ TDesktopColorPick::TDesktopColorPick(const std::string& busAddress)
 TDesktopColorPick::~TDesktopColorPick() = default;
 
 void TDesktopColorPick::Probe(std::function<void()> done) {
-  if (done) impl_->afterProbe.push_back(std::move(done));
-  if (impl_->offer == TOffer::Unknown || impl_->offer == TOffer::NotOffered)
-    impl_->ProbeNow();
-  else if (impl_->offer == TOffer::Offered)
-    impl_->SetOffer(TOffer::Offered);
+  impl_->probe.ReplyTimeoutMs = ReplyTimeoutMs;
+  impl_->probe.Probe(std::move(done));
 }
 
-TDesktopColorPick::TOffer TDesktopColorPick::Offer() const { return impl_->offer; }
+TDesktopColorPick::TOffer TDesktopColorPick::Offer() const { return impl_->probe.Offer(); }
 bool TDesktopColorPick::Busy() const { return impl_->busy; }
 
 bool TDesktopColorPick::Pick(TForm* parent, TAnswerEvent done) {
@@ -182,17 +154,16 @@ bool TDesktopColorPick::Pick(TForm* parent, TAnswerEvent done) {
   int gen = impl_->generation;
   auto go = [this, parentWindow, gen] {
     if (!impl_->busy || gen != impl_->generation) return;
-    if (impl_->offer == TOffer::Offered)
+    if (impl_->probe.Offer() == TOffer::Offered)
       impl_->Start(parentWindow);
     else
       impl_->Finish({TOutcome::Unavailable, 0, "The desktop offers no color picker."});
   };
-  if (impl_->offer == TOffer::Offered) {
+  if (impl_->probe.Offer() == TOffer::Offered) {
     // The answer never comes inside Pick, even when the bus is quick.
     QTimer::singleShot(0, &impl_->context, go);
   } else {
-    impl_->afterProbe.push_back(go);
-    if (impl_->offer != TOffer::Asking) impl_->ProbeNow();
+    impl_->probe.AfterProbe(go);
   }
   return true;
 }

@@ -4,7 +4,8 @@
 // colour of a pixel outside our own windows.
 //
 // Probe: reads the interface's "version" property of
-// org.freedesktop.portal.Desktop at /org/freedesktop/portal/desktop.
+// org.freedesktop.portal.Desktop at /org/freedesktop/portal/desktop
+// (TPortalProbe, PortalRequest.h).
 //
 // Pick, one at a time, through a portal request (PortalRequest.h: the
 // request path, the Response from the portal only, the time-outs): parent
@@ -21,12 +22,13 @@
 #include <string>
 
 #include "platform/classlib/Graphics.h"
+#include "platform/os/PortalOffer.h"
 
 class TForm;
 
 class TDesktopColorPick {
  public:
-  enum class TOffer { Unknown, Asking, Offered, NotOffered };
+  using TOffer = TPortalOffer;
   enum class TOutcome {
     Picked,       // Colour holds the desktop's pick
     Cancelled,    // the user turned the desktop's picker down

@@ -129,3 +129,47 @@ void TPortalRequest::Finish(const TResult& r) {
   done_ = nullptr;
   if (d) d(r);
 }
+
+// ---------------------------------------------------------------- probe
+
+TPortalProbe::TPortalProbe(QDBusConnection bus, QString interface, TJudge judge, QObject* parent)
+    : QObject(parent), bus_(std::move(bus)), interface_(std::move(interface)), judge_(std::move(judge)) {}
+
+void TPortalProbe::Probe(std::function<void()> done) {
+  if (done) waiting_.push_back(std::move(done));
+  if (offer_ == TPortalOffer::Unknown || offer_ == TPortalOffer::NotOffered)
+    Ask();
+  else if (offer_ == TPortalOffer::Offered)
+    Known(TPortalOffer::Offered);
+}
+
+void TPortalProbe::AfterProbe(std::function<void()> done) {
+  waiting_.push_back(std::move(done));
+  if (offer_ != TPortalOffer::Asking) Ask();
+}
+
+void TPortalProbe::Ask() {
+  if (offer_ == TPortalOffer::Asking) return;
+  if (!bus_.isConnected()) {
+    Known(TPortalOffer::NotOffered);
+    return;
+  }
+  offer_ = TPortalOffer::Asking;
+  QDBusMessage get =
+      QDBusMessage::createMethodCall(TPortalRequest::kService, TPortalRequest::kPath,
+                                     QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("GetAll"));
+  get << interface_;
+  auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(get, ReplyTimeoutMs), this);
+  connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
+    w->deleteLater();
+    QDBusPendingReply<QVariantMap> reply = *w;
+    Known(!reply.isError() && judge_(reply.value()) ? TPortalOffer::Offered : TPortalOffer::NotOffered);
+  });
+}
+
+void TPortalProbe::Known(TPortalOffer o) {
+  offer_ = o;
+  auto waiting = std::move(waiting_);
+  waiting_.clear();
+  for (auto& f : waiting) f();
+}

@@ -26,6 +26,9 @@
 
 #include <functional>
 #include <string>
+#include <vector>
+
+#include "platform/os/PortalOffer.h"
 
 class TPortalRequest : public QObject {
   Q_OBJECT
@@ -78,4 +81,31 @@ class TPortalRequest : public QObject {
   TDone done_;
   bool busy_ = false;
   int generation_ = 0;  // replies of an earlier call are ignored
+};
+
+// Asks once what an interface of the portal offers: its properties
+// (org.freedesktop.DBus.Properties.GetAll), judged by the caller. Each
+// Probe's done runs once the offer is known (later, through the event loop,
+// or at once when it was known before); a probe that found nothing asks
+// again.
+class TPortalProbe : public QObject {
+  Q_OBJECT
+ public:
+  using TJudge = std::function<bool(const QVariantMap& properties)>;
+  TPortalProbe(QDBusConnection bus, QString interface, TJudge judge, QObject* parent = nullptr);
+
+  int ReplyTimeoutMs = 10000;
+  void Probe(std::function<void()> done = {});
+  // Runs done once the offer is known, asking first where nobody has yet.
+  void AfterProbe(std::function<void()> done);
+  TPortalOffer Offer() const { return offer_; }
+
+ private:
+  void Ask();
+  void Known(TPortalOffer o);
+  QDBusConnection bus_;
+  QString interface_;
+  TJudge judge_;
+  TPortalOffer offer_ = TPortalOffer::Unknown;
+  std::vector<std::function<void()>> waiting_;
 };

@@ -104,8 +104,7 @@ struct TScreenCastPortal::TImpl {
   QObject context;
   TPortalRequest request;
   TSessionClosedReceiver closed;
-  TOffer offer = TOffer::Unknown;
-  std::vector<std::function<void()>> afterProbe;
+  TPortalProbe probe;
   // The session.
   bool starting = false;
   bool open = false;
@@ -120,7 +119,14 @@ struct TScreenCastPortal::TImpl {
       : owner(o),
         bus(address.empty() ? QDBusConnection::sessionBus()
                             : QDBusConnection::connectToBus(QString::fromStdString(address), ConnectionName())),
-        request(bus) {}
+        request(bus),
+        probe(bus, kScreenCast, [](const QVariantMap& p) {
+          bool ok1 = false, ok2 = false, ok3 = false;
+          uint version = p.value(QStringLiteral("version")).toUInt(&ok1);
+          uint sources = p.value(QStringLiteral("AvailableSourceTypes")).toUInt(&ok2);
+          uint cursors = p.value(QStringLiteral("AvailableCursorModes")).toUInt(&ok3);
+          return ok1 && ok2 && ok3 && version >= kVersion && (sources & kMonitors) && (cursors & kMetadata);
+        }) {}
 
   ~TImpl() {
     Close();
@@ -128,43 +134,8 @@ struct TScreenCastPortal::TImpl {
       QDBusConnection::disconnectFromBus(bus.name());
   }
 
-  void ProbeNow() {
-    if (offer == TOffer::Asking) return;
-    if (!bus.isConnected()) {
-      SetOffer(TOffer::NotOffered);
-      return;
-    }
-    offer = TOffer::Asking;
-    QDBusMessage get =
-        QDBusMessage::createMethodCall(TPortalRequest::kService, TPortalRequest::kPath,
-                                       QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("GetAll"));
-    get << QString(kScreenCast);
-    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(get, owner.ReplyTimeoutMs), &context);
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, &context, [this](QDBusPendingCallWatcher* w) {
-      w->deleteLater();
-      QDBusPendingReply<QVariantMap> reply = *w;
-      bool offered = false;
-      if (!reply.isError()) {
-        QVariantMap p = reply.value();
-        bool ok1 = false, ok2 = false, ok3 = false;
-        uint version = p.value(QStringLiteral("version")).toUInt(&ok1);
-        uint sources = p.value(QStringLiteral("AvailableSourceTypes")).toUInt(&ok2);
-        uint cursors = p.value(QStringLiteral("AvailableCursorModes")).toUInt(&ok3);
-        offered = ok1 && ok2 && ok3 && version >= kVersion && (sources & kMonitors) && (cursors & kMetadata);
-      }
-      SetOffer(offered ? TOffer::Offered : TOffer::NotOffered);
-    });
-  }
-
-  void SetOffer(TOffer o) {
-    offer = o;
-    auto waiting = std::move(afterProbe);
-    afterProbe.clear();
-    for (auto& f : waiting) f();
-  }
-
   void Begin() {
-    if (offer != TOffer::Offered) {
+    if (probe.Offer() != TOffer::Offered) {
       Finish(TOutcome::Unavailable, "The desktop offers no screen cast with the pointer.");
       return;
     }
@@ -327,14 +298,11 @@ TScreenCastPortal::TScreenCastPortal(const std::string& busAddress)
 TScreenCastPortal::~TScreenCastPortal() = default;
 
 void TScreenCastPortal::Probe(std::function<void()> done) {
-  if (done) impl_->afterProbe.push_back(std::move(done));
-  if (impl_->offer == TOffer::Unknown || impl_->offer == TOffer::NotOffered)
-    impl_->ProbeNow();
-  else if (impl_->offer == TOffer::Offered)
-    impl_->SetOffer(TOffer::Offered);
+  impl_->probe.ReplyTimeoutMs = ReplyTimeoutMs;
+  impl_->probe.Probe(std::move(done));
 }
 
-TScreenCastPortal::TOffer TScreenCastPortal::Offer() const { return impl_->offer; }
+TScreenCastPortal::TOffer TScreenCastPortal::Offer() const { return impl_->probe.Offer(); }
 bool TScreenCastPortal::Starting() const { return impl_->starting; }
 bool TScreenCastPortal::Open() const { return impl_->open; }
 
@@ -349,12 +317,10 @@ bool TScreenCastPortal::Start(const std::string& parentWindow, const std::string
     if (!impl_->starting || gen != impl_->generation) return;
     impl_->Begin();
   };
-  if (impl_->offer == TOffer::Offered) {
+  if (impl_->probe.Offer() == TOffer::Offered)
     QTimer::singleShot(0, &impl_->context, go);  // never inside Start
-  } else {
-    impl_->afterProbe.push_back(go);
-    if (impl_->offer != TOffer::Asking) impl_->ProbeNow();
-  }
+  else
+    impl_->probe.AfterProbe(go);
   return true;
 }
 

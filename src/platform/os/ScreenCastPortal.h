@@ -34,6 +34,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/os/PortalOffer.h"
 #include "raster/Types.h"
 
 class TForm;
@@ -45,7 +46,7 @@ std::string PortalParentWindow(TForm* form);
 
 class TScreenCastPortal {
  public:
-  enum class TOffer { Unknown, Asking, Offered, NotOffered };
+  using TOffer = TPortalOffer;
   enum class TOutcome {
     Started,      // Session holds the streams and the remote
     Refused,      // the user said no (or closed the desktop's dialog)
