@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/classlib/Forms.h"
+#include "platform/qt/QtBackend.h"
 #include "platform/os/ClipboardKeeper.h"
 #include "desktop/ProgramLock.h"
 #include "platform/os/Session.h"
@@ -18,7 +19,7 @@ int main(int argc, char** argv) {
   if (argc == 2 && std::strcmp(argv[1], kClipboardKeeperArgument) == 0) return RunClipboardKeeper();
   CreateProgramLock();
   TPlatformChoice platform;  // X where a display answers, also under Wayland
-  TApplication app(argc, argv);
+  TApplication app(argc, argv, QtBackend());
   platform.Started();
   app.Title = "Mavisto 1.5";
   // Windows of class "Mavisto" (instance "mavisto"), matching the desktop

@@ -2,7 +2,7 @@
 // about it, and the pick through the desktop where the screen is out of
 // reach (the table in pickerform_u.h).
 #include "platform/classlib/Dialogs.h"
-#include "platform/classlib/IniFiles.h"
+#include "platform/os/RegIniFile.h"
 #include "platform/os/ScreenCastReader.h"
 #include "platform/os/Session.h"
 #include "recent/infoform_u.h"

@@ -2,7 +2,7 @@
 #include "app/pickerform_u.h"
 
 #include "platform/os/Clipbrd.h"
-#include "recent/CopyCaptions.h"
+#include "colour/CopyCaptions.h"
 #include "colour/zox_wrn_utilz.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The picker window's behaviour: start-up, the tick, pick and release, the
 // magnifier, the window chrome and the copy menus.
 #include "platform/os/Clipbrd.h"
-#include "recent/CopyCaptions.h"
+#include "colour/CopyCaptions.h"
 #include "app/pickerform_u.h"
 #include "colour/zox_wrn_utilz.h"
 #include "raster/Rounding.h"

@@ -4,7 +4,7 @@
 #include <cassert>
 
 #include "platform/classlib/FormWindow.h"
-#include "platform/classlib/IniFiles.h"
+#include "platform/os/RegIniFile.h"
 
 namespace {
 

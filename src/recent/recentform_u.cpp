@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/os/Clipbrd.h"
-#include "recent/CopyCaptions.h"
+#include "colour/CopyCaptions.h"
 #include "recent/RecentFormParts.h"
 #include "platform/os/ScreenReader.h"
 #include "recent/zox_txfl_utilz.h"

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "FakeScreenReader.h"
 #include "recent/exportdesc_u.h"
 #include "recent/infoform_u.h"
 #include "app/pickerform_u.h"

@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include "FakeScreenReader.h"
 #include "EventLoop.h"
 #include "platform/classlib/Forms.h"
-#include "platform/os/ScreenReader.h"
 #include "desktop/ZoTray.h"
 
 namespace {

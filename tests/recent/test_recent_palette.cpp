@@ -6,7 +6,7 @@
 #include <tuple>
 
 #include "platform/os/Clipbrd.h"
-#include "platform/classlib/IniFiles.h"
+#include "platform/os/RegIniFile.h"
 #include "RecentGui.h"
 
 namespace {

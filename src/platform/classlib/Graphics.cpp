@@ -10,7 +10,7 @@
 #include <cassert>
 #include <cstring>
 
-#include "platform/qt/QtBridge.h"
+#include "platform/classlib/QtBridge.h"
 
 // ---------------------------------------------------------------- TFont
 

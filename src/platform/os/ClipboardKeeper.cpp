@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "platform/os/XcbAtom.h"
-#include "platform/qt/QtBridge.h"
+#include "platform/classlib/QtBridge.h"
 
 extern char** environ;
 

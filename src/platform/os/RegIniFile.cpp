@@ -31,8 +31,8 @@
 #include <sys/stat.h>
 #endif
 
-#include "platform/classlib/IniFiles.h"
-#include "platform/qt/QtBridge.h"
+#include "platform/os/RegIniFile.h"
+#include "platform/classlib/QtBridge.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include "platform/classlib/Forms.h"
 #include "platform/classlib/Graphics.h"
-#include "platform/qt/QtBridge.h"
+#include "platform/classlib/QtBridge.h"
 
 namespace {
 
