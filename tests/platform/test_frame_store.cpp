@@ -24,7 +24,7 @@ struct TFrameBytes {
         ColorRef c = colour(x, y);
         std::uint8_t r = std::uint8_t(GetRValue(c)), g = std::uint8_t(GetGValue(c)), b = std::uint8_t(GetBValue(c));
         std::uint8_t* p = &bytes[std::size_t(y * stride + x * 4)];
-        std::uint8_t px[4];
+        std::uint8_t px[4] = {};
         switch (format) {
           case TCastFormat::BGRx:
           case TCastFormat::BGRA: px[0] = b, px[1] = g, px[2] = r, px[3] = 0x7F; break;

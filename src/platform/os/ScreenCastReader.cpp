@@ -40,9 +40,13 @@ bool TScreenCastReader::Streaming() const { return state_ == TState::Streaming &
 TScreenReach TScreenCastReader::Reach() { return Streaming() ? TScreenReach::Everything : fallback_->Reach(); }
 
 void TScreenCastReader::SetState(TState s) {
+  TState was = state_;
   state_ = s;
   TScreenReach now = Reach();
-  if (now == lastReach_) return;
+  // A cast that gives up is news even where the reach stays: what the
+  // program says about its reading changes.
+  bool gaveUp = was != s && (s == TState::Refused || s == TState::Failed || s == TState::Unavailable);
+  if (now == lastReach_ && !gaveUp) return;
   lastReach_ = now;
   if (OnReachChanged) OnReachChanged();
 }

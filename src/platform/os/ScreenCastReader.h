@@ -18,6 +18,9 @@
 //   Failed       no session, a closed one, a broken stream     fallback's
 //   Unavailable  no screen cast with the pointer here          fallback's
 //
+// OnReachChanged runs when the reach changes and when the cast gives up
+// (Refused, Failed, Unavailable), on the UI thread.
+//
 // SetLive(true) starts the cast from Idle; SetLive(false) stops it (the
 // desktop's "screen is being shared" mark goes with it), so it streams
 // only while values are live. A start in progress runs to its end first:
