@@ -60,6 +60,9 @@ bool ParseStreams(const QVariant& v, std::vector<TScreenCastPortal::TSource>& ou
   if (!v.canConvert<QDBusArgument>()) return false;
   const QDBusArgument arg = v.value<QDBusArgument>();
   if (arg.currentSignature() != QLatin1String("a(ua{sv})")) return false;
+  // Read whole first: a demarshalling left inside an array or a structure
+  // keeps what it holds.
+  std::vector<std::pair<uint, QVariantMap>> entries;
   arg.beginArray();
   while (!arg.atEnd()) {
     uint node = 0;
@@ -67,6 +70,10 @@ bool ParseStreams(const QVariant& v, std::vector<TScreenCastPortal::TSource>& ou
     arg.beginStructure();
     arg >> node >> props;
     arg.endStructure();
+    entries.emplace_back(node, std::move(props));
+  }
+  arg.endArray();
+  for (const auto& [node, props] : entries) {
     int x = 0, y = 0, w = 0, h = 0;
     if (props.contains(QStringLiteral("position")) && !IntPair(props.value(QStringLiteral("position")), x, y))
       return false;
@@ -75,7 +82,6 @@ bool ParseStreams(const QVariant& v, std::vector<TScreenCastPortal::TSource>& ou
     if (x < -kFarOff || x > kFarOff || y < -kFarOff || y > kFarOff) return false;
     out.push_back({node, Bounds(x, y, w, h)});
   }
-  arg.endArray();
   return !out.empty() && int(out.size()) <= TFrameStore::kMaxMonitors;
 }
 
