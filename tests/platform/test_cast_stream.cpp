@@ -220,6 +220,7 @@ class TProducer {
     return id;
   }
   bool Streaming() const { return state_ == PW_STREAM_STATE_STREAMING; }
+  std::uint64_t FramesSent() const { return framesSent_; }
   // Sends a shot once the consumer is linked.
   bool Send(const TShot& shot) {
     if (!WaitFor([&] { return Streaming(); })) return false;
@@ -281,10 +282,11 @@ class TProducer {
       d.chunk->stride = kStride;
       d.chunk->flags = SPA_CHUNK_FLAG_NONE;
     } else {
-      // The pointer alone: garbage in the data that must not be read.
+      // The pointer alone: garbage in the data that must not be read,
+      // flagged corrupted, with no size or (every other one) a full one.
       if (d.data) std::memset(d.data, 0x5A, std::size_t(d.maxsize));
       d.chunk->offset = 0;
-      d.chunk->size = 0;
+      d.chunk->size = self->pointerOnly_++ % 2 ? kStride * kHeight : 0;
       d.chunk->stride = kStride;
       d.chunk->flags = SPA_CHUNK_FLAG_CORRUPTED;
     }
@@ -297,7 +299,7 @@ class TProducer {
       cursor->hotspot = {3, 3};  // the position is the hotspot's: never added again
       cursor->bitmap_offset = 0;
     }
-    self->pw_sent_++;
+    if (shot.frame) self->framesSent_++;
     pw_stream_queue_buffer(self->stream_, b);
     self->havePending_ = false;
   }
@@ -313,7 +315,8 @@ class TProducer {
   std::atomic<pw_stream_state> state_{PW_STREAM_STATE_UNCONNECTED};
   TShot pending_;
   bool havePending_ = false;
-  int pw_sent_ = 0;
+  std::atomic<std::uint64_t> framesSent_{0};
+  int pointerOnly_ = 0;
 };
 
 ColorRef Stripes(int x, int y) { return RGB(x * 7, 255 - y * 9, (x + y) * 3); }
@@ -375,12 +378,13 @@ TEST_F(CastStreamTest, BuffersOfThePointerAloneMoveItAndKeepTheFrame) {
   TConsumer consumer(producer.Node());
   ASSERT_TRUE(consumer.stream.Start()) << consumer.stream.Error();
   ASSERT_TRUE(Deliver(producer, {true, Stripes, true, 1, {1, 1}}, [&] { return consumer.Shows(Stripes); }));
-  std::uint64_t frames = consumer.store.Published();
   for (int x = 2; x < 12; ++x)
     EXPECT_TRUE(Deliver(producer, {false, nullptr, true, 1, {x, 9}}, [&] {
       return consumer.PointerAt({100 + x, 59});
     }));
-  EXPECT_EQ(consumer.store.Published(), frames) << "a buffer without pixels became a frame";
+  // Every frame taken is one the producer sent as a frame (it may have sent
+  // one twice); a buffer of the pointer alone carries garbage pixels.
+  EXPECT_LE(consumer.store.Published(), producer.FramesSent()) << "a buffer without pixels became a frame";
   EXPECT_TRUE(consumer.Shows(Stripes));
   // Cursor id 0: the pointer is on no streamed monitor; then back.
   EXPECT_TRUE(Deliver(producer, {false, nullptr, true, 0, {0, 0}},
