@@ -24,7 +24,7 @@ packages=(build-essential cmake ninja-build pkg-config git
   fonts-liberation2 fontconfig
   xvfb xauth jwm xdotool xclip x11-utils x11-xserver-utils imagemagick python3
   dpkg-dev file binutils appstream desktop-file-utils librsvg2-bin man-db
-  libqt6dbus6 dbus-daemon weston xwayland qt6-wayland clang-format
+  libqt6dbus6 dbus-daemon weston xwayland qt6-wayland clang-format acl strace
   libpipewire-0.3-dev pipewire pipewire-bin wireplumber
   mutter xdg-desktop-portal xdg-desktop-portal-gnome dbus-x11 python3-gi python3-gi-cairo gir1.2-gtk-4.0
   gimp python3-tinycss2)

@@ -8,7 +8,6 @@
 #include "recent/infoform_u.h"
 #include "app/pickerform_u.h"
 #include "recent/recentform_u.h"
-#include "colour/zox_wrn_utilz.h"
 
 namespace {
 
