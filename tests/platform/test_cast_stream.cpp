@@ -27,6 +27,7 @@
 #include <string>
 #include <thread>
 
+#include "CastPixels.h"
 #include "platform/os/CastStream.h"
 
 extern char** environ;
@@ -134,21 +135,6 @@ spa_video_format SpaFormat(TCastFormat f) {
     case TCastFormat::ABGR: return SPA_VIDEO_FORMAT_ABGR;
   }
   return SPA_VIDEO_FORMAT_BGRx;
-}
-
-// Where each format keeps red, green and blue.
-void Put(std::uint8_t* p, TCastFormat f, ColorRef c) {
-  std::uint8_t r = std::uint8_t(GetRValue(c)), g = std::uint8_t(GetGValue(c)), b = std::uint8_t(GetBValue(c));
-  switch (f) {
-    case TCastFormat::BGRx:
-    case TCastFormat::BGRA: p[0] = b, p[1] = g, p[2] = r, p[3] = 0xFF; break;
-    case TCastFormat::RGBx:
-    case TCastFormat::RGBA: p[0] = r, p[1] = g, p[2] = b, p[3] = 0xFF; break;
-    case TCastFormat::xRGB:
-    case TCastFormat::ARGB: p[0] = 0xFF, p[1] = r, p[2] = g, p[3] = b; break;
-    case TCastFormat::xBGR:
-    case TCastFormat::ABGR: p[0] = 0xFF, p[1] = b, p[2] = g, p[3] = r; break;
-  }
 }
 
 // What the producer sends next.
@@ -276,7 +262,8 @@ class TProducer {
     if (shot.frame && d.data) {
       for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x)
-          Put(static_cast<std::uint8_t*>(d.data) + y * kStride + x * 4, self->format_, shot.colour(x, y));
+          PutCastPixel(static_cast<std::uint8_t*>(d.data) + y * kStride + x * 4, self->format_, shot.colour(x, y),
+                       0xFF);
       d.chunk->offset = 0;
       d.chunk->size = kStride * kHeight;
       d.chunk->stride = kStride;

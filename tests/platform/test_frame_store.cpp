@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "CastPixels.h"
 #include "platform/os/FrameStore.h"
 
 namespace {
@@ -21,21 +22,7 @@ struct TFrameBytes {
     bytes.assign(std::size_t(stride) * std::size_t(height), 0xEE);
     for (int y = 0; y < height; ++y)
       for (int x = 0; x < width; ++x) {
-        ColorRef c = colour(x, y);
-        std::uint8_t r = std::uint8_t(GetRValue(c)), g = std::uint8_t(GetGValue(c)), b = std::uint8_t(GetBValue(c));
-        std::uint8_t* p = &bytes[std::size_t(y * stride + x * 4)];
-        std::uint8_t px[4] = {};
-        switch (format) {
-          case TCastFormat::BGRx:
-          case TCastFormat::BGRA: px[0] = b, px[1] = g, px[2] = r, px[3] = 0x7F; break;
-          case TCastFormat::RGBx:
-          case TCastFormat::RGBA: px[0] = r, px[1] = g, px[2] = b, px[3] = 0x7F; break;
-          case TCastFormat::xRGB:
-          case TCastFormat::ARGB: px[0] = 0x7F, px[1] = r, px[2] = g, px[3] = b; break;
-          case TCastFormat::xBGR:
-          case TCastFormat::ABGR: px[0] = 0x7F, px[1] = b, px[2] = g, px[3] = r; break;
-        }
-        std::memcpy(p, px, 4);
+        PutCastPixel(&bytes[std::size_t(y * stride + x * 4)], format, colour(x, y));
       }
     frame = {bytes.data(), bytes.size(), width, height, stride, format};
   }
