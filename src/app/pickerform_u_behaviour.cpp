@@ -104,11 +104,21 @@ void Tpickerform::SetValueHints(bool show) {
 void Tpickerform::pickertTimer(TObject*) {
   if (!Active()) return;
   if (btopmag2->Visible() && !Application->Minimized() && WindowState() != wsMinimized) MagnifierStep();
+  // The step may have ended Live (a handler it ran): then the rest stays undone.
+  if (!Tracking) return;
   // The position, then one fresh screen read for the swatch and the four
   // texts, so they always describe the same pixel.
   const TPointerSample s = pickert->ReadPositionAndColor();
-  ShowColour(s.Colour);
-  lbPxl->SetCaption(std::to_string(s.Position.X) + " x " + std::to_string(s.Position.Y));
+  if (!s.OnScreen) {
+    ShowNoValue();  // the pointer is where no picture of the screen reaches
+    return;
+  }
+  ShowReading(s.Colour, &s.Position);
+}
+
+void Tpickerform::ShowReading(ColorRef colour, const TPoint* position) {
+  ShowColour(colour);
+  lbPxl->SetCaption(position ? std::to_string(position->X) + " x " + std::to_string(position->Y) : kNoValue);
 }
 
 void Tpickerform::ShowColour(ColorRef colour) {
@@ -122,22 +132,20 @@ void Tpickerform::ShowColour(ColorRef colour) {
 void Tpickerform::FollowActivation() {
   // The tick does nothing unless this window is active: no ticks then.
   pickert->SetStandby(!Active());
+  UpdateLive();
 }
 
 void Tpickerform::FormKeyDown(TObject*, unsigned short&, TShiftState) {
   if (Tracking) {
     if (PickThroughSession()) return;
-    lbpickhint->SetActive(false);
-    lbpickhint->SetVisible(false);
-    ColorRef colour = pickert->ReadScreenColor();
-    Tracking = false;
-    pickert->SetEnabled(false);
-    pgembok->SetVisible(true);
-    SetValueHints(true);
-    if (RecentForm) RecentForm->AddRecentPick(colour);
-    if (OnPick) OnPick(colour);
-    lbpickhint2->SetVisible(true);
-    lbpickhint2->SetActive(true);
+    const TPointerSample s = pickert->ReadPositionAndColor();
+    if (!s.OnScreen) {
+      // Nothing under the pointer can be read: no colour to pick.
+      lbpickhint->SetActive(false);
+      lbpickhint->SetActive(true);
+      return;
+    }
+    Freeze(s.Colour, TPickSource::Screen);
   } else {
     lbpickhint2->SetActive(false);
     lbpickhint2->SetVisible(false);
@@ -148,7 +156,28 @@ void Tpickerform::FormKeyDown(TObject*, unsigned short&, TShiftState) {
     lbpickhint->SetVisible(true);
     lbpickhint->SetActive(true);
     AfterRelease();
+    UpdateLive();
   }
+}
+
+void Tpickerform::Freeze(ColorRef colour, TPickSource source) {
+  lbpickhint->SetActive(false);
+  lbpickhint->SetVisible(false);
+  Tracking = false;
+  pickert->SetEnabled(false);
+  PickedByDesktop = source == TPickSource::Desktop;
+  PickPositionKnown = source == TPickSource::Screen;
+  // A screen pick keeps the reading the last tick showed; the desktop's
+  // colour is shown as a reading with no position.
+  if (source == TPickSource::Desktop) ShowReading(colour, nullptr);
+  pgembok->SetVisible(true);
+  SetValueHints(true);
+  if (!PickPositionKnown) lbPxl->SetShowHint(false);  // it offers no copy
+  if (RecentForm) RecentForm->AddRecentPick(colour);
+  if (OnPick) OnPick(colour);
+  lbpickhint2->SetVisible(true);
+  lbpickhint2->SetActive(true);
+  UpdateLive();
 }
 
 // ---------------------------------------------------------------- magnifier
@@ -200,7 +229,6 @@ void Tpickerform::MagnifierStep() {
       magnifierShown_.Remember(captured, ZoomDivisor);
     }
   }
-  Application->ProcessMessages();
 }
 
 // ---------------------------------------------------------------- chrome
