@@ -13,7 +13,10 @@
 // sampler stands by (no ticks at all) while it is not. The tick never runs
 // the event loop: a key press or an answer of the desktop comes between
 // two ticks, and a tick whose magnifier step ended Live leaves its reading
-// undone. Values are live while the window is active and Live; the screen
+// undone. With the magnifier shown, its area comes with the tick's one
+// reading of the pointer and the pixel (one round trip to the X server
+// while the pointer goes where it is expected). Values are live while the
+// window is active and Live; the screen
 // reader hears of it (SetLive), so the screen cast streams only then.
 //
 // Sizes: compact 222 x 124 (values only), full 222 x 255 (with magnifier).
