@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "raster/Types.h"
 
@@ -35,6 +36,21 @@ inline void CopyPixel24(std::uint8_t* to, const std::uint8_t* from) {
   to[0] = from[0];
   to[1] = from[1];
   to[2] = from[2];
+}
+
+// count pixels of a 24-bit row as 32-bit pixels (the same three bytes, then
+// fourth), as the X server takes them. All but the last move as one 4-byte
+// word each: the byte after a pixel is the next pixel's first, so it is
+// there to read, and the fourth byte is then set over it.
+inline void CopyRow24To32(std::uint8_t* to, const std::uint8_t* from, int count, std::uint8_t fourth) {
+  for (int i = 0; i + 1 < count; ++i, from += 3, to += 4) {
+    std::memcpy(to, from, 4);
+    to[3] = fourth;
+  }
+  if (count > 0) {
+    CopyPixel24(to, from);
+    to[3] = fourth;
+  }
 }
 
 // Byte for byte: against a key pixel made once with SetPixel24, cheaper in

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <vector>
 
 #include "raster/Pixel24.h"
 
@@ -30,6 +31,25 @@ TEST(Pixel24, BytesAreBlueGreenRedAndTheNeighboursStay) {
   EXPECT_EQ(GetPixel24(p), RGB(0x57 - 0x30, 0x36 - 0x20, 0x15 - 0x10));
   EXPECT_EQ(GetPixel24(row.data()), 0x123456u) << "the copy to the left";
   EXPECT_EQ(row[6], 0xEE);
+}
+
+// A row as the X server's 32-bit pixels: three bytes, then the fourth;
+// nothing read past the row's last pixel, nothing written past its words.
+TEST(Pixel24, ARowBecomesWordsOfItsThreeBytesAndTheFourth) {
+  for (int count : {0, 1, 2, 5}) {
+    SCOPED_TRACE(count);
+    std::vector<std::uint8_t> row(std::size_t(3 * count));  // exactly the row: a read past it would show under ASan
+    for (std::size_t i = 0; i < row.size(); ++i) row[i] = std::uint8_t(10 + i);
+    std::vector<std::uint8_t> words(std::size_t(4 * count) + 4, 0xEE);
+    CopyRow24To32(words.data(), row.data(), count, 0xFF);
+    for (int x = 0; x < count; ++x) {
+      EXPECT_EQ(words[std::size_t(4 * x)], 10 + 3 * x);
+      EXPECT_EQ(words[std::size_t(4 * x + 1)], 11 + 3 * x);
+      EXPECT_EQ(words[std::size_t(4 * x + 2)], 12 + 3 * x);
+      EXPECT_EQ(words[std::size_t(4 * x + 3)], 0xFF);
+    }
+    EXPECT_EQ(words[std::size_t(4 * count)], 0xEE);
+  }
 }
 
 }  // namespace

@@ -59,11 +59,8 @@ class TXcbPresenter : public TX11Presenter {
         pixels_.resize(rowBytes * std::size_t(rows));
         std::uint8_t* d = pixels_.data();
         for (int y = top; y < top + rows; ++y) {
-          const std::uint8_t* s = raster.ScanLine(y) + 3 * r.Left;
-          for (int x = 0; x < r.Width(); ++x, s += 3, d += 4) {
-            CopyPixel24(d, s);
-            d[3] = 0xFF;
-          }
+          CopyRow24To32(d, raster.ScanLine(y) + 3 * r.Left, r.Width(), 0xFF);
+          d += rowBytes;
         }
         xcb_put_image(conn_, XCB_IMAGE_FORMAT_Z_PIXMAP, window_, gc_, std::uint16_t(r.Width()), std::uint16_t(rows),
                       std::int16_t(r.Left), std::int16_t(top), 0, depth_, std::uint32_t(pixels_.size()),
