@@ -66,8 +66,10 @@ WINDOW_SECONDS = 10
 PLACE = (40, 40)  # logical top-left of every measured window
 
 
-def motion_script(seconds, pattern="sweep", scale=1):
-    return scenes.motion_script(seconds, pattern, scale)
+def motion_script(seconds):
+    """The sweep at its place of old (500..1100 across, from row 600), left of
+    which the other benchmarks' windows sit on their 1280 x 1024 screens."""
+    return scenes.motion_script(seconds, "sweep", origin=(500, 600))
 
 
 def threads(pid):
@@ -110,6 +112,11 @@ def thread_times(pid):
         except (FileNotFoundError, ProcessLookupError):
             pass  # ended in between
     return out
+
+
+def cpu_seconds(pid):
+    """Time on a CPU of every live thread of the process, in seconds."""
+    return sum(thread_times(pid).values())
 
 
 class Window:

@@ -83,9 +83,13 @@ def lissajous_points(seconds, scale=1, step_ms=10):
     return points
 
 
-def motion_script(seconds, pattern="sweep", scale=1, step_ms=10):
-    """One xdotool call that moves the pointer along the pattern for `seconds`."""
-    points = (lissajous_points if pattern == "lissajous" else sweep_points)(seconds, scale, step_ms)
+def motion_script(seconds, pattern="sweep", scale=1, step_ms=10, origin=None):
+    """One xdotool call that moves the pointer along the pattern for `seconds`
+    (the sweep from origin, when given, instead of its place at that scale)."""
+    if pattern == "lissajous":
+        points = lissajous_points(seconds, scale, step_ms)
+    else:
+        points = sweep_points(seconds, scale, step_ms, origin)
     cmds = []
     for x, y in points:
         cmds += ["mousemove", str(x), str(y), "sleep", f"{step_ms / 1000:.3f}"]
