@@ -114,7 +114,7 @@ TEST(GlyphMasks, WhereQtBlitsGlyphsTextsAreItsOwnDrawing) {
       composed += d.composed;
       ++drawn;
     }
-  EXPECT_GT(composed, drawn * 3 / 4) << "most texts come from the kept glyphs, not from Qt";
+  EXPECT_GT(composed, drawn * 5 / 6) << "most texts come from the kept glyphs, not from Qt";
 }
 
 TEST(GlyphMasks, WhereQtFillsOutlinesEachGlyphIsItsDrawingAtThatPlace) {
@@ -135,18 +135,19 @@ TEST(GlyphMasks, WhereQtFillsOutlinesEachGlyphIsItsDrawingAtThatPlace) {
       composed += d.composed;
       ++drawn;
     }
-    // Italic glyphs lean into their neighbours' boxes: those texts go to Qt.
-    if (!(font.Style & fsItalic)) {
-      EXPECT_GT(composed, drawn * 2 / 3) << font.PixelHeight() << " px";
-    }
+    EXPECT_GT(composed, drawn * 5 / 6) << font.PixelHeight() << " px, style " << font.Style;
   }
 }
 
-TEST(GlyphMasks, TouchingGlyphsInkAlreadyThereAndTheClipStayQts) {
-  // "#A": the strokes of the two meet; Qt draws it.
-  TDrawn d = DrawBoth(WhiteFont(40), 0, 0, "#A0B1C9");
-  EXPECT_FALSE(d.composed);
-  EXPECT_EQ(d.differing, 0);
+TEST(GlyphMasks, TouchingGlyphsGoTogetherAndInkAlreadyThereStaysQts) {
+  // "#A": the strokes of the two meet; they are drawn together, as Qt draws
+  // them in the text, blitted and filled.
+  for (int pixels : {40, 80}) {
+    const TDrawn d = DrawBoth(WhiteFont(pixels), 0, 0, "#A0B1C9");
+    EXPECT_TRUE(d.composed) << pixels;
+    EXPECT_EQ(d.differing, 0) << pixels;
+  }
+  TDrawn d;
   // Coverage under the ink of "8": Qt's blend over it.
   d = DrawBoth(WhiteFont(40), 2, 1, "888", nullptr, 12);
   EXPECT_FALSE(d.composed);

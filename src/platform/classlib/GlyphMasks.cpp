@@ -6,6 +6,7 @@
 #include <QRawFont>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -30,46 +31,70 @@ int CachedGlyphLimit() {
   return limit;
 }
 
-// A glyph's ink drawn alone: the box of its non-zero coverage. Blitted
-// glyphs: offset from the whole pixel of the pen position; filled ones:
-// raster pixels.
+// The ink of a drawing: the box of its non-zero coverage. Blitted: offset
+// from the whole pixel of the first pen; filled: raster pixels.
 struct TInk {
   int left = 0, top = 0, w = 0, h = 0;
   std::vector<std::uint8_t> coverage;  // h rows of w bytes
 };
 
-// Where a glyph is drawn. Blitted: the fractions of its pen position (Qt
-// draws the same bytes at every whole pixel). Filled: the text's origin and
-// the pen position from it, as they are, for a path filled elsewhere rounds
-// its curves' control points differently in the last bits.
+// Glyphs whose inks meet are drawn together, as Qt draws them in the text;
+// more than this many in one such group and the text goes to Qt.
+constexpr int kMostTogether = 4;
+
+// A glyph and its pen, in 1/64 pixel.
+struct TGlyphPen {
+  quint32 glyph = 0;
+  std::int64_t x = 0, y = 0;
+  bool operator==(const TGlyphPen&) const = default;
+};
+
+// What a drawing is of: one glyph, or the glyphs of a group, in the order
+// the text draws them. Blitted: the pens less the first one's whole pixels
+// (Qt draws the same bytes at every whole pixel, so its fractions decide).
+// Filled: the pens and the text's origin as they are, for a path filled
+// elsewhere rounds its curves' control points differently in the last bits.
 struct TKey {
-  unsigned font;
-  quint32 glyph;
-  bool filled;
-  std::int64_t x, y, originX, originY;
-  bool operator==(const TKey&) const = default;
+  unsigned font = 0;
+  bool filled = false;
+  std::int64_t originX = 0, originY = 0;
+  int count = 0;
+  std::array<TGlyphPen, kMostTogether> pens{};
+  bool operator==(const TKey& o) const {
+    return font == o.font && filled == o.filled && originX == o.originX && originY == o.originY && count == o.count &&
+           std::equal(pens.begin(), pens.begin() + count, o.pens.begin());
+  }
 };
 
 struct TKeyHash {
   std::size_t operator()(const TKey& k) const {
     std::uint64_t h = 1469598103934665603ull;
-    for (std::uint64_t v : {std::uint64_t(k.font), std::uint64_t(k.glyph), std::uint64_t(k.filled), std::uint64_t(k.x),
-                            std::uint64_t(k.y), std::uint64_t(k.originX), std::uint64_t(k.originY)}) {
+    auto mix = [&h](std::uint64_t v) {
       h ^= v;
       h *= 1099511628211ull;
+    };
+    mix(k.font);
+    mix(k.filled);
+    mix(std::uint64_t(k.originX));
+    mix(std::uint64_t(k.originY));
+    for (int i = 0; i < k.count; ++i) {
+      mix(k.pens[std::size_t(i)].glyph);
+      mix(std::uint64_t(k.pens[std::size_t(i)].x));
+      mix(std::uint64_t(k.pens[std::size_t(i)].y));
     }
     return std::size_t(h);
   }
 };
 
 struct TEntry {
-  std::unique_ptr<TInk> ink;  // nullptr: this glyph is never composed there (its ink ran off its raster)
+  std::unique_ptr<TInk> ink;  // nullptr: never composed (its ink ran off the raster it was drawn on)
   std::uint64_t used = 0;
 };
 
 // The non-zero box of image as ink, offset by (ox, oy); nullptr when it
-// touches the image's edge (some of it may be cut off).
-std::unique_ptr<TInk> InkOf(const QImage& image, int ox, int oy) {
+// touches the image's edge (some of it may be cut off), or only its right
+// or bottom edge when the image's top-left corner is the raster's own.
+std::unique_ptr<TInk> InkOf(const QImage& image, int ox, int oy, bool rasterCorner = false) {
   const int w = image.width(), h = image.height();
   int x0 = w, y0 = h, x1 = -1, y1 = -1;
   for (int y = 0; y < h; ++y) {
@@ -82,7 +107,7 @@ std::unique_ptr<TInk> InkOf(const QImage& image, int ox, int oy) {
   }
   auto ink = std::make_unique<TInk>();
   if (x1 < 0) return ink;  // no ink: a space
-  if (x0 == 0 || y0 == 0 || x1 == w - 1 || y1 == h - 1) return nullptr;
+  if ((!rasterCorner && (x0 == 0 || y0 == 0)) || x1 == w - 1 || y1 == h - 1) return nullptr;
   ink->left = x0 + ox, ink->top = y0 + oy;
   ink->w = x1 - x0 + 1, ink->h = y1 - y0 + 1;
   ink->coverage.resize(std::size_t(ink->w) * ink->h);
@@ -91,47 +116,63 @@ std::unique_ptr<TInk> InkOf(const QImage& image, int ox, int oy) {
   return ink;
 }
 
-// Qt draws the glyph alone, white on black, as TCanvas::TextOut would: the
-// painter moved to origin, the glyph at pen (in 1/64 pixel).
-void DrawGlyph(QImage& image, const QRawFont& font, quint32 glyph, QPoint origin, QPointF pen) {
+// Qt draws the glyphs, white on black, as TCanvas::TextOut would: the
+// painter moved to origin, each glyph at its pen (pixels).
+void DrawGlyphs(QImage& image, const QRawFont& font, const TKey& key, QPoint origin, QPointF shift) {
   image.fill(0);
   QPainter p(&image);
   p.setPen(Qt::white);
   p.translate(origin);
+  QList<quint32> glyphs;
+  QList<QPointF> pens;
+  for (int i = 0; i < key.count; ++i) {
+    const TGlyphPen& pen = key.pens[std::size_t(i)];
+    glyphs.push_back(pen.glyph);
+    pens.push_back(shift + QPointF(pen.x / double(kFractions), pen.y / double(kFractions)));
+  }
   QGlyphRun run;
   run.setRawFont(font);
-  run.setGlyphIndexes({glyph});
-  run.setPositions({pen});
+  run.setGlyphIndexes(glyphs);
+  run.setPositions(pens);
   p.drawGlyphRun(QPointF(0, 0), run);
 }
 
-// A blitted glyph at a fraction: drawn anywhere with room around its box.
-std::unique_ptr<TInk> DrawBlitted(const QRawFont& font, quint32 glyph, int across, int down) {
-  const QRectF box = font.boundingRect(glyph);
+// The box the key's glyphs' outlines take from the first pen's whole pixel.
+QRectF OutlineBox(const QRawFont& font, const TKey& key) {
+  QRectF box;
+  for (int i = 0; i < key.count; ++i) {
+    const TGlyphPen& pen = key.pens[std::size_t(i)];
+    box |= font.boundingRect(pen.glyph).translated(pen.x / double(kFractions), pen.y / double(kFractions));
+  }
+  return box;
+}
+
+// Blitted: drawn anywhere with room around the outlines.
+std::unique_ptr<TInk> DrawBlitted(const QRawFont& font, const TKey& key) {
+  const QRectF box = OutlineBox(font, key);
   int margin = 4 + int(font.pixelSize()) / 8;
   for (int attempt = 0; attempt < 3; ++attempt, margin *= 2) {
     const int left = int(std::floor(box.left())), top = int(std::floor(box.top()));
     const int ox = margin - left, oy = margin - top;
     QImage image(int(std::ceil(box.right())) - left + 2 * margin + 1,
                  int(std::ceil(box.bottom())) - top + 2 * margin + 1, QImage::Format_Alpha8);
-    DrawGlyph(image, font, glyph, {0, 0}, {ox + across / double(kFractions), oy + down / double(kFractions)});
+    DrawGlyphs(image, font, key, {0, 0}, QPointF(ox, oy));
     if (std::unique_ptr<TInk> ink = InkOf(image, -ox, -oy)) return ink;
   }
   return nullptr;
 }
 
-// A filled glyph: drawn where the text puts it, on a raster reaching from
-// the raster's top-left corner to past its box.
-std::unique_ptr<TInk> DrawFilled(const QRawFont& font, quint32 glyph, QPoint origin, std::int64_t x64,
-                                 std::int64_t y64) {
-  const QRectF box = font.boundingRect(glyph);
-  const QPointF pen(x64 / double(kFractions), y64 / double(kFractions));
+// Filled: drawn where the text puts them, on a raster reaching from the
+// raster's top-left corner to past their outlines.
+std::unique_ptr<TInk> DrawFilled(const QRawFont& font, const TKey& key) {
+  const QRectF box = OutlineBox(font, key);
   const int margin = 4 + int(font.pixelSize()) / 8;
-  const double right = origin.x() + pen.x() + box.right(), bottom = origin.y() + pen.y() + box.bottom();
+  const double right = double(key.originX) + box.right(), bottom = double(key.originY) + box.bottom();
   if (right < 0 || bottom < 0 || right > 1 << 14 || bottom > 1 << 14) return nullptr;
   QImage image(int(std::ceil(right)) + margin, int(std::ceil(bottom)) + margin, QImage::Format_Alpha8);
-  DrawGlyph(image, font, glyph, origin, pen);
-  return InkOf(image, 0, 0);  // also nullptr when the ink reaches the raster's top or left edge
+  DrawGlyphs(image, font, key, QPoint(int(key.originX), int(key.originY)), QPointF(0, 0));
+  // Ink cut at the raster's top or left edge is cut there in the text too.
+  return InkOf(image, 0, 0, true);
 }
 
 class TGlyphStore {
@@ -139,16 +180,14 @@ class TGlyphStore {
   // A new text begins: what it finds is not dropped before it ends.
   void Begin() { ++clock_; }
 
-  // The ink of the glyph there, drawn now when new; nullptr when it
+  // The ink of the key's glyphs, drawn now when new; nullptr when it
   // cannot be composed.
   const TInk* Find(const TResolvedFont& font, const TKey& key) {
     auto [it, added] = entries_.try_emplace(key);
     TEntry& e = it->second;
     e.used = clock_;
     if (added) {
-      const QRawFont& raw = font.GlyphFont();
-      e.ink = key.filled ? DrawFilled(raw, key.glyph, QPoint(int(key.originX), int(key.originY)), key.x, key.y)
-                         : DrawBlitted(raw, key.glyph, int(key.x), int(key.y));
+      e.ink = key.filled ? DrawFilled(font.GlyphFont(), key) : DrawBlitted(font.GlyphFont(), key);
       bytes_ += Bytes(e);
     }
     return e.ink.get();
@@ -218,6 +257,33 @@ class TTrimAtEnd {
   ~TTrimAtEnd() { Store().Trim(); }
 };
 
+// The key of glyphs pens[first..], count of them, drawn from (x, y), and
+// where its ink's box is measured from (raster pixels).
+TKey KeyOf(const TResolvedFont& font, bool filled, int x, int y, const TGlyphPen* pens, int count, TPoint& from) {
+  TKey k;
+  k.font = font.id;
+  k.filled = filled;
+  k.count = count;
+  if (filled) {
+    k.originX = x, k.originY = y;
+    std::copy(pens, pens + count, k.pens.begin());
+    from = {0, 0};
+    return k;
+  }
+  int left, across, top, down;
+  SplitFraction(std::int64_t(x) * kFractions + pens[0].x, left, across);
+  SplitFraction(std::int64_t(y) * kFractions + pens[0].y, top, down);
+  for (int i = 0; i < count; ++i)
+    k.pens[std::size_t(i)] = {pens[i].glyph, pens[i].x - pens[0].x + across, pens[i].y - pens[0].y + down};
+  from = {left, top};
+  return k;
+}
+
+int Root(std::vector<int>& group, int i) {
+  while (group[std::size_t(i)] != i) i = group[std::size_t(i)] = group[std::size_t(group[std::size_t(i)])];
+  return i;
+}
+
 }  // namespace
 
 bool DrawWhiteText(TRaster8View raster, const TRect& clip, int x, int y, const TResolvedFont& font,
@@ -228,24 +294,57 @@ bool DrawWhiteText(TRaster8View raster, const TRect& clip, int x, int y, const T
   TGlyphStore& store = Store();
   store.Begin();
   TTrimAtEnd trim;
-  static std::vector<TPlacedInk> placed;  // the UI thread only; kept to spare the allocation
-  placed.clear();
   const int pixels = font.font.pixelSize();
   const bool filled =
       pixels <= 0 || std::int64_t(pixels) * pixels > std::int64_t(CachedGlyphLimit()) * CachedGlyphLimit();
-  for (const TPlacedGlyph& g : *glyphs) {
-    if (filled) {
-      const TInk* ink = store.Find(font, {font.id, g.index, true, g.x64, g.y64, x, y});
-      if (!ink) return false;
-      if (ink->w > 0) placed.push_back({ink, Bounds(ink->left, ink->top, ink->w, ink->h)});
+  // The UI thread only; kept to spare the allocations.
+  static std::vector<TGlyphPen> pens;
+  static std::vector<TPlacedInk> alone, placed;
+  static std::vector<int> group;
+  pens.clear();
+  alone.clear();
+  placed.clear();
+  for (const TPlacedGlyph& g : *glyphs) pens.push_back({g.index, g.x64, g.y64});
+  // Each glyph alone first: where its ink lies.
+  for (std::size_t i = 0; i < pens.size(); ++i) {
+    TPoint from;
+    const TInk* ink = store.Find(font, KeyOf(font, filled, x, y, &pens[i], 1, from));
+    if (!ink) return false;
+    alone.push_back({ink, Bounds(from.X + ink->left, from.Y + ink->top, ink->w, ink->h)});
+  }
+  // Glyphs whose inks meet go together, drawn as the text draws them.
+  group.resize(pens.size());
+  for (std::size_t i = 0; i < pens.size(); ++i) group[i] = int(i);
+  bool together = false;
+  for (std::size_t i = 0; i < pens.size(); ++i)
+    for (std::size_t j = i + 1; j < pens.size(); ++j)
+      if (alone[i].ink->w > 0 && alone[j].ink->w > 0 && Meet(alone[i].box, alone[j].box)) {
+        group[std::size_t(Root(group, int(j)))] = Root(group, int(i));
+        together = true;
+      }
+  for (std::size_t i = 0; i < pens.size(); ++i) {
+    if (alone[i].ink->w == 0) continue;
+    if (!together) {
+      placed.push_back(alone[i]);
       continue;
     }
-    int left, across, top, down;
-    SplitFraction(std::int64_t(x) * kFractions + g.x64, left, across);
-    SplitFraction(std::int64_t(y) * kFractions + g.y64, top, down);
-    const TInk* ink = store.Find(font, {font.id, g.index, false, across, down, 0, 0});
+    const int root = Root(group, int(i));
+    if (root != int(i)) continue;  // drawn with the group's first glyph
+    TGlyphPen members[kMostTogether];
+    int count = 0;
+    for (std::size_t j = i; j < pens.size(); ++j)
+      if (Root(group, int(j)) == root) {
+        if (count == kMostTogether) return false;
+        members[count++] = pens[j];
+      }
+    if (count == 1) {
+      placed.push_back(alone[i]);
+      continue;
+    }
+    TPoint from;
+    const TInk* ink = store.Find(font, KeyOf(font, filled, x, y, members, count, from));
     if (!ink) return false;
-    if (ink->w > 0) placed.push_back({ink, Bounds(left + ink->left, top + ink->top, ink->w, ink->h)});
+    placed.push_back({ink, Bounds(from.X + ink->left, from.Y + ink->top, ink->w, ink->h)});
   }
   for (std::size_t i = 0; i < placed.size(); ++i)
     for (std::size_t j = i + 1; j < placed.size(); ++j)

@@ -29,11 +29,13 @@
 // Exactness. Qt draws a text's glyphs one over the other (blitted) or
 // fills their outlines as one path (filled); either way a pixel that only
 // one glyph inks gets exactly that glyph's own coverage on a black raster.
-// So DrawWhiteText writes a text only when no two glyphs' ink boxes meet
-// and the raster is 0 under all of the ink; otherwise (a "#A" whose strokes
-// touch, coverage already there, a glyph of a fallback font, an underline,
-// a control character) it draws nothing and returns false, and the caller
-// draws through Qt as before. The result is byte for byte Qt's
+// Glyphs whose ink boxes meet ("#A", italics) are drawn together, as the
+// text draws them, and kept as one drawing (up to four at a time). So
+// DrawWhiteText writes a text when no two drawings' ink boxes meet and the
+// raster is 0 under all of the ink; otherwise (a longer chain of touching
+// glyphs, coverage already there, a glyph of a fallback font, an
+// underline, a control character) it draws nothing and returns false, and
+// the caller draws through Qt as before. The result is byte for byte Qt's
 // (tests/platform/test_glyph_masks.cpp compares them, filled ones in one
 // state of the face).
 //
