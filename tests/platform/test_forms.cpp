@@ -341,6 +341,29 @@ TEST(Forms, AContainerWhoseChildrenHideTheAreaHidesItToo) {
   }
 }
 
+// What lies outside a control's parents never shows: a picture larger than
+// its panel repaints the panel's part of it only.
+TEST(Forms, AControlLargerThanItsParentRepaintsOnlyWhatTheParentShows) {
+  TCountingForm f(nullptr);
+  f.SetBounds(0, 0, 60, 50);
+  auto* panel = new TCountingBox(&f);
+  panel->SetParent(&f);
+  panel->SetBounds(10, 10, 30, 20);
+  auto* inner = new TCountingBox(&f);
+  inner->SetParent(panel);
+  inner->SetBounds(2, 2, 26, 16);
+  auto* picture = new TCountingDot(&f);
+  picture->SetParent(inner);
+  picture->SetBounds(-5, -8, 40, 40);  // beyond both panels on every side
+  f.AfterConstruction();
+  f.Raster();
+  f.PaintPending();
+  picture->Invalidate();
+  const std::vector<TRect> painted = f.PaintPending();
+  ASSERT_EQ(painted.size(), 1u);
+  EXPECT_EQ(painted[0], Bounds(12, 12, 26, 16)) << "the inner panel's area in the form";
+}
+
 TEST(Forms, MouseGoesToTheTopmostControlWithEnterLeaveAndClick) {
   TTestForm f(nullptr);
   f.AfterConstruction();

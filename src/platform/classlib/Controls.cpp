@@ -120,8 +120,14 @@ void TControl::InvalidateRect(const TRect& r) {
     return;
   }
   if (!visible_) return;
-  TPoint o = ClientToForm({0, 0});
-  form->InvalidateFormRect(r.Intersect(ClientRect()).Offset(o.X, o.Y));
+  // Only what the parents show can change on screen: a picture larger than
+  // its panel (the magnifier's) repaints the panel's part of it alone.
+  TRect area = r.Intersect(ClientRect());
+  for (const TControl* c = this; c->parent_ && !area.IsEmpty(); c = c->parent_) {
+    area = area.Offset(c->left_, c->top_).Intersect(c->parent_->ClientRect());  // the parent's coordinates
+    if (c->parent_ == form) break;
+  }
+  if (!area.IsEmpty()) form->InvalidateFormRect(area);
 }
 
 void TControl::Invalidate() {
