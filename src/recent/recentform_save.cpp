@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "recent/FileNameText.h"
-#include "recent/SafeFileWriter.h"
+#include "platform/os/SafeFileWriter.h"
 #include "recent/exportdesc_u.h"
 #include "recent/recentform_u.h"
 #include "recent/zoxqcs2_utilz.h"

@@ -32,7 +32,7 @@
 // modally; its Save starts GaeQCS2, GaeHTM or GaeTXT. Each writer hides the
 // dialog, runs SavDlg, and writes only when a name is chosen, through
 // WriteFileSafely (a failed write keeps the earlier file). Writers raise
-// EInOutError (SafeFileWriter.h), its text naming the file in 8-bit text
+// EInOutError (platform/os/SafeFileWriter.h), its text naming the file in 8-bit text
 // (Cannot write "<name>": <reason>); the dialog hands it to the application's
 // exception box.
 //

@@ -1,7 +1,7 @@
 // Replace or in place (see SafeFileWriter.h). Every step works on the
 // target's folder through one descriptor, so a folder renamed meanwhile
 // cannot send half a save elsewhere.
-#include "recent/SafeFileWriter.h"
+#include "platform/os/SafeFileWriter.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -33,7 +33,7 @@
 #include <unistd.h>
 
 #include "TempFolder.h"
-#include "recent/SafeFileWriter.h"
+#include "platform/os/SafeFileWriter.h"
 
 namespace fs = std::filesystem;
 
