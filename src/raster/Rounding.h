@@ -29,3 +29,11 @@ constexpr int DivideHalfEven(int n, int d) {
   if (twiceRest > d || (twiceRest == d && q % 2 != 0)) ++q;
   return q;
 }
+
+// The same for n >= 0 and 0 < d <= 2^61.
+constexpr long long DivideHalfEven(long long n, long long d) {
+  long long q = n / d;
+  const long long twiceRest = 2 * (n % d);
+  if (twiceRest > d || (twiceRest == d && q % 2 != 0)) ++q;
+  return q;
+}
