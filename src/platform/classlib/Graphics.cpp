@@ -557,6 +557,21 @@ void TCanvas::Draw(int x, int y, const TBitmap& source) {
     }
 }
 
+void TCanvas::DrawMasked(int x, int y, const TBitmap& image, const TBitmap& mask) {
+  if (image.Empty() || mask.DeviceWidth() != image.DeviceWidth() || mask.DeviceHeight() != image.DeviceHeight()) return;
+  const int s = Scale(), bs = image.Scale();
+  const TPoint at{origin_.X + x, origin_.Y + y};
+  const TRect dest = Scaled(Bounds(at.X, at.Y, image.Width(), image.Height()).Intersect(clip_), s);
+  for (int ry = dest.Top; ry < dest.Bottom; ++ry) {
+    const int sy = (ry - at.Y * s) * bs / s;
+    const std::uint8_t* m = mask.ScanLine(sy);
+    for (int rx = dest.Left; rx < dest.Right; ++rx) {
+      const int sx = (rx - at.X * s) * bs / s;
+      if (m[sx] == 0) PutDevicePixel(rx, ry, image.PixelColor(sx, sy), pmCopy);
+    }
+  }
+}
+
 void TCanvas::StretchDraw(const TRect& destRect, const TBitmap& source) {
   if (source.Empty() || destRect.IsEmpty()) return;
   const int s = Scale();

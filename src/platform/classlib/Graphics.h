@@ -229,6 +229,10 @@ class TCanvas {
   void SetPixel(int x, int y, TColor c);
 
   void Draw(int x, int y, const TBitmap& bitmap);
+  // Draws image where mask (8-bit, the image's size and scale) is 0 and
+  // keeps the canvas where it is 255, the image's top-left at (x, y); the
+  // two are taken at the canvas's scale, raster pixel for raster pixel.
+  void DrawMasked(int x, int y, const TBitmap& image, const TBitmap& mask);
   void StretchDraw(const TRect& dest, const TBitmap& bitmap);  // nearest neighbour
   void CopyRect(const TRect& dest, const TCanvas& source, const TRect& src);
 
