@@ -214,6 +214,9 @@ class TZoAATGraphicControl : public TGraphicControl {
   virtual void InitView() { RequestUpdate(); }
   // Rebuilds what the control keeps and schedules a repaint.
   virtual void UpdateView() { Invalidate(); }
+  // The control is painted at another device scale than its images were
+  // made at (ViewScale() is the new one): rebuilds every image it keeps.
+  virtual void ScaleChanged() { UpdateView(); }
   // The control's own mouse handling, after OnMouseEnter / OnMouseLeave.
   virtual void MouseEntered() {}
   virtual void MouseLeft() {}
@@ -651,6 +654,7 @@ class TZoAATFadeText : public TZoAATCustomText {
   bool PaintsOpaque() const override;
   void InitView() override;
   void UpdateView() override;
+  void ScaleChanged() override;
 
  private:
   friend class TFadeTextParam;

@@ -40,6 +40,15 @@ void TZoAATGraphicControl::CrossFade(TBitmap& target, const TBitmap& from, int l
   const int w = std::min(from.Width(), to.Width());
   const int h = std::min(from.Height(), to.Height());
   // Both images are made at one scale (the control's); so is the target.
+  // One made before a change of scale is taken to the other's first.
+  if (from.Scale() != to.Scale()) {
+    TBitmap same;
+    same.SetScale(to.Scale());
+    same.SetSize(from.Width(), from.Height());
+    same.Canvas().Draw(0, 0, from);
+    CrossFade(target, same, level, to);
+    return;
+  }
   const int s = from.Scale();
   target.SetPixelFormat(pf24bit);
   target.SetScale(s);
@@ -226,7 +235,7 @@ void TZoAATGraphicControl::Paint(TCanvas& canvas) {
   if (canvas.Scale() != viewScale_) {
     // The images are remade at the scale they are now shown at.
     viewScale_ = canvas.Scale();
-    if (initialised_ && !painting_) UpdateView();
+    if (initialised_ && !painting_) ScaleChanged();
   }
   if (!initialised_) {
     initialised_ = true;

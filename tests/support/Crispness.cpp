@@ -28,15 +28,16 @@ TCrispness MeasureCrispness(const TRaster24View& raster, TRect area) {
       bool detail = false;
       for (int i = 0; i < 4 && !detail; ++i)
         for (int j = i + 1; j < 4 && !detail; ++j) detail = Differ(p[i], p[j]);
-      bool ink = detail;
-      // Across each edge: the two pixels of the block there and their neighbours.
-      for (int k = 0; k < 2 && !ink; ++k) {
-        if (inside(bx - 1, by + k)) ink = Differ(px(bx, by + k), px(bx - 1, by + k));
-        if (!ink && inside(bx + 2, by + k)) ink = Differ(px(bx + 1, by + k), px(bx + 2, by + k));
-        if (!ink && inside(bx + k, by - 1)) ink = Differ(px(bx + k, by), px(bx + k, by - 1));
-        if (!ink && inside(bx + k, by + 2)) ink = Differ(px(bx + k, by + 1), px(bx + k, by + 2));
-      }
-      if (ink) ++out.inked;
+      // The neighbourhood: rows and columns bx - 1 .. bx + 2, by - 1 .. by + 2.
+      const int x0 = std::max(bx - 1, area.Left), x1 = std::min(bx + 2, area.Right - 1);
+      const int y0 = std::max(by - 1, area.Top), y1 = std::min(by + 2, area.Bottom - 1);
+      bool alongRows = false, alongColumns = false;
+      for (int y = y0; y <= y1 && !alongRows; ++y)
+        for (int x = x0 + 1; x <= x1 && !alongRows; ++x) alongRows = Differ(px(x0, y), px(x, y));
+      for (int x = x0; x <= x1 && !alongColumns; ++x)
+        for (int y = y0 + 1; y <= y1 && !alongColumns; ++y) alongColumns = Differ(px(x, y0), px(x, y));
+      if (!alongRows || !alongColumns) continue;
+      ++out.inked;
       if (detail) ++out.detailed;
     }
   return out;

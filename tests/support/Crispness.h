@@ -6,17 +6,20 @@
 // coordinates (at scale 2 each block is one logical pixel); a last odd row
 // or column is left out. Two pixels *differ* when one of their channels
 // differs by more than kCrispTolerance, so the one-level steps of a smooth
-// gradient or of rounding count as equal.
-// - A block holds *finer detail* when two of its four pixels differ.
-// - A block holds *ink* when it holds finer detail, or when one of its
-//   pixels differs from the pixel beside it across one of the block's four
-//   edges (the neighbouring block's pixel in the same row or column): the
-//   block lies on an edge of something drawn. A block inside a flat or
-//   smoothly shaded area holds no ink.
+// gradient or of rounding count as equal. A block's *neighbourhood* is the
+// 4 x 4 pixels of the block and the ring of pixels around it (less where the
+// picture or the area ends).
+// - A block holds *ink* when its neighbourhood varies along both axes: some
+//   row of it holds two pixels that differ, and so does some column. The
+//   block then lies on a curve, a slant, a corner or a glyph. A block in a
+//   flat or smoothly shaded area, or along a straight level or plumb edge,
+//   holds none: such an edge on the logical grid looks the same drawn at
+//   scale 1 and doubled as drawn at the device pixels, so it tells nothing.
+// - A block holds *finer detail* when it holds ink and two of its own four
+//   pixels differ: something drawn passes through the logical pixel.
 // Crispness is the number of blocks with finer detail over the number of
-// blocks with ink (0 when none has ink). Axis-aligned edges on the logical
-// grid are ink without finer detail at any scale, so a window of frames and
-// panels scores lower than one of text and round shapes.
+// blocks with ink (0 when none has ink). A drawing made at scale 1 and
+// doubled has no block with finer detail, so it scores 0.
 //
 // Pixels: a 24-bit raster view (blue, green, red bytes, rows from the top).
 // No Qt; the tool crispness_tool measures PNG files with it.

@@ -40,7 +40,7 @@ TEST(Crispness, TheSameShapeDrawnAtItsDevicePixelsHoldsFinerDetail) {
   TRgb crisp = Disc(20, 10, 10, 7, 2);
   const TCrispness c = MeasureCrispness(crisp.View());
   EXPECT_GT(c.detailed, 0);
-  EXPECT_GT(c.Share(), 0.2);  // an aliased disc: its edges cut about a quarter of the blocks on them
+  EXPECT_GT(c.Share(), 0.15);  // aliased: only where its outline steps through a block
   EXPECT_LE(c.detailed, c.inked);
 }
 
@@ -54,7 +54,7 @@ TEST(Crispness, FlatAreasAndSmoothShadingHoldNoInk) {
   EXPECT_EQ(MeasureCrispness(gradient.View()).inked, 0);
 }
 
-TEST(Crispness, AxisAlignedEdgesOnTheLogicalGridAreInkWithoutDetail) {
+TEST(Crispness, StraightEdgesHoldNoInkAndCornersOnTheGridNoDetail) {
   // A 3 x 2 logical rectangle at 2, 2 drawn at scale 2, and the same one
   // moved by one device pixel, whose edges then cut blocks in half.
   TRgb aligned(16, 16, kWhite), shifted(16, 16, kWhite);
@@ -63,11 +63,16 @@ TEST(Crispness, AxisAlignedEdgesOnTheLogicalGridAreInkWithoutDetail) {
       aligned.SetPixelColor(x, y, kInk);
       shifted.SetPixelColor(x + 1, y + 1, kInk);
     }
+  // Only the blocks at the four corners see both axes change.
   const TCrispness a = MeasureCrispness(aligned.View());
-  EXPECT_GT(a.inked, 0);
+  EXPECT_EQ(a.inked, 16);  // a 2 x 2 of blocks around each corner
   EXPECT_EQ(a.detailed, 0);
   const TCrispness s = MeasureCrispness(shifted.View());
   EXPECT_GT(s.detailed, 0);
+  // A long level line: no ink along its length.
+  TRgb line(40, 8, kWhite);
+  for (int x = 0; x < 40; ++x) line.SetPixelColor(x, 4, kInk), line.SetPixelColor(x, 5, kInk);
+  EXPECT_EQ(MeasureCrispness(line.View()).inked, 0);
 }
 
 TEST(Crispness, AnAreaIsMeasuredAloneFromAnEvenCorner) {

@@ -60,8 +60,11 @@ std::string Enlarged(const std::vector<std::string>& rows, int scale) {
 // ---------------------------------------------------------------- frames
 
 // Every line of a frame is one logical pixel wide: at scale 2 the rounded
-// frame's rule (its corners keep the parent's colour) holds for 2 x 2 blocks.
-TEST(FrameAtScale, TheRoundedFrameIsItsOneLogicalPixelRuleInBlocks) {
+// frame's sides are 2 x 2 blocks, and each corner's step (the inner corner
+// pixel between one side's end and the next side's start) is the slanted
+// line between them: the band a 2 x 2 square sweeps from the side's last
+// block to the corner block, one raster pixel a step.
+TEST(FrameAtScale, TheRoundedFrameIsItsOneLogicalPixelRuleWithItsCornersAtRasterPixels) {
   THost host(nullptr);
   host.SetBounds(0, 0, 8, 7);
   host.SetColor(kParent);
@@ -73,18 +76,30 @@ TEST(FrameAtScale, TheRoundedFrameIsItsOneLogicalPixelRuleInBlocks) {
   panel.SetFlatColor(0x00C5C5C5);
   panel.SetBorderOuter(fsFlatRounded);
   const TLegend legend{{'p', kParent}, {'c', kFill}, {'e', kFrame}};
-  // clang-format off
-  const std::vector<std::string> rule = {"ppeeeepp",
-                                         "peccccep",
-                                         "ecccccce",
-                                         "ecccccce",
-                                         "ecccccce",
-                                         "peccccep",
-                                         "ppeeeepp"};
-  // clang-format on
   TBitmap two;
   PaintAtScale(host, 2, two);
-  EXPECT_EQ(ArtOf(TRasterPixels{two}, legend), Enlarged(rule, 2));
+  // clang-format off
+  EXPECT_EQ(ArtOf(TRasterPixels{two}, legend), Art({
+      "ppppeeeeeeeepppp",
+      "ppppeeeeeeeepppp",
+      "ppeecccccccceepp",
+      "peeecccccccceeep",
+      "eeecccccccccceee",
+      "eeccccccccccccee",
+      "eeccccccccccccee",
+      "eeccccccccccccee",
+      "eeccccccccccccee",
+      "eeecccccccccceee",
+      "peeecccccccceeep",
+      "ppeecccccccceepp",
+      "ppppeeeeeeeepppp",
+      "ppppeeeeeeeepppp"}));
+  // clang-format on
+  // The square frame has no steps: its lines are whole blocks.
+  panel.SetBorderOuter(fsFlat);
+  PaintAtScale(host, 2, two);
+  EXPECT_EQ(ArtOf(TRasterPixels{two}, legend),
+            Enlarged({"eeeeeeee", "ecccccce", "ecccccce", "ecccccce", "ecccccce", "ecccccce", "eeeeeeee"}, 2));
 }
 
 // ---------------------------------------------------------------- gradient panel

@@ -125,8 +125,13 @@ def palette_mark(scale=1):
     for k, hx in enumerate(colours):
         c = hexc(hx)
         x0, y0 = 1 + (k % 3) * 5, 1 + (k // 3) * 5
-        img.fill_rect(x0, y0, x0 + 4, y0 + 4, tuple(v * 0.7 for v in c))
-        img.fill_rect(x0 + 1, y0 + 1, x0 + 3, y0 + 3, c)
+        if scale == 1:
+            img.fill_rect(x0, y0, x0 + 4, y0 + 4, tuple(v * 0.7 for v in c))
+            img.fill_rect(x0 + 1, y0 + 1, x0 + 3, y0 + 3, c)
+        else:
+            # With pixels to spare, the clips' corners are rounded as the palette's are.
+            img.paint(rrect(x0, y0, x0 + 4, y0 + 4, 1.0), tuple(v * 0.7 for v in c))
+            img.paint(rrect(x0 + 1, y0 + 1, x0 + 3, y0 + 3, 0.4), c)
     return img
 
 

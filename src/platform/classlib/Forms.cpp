@@ -24,6 +24,7 @@
 #include "platform/os/ScreenReader.h"
 #include "platform/os/X11WindowHints.h"
 #include "platform/os/X11Present.h"
+#include "platform/os/X11Shape.h"
 
 TScreen* Screen = nullptr;
 TApplication* Application = nullptr;
@@ -54,7 +55,6 @@ TForm::TForm(TComponent* owner) : TWinControl(owner) {
   SetColor(clBtnFace);
   // The window gets its owner when it first shows (PrepareWindow).
   host_ = new FormHost(this, nullptr);
-  raster_.SetPixelFormat(pf24bit);
   TWinControl::SetVisible(false);
   if (Screen) Screen->forms_.push_back(this);
 }
@@ -129,6 +129,7 @@ void TForm::SetVisible(bool v) {
     host_->syncing = false;
     MapWindow();
     if (!presenter_) presenter_ = TX11Presenter::For(host_);
+    ApplyWindowShape();
   } else {
     host_->hide();
     DoHide();
@@ -192,6 +193,7 @@ void TForm::PrepareWindow() {
     QRect place = host_->geometry();
     host_->setParent(parent, flags);
     host_->setGeometry(place);
+    ApplyWindowShape();  // a new window has no shape yet
   }
   if (owner) {
     // The owner's window may not have been shown yet: give it its native
@@ -328,14 +330,45 @@ void TForm::ApplyTopmost(bool topmost) {
 bool TForm::Topmost() const { return host_ && host_->windowFlags().testFlag(Qt::WindowStaysOnTopHint); }
 
 void TForm::SetWindowShape(const std::vector<TRect>& rects) {
-  if (!host_) return;
   if (rects.empty()) {
-    host_->clearMask();
+    SetWindowShape(TShapeAtScale{});
     return;
   }
-  QRegion region;
-  for (const TRect& r : rects) region += ToQRect(r);
-  host_->setMask(region);
+  SetWindowShape([rects](int scale) {
+    std::vector<TRect> out;
+    out.reserve(rects.size());
+    for (const TRect& r : rects) out.push_back({r.Left * scale, r.Top * scale, r.Right * scale, r.Bottom * scale});
+    return out;
+  });
+}
+
+void TForm::SetWindowShape(TShapeAtScale shapeAt) {
+  shapeAt_ = std::move(shapeAt);
+  if (!host_) return;
+  // The toolkit's mask is logical: the shape at scale 1. A window at
+  // another ratio on X11 then gets its device pixels' shape over it.
+  const std::vector<TRect> logical = shapeAt_ ? shapeAt_(1) : std::vector<TRect>{};
+  if (logical.empty()) {
+    host_->clearMask();
+  } else {
+    QRegion region;
+    for (const TRect& r : logical) region += ToQRect(r);
+    host_->setMask(region);
+  }
+  ApplyWindowShape();
+}
+
+void TForm::ApplyWindowShape() {
+  if (!host_ || !shapeAt_ || !host_->testAttribute(Qt::WA_WState_Created)) return;
+  const double ratio = DeviceRatio();
+  const int scale = PaintScaleFor(ratio);
+  if (scale == 1 && ratio == 1.0) return;  // the toolkit's own mask is exact
+  std::vector<TRect> shape = shapeAt_(scale);
+  if (shape.empty()) return;
+  const QSize device = host_->DeviceSize();
+  if (device != QSize(Width() * scale, Height() * scale))
+    shape = DeviceShape(shape, Width(), Height(), scale, {device.width(), device.height()});
+  SetX11WindowShape(host_, shape);
 }
 
 void TForm::StartSystemMove() {
@@ -433,9 +466,8 @@ void TForm::InvalidateFormRect(const TRect& r) {
 
 bool TForm::DirectPresentable() const {
   if (!presenter_ || !host_ || !host_->isVisible()) return false;
-  // The window's own ratio: the widget's goes through its screen twice.
-  const QWindow* window = host_->windowHandle();
-  if (!window || window->devicePixelRatio() != 1.0) return false;
+  // The raster is made for the ratio the window has now (PaintPending).
+  if (!host_->windowHandle() || raster_.Ratio() != DeviceRatio()) return false;
   // A real child widget (the memo's editor) is painted by Qt over the raster.
   for (QObject* o : host_->children()) {
     auto* w = qobject_cast<QWidget*>(o);
@@ -476,25 +508,44 @@ void TForm::RequestPresent(const TRect& area) {
 void TForm::Present(const std::vector<TRect>& areas) {
   if (areas.empty() || !host_) return;
   if (DirectPresentable()) {
-    presenter_->Put(raster_, areas);
+    std::vector<TRect> device;
+    device.reserve(areas.size());
+    for (const TRect& area : areas) device.push_back(raster_.ToDevice(area));
+    presenter_->Put(raster_.Device(), device);
     return;
   }
   for (const TRect& area : areas) host_->update(ToQRect(area));
 }
 
+double TForm::DeviceRatio() const { return host_ ? host_->devicePixelRatioF() : 1.0; }
+
+bool TForm::PrepareRaster() {
+  const int before = raster_.PaintScale();
+  const double ratio = DeviceRatio();
+  const QSize device = host_ ? host_->DeviceSize() : QSize(Width(), Height());
+  if (!raster_.Prepare(Width(), Height(), ratio, {device.width(), device.height()})) return false;
+  if (raster_.PaintScale() != before) ApplyWindowShape();
+  return true;
+}
+
+void TForm::HostRatioChanged() {
+  // Painted afresh at the new ratio at the next paint, shape and all.
+  InvalidateFormRect(ClientRect());
+  ApplyWindowShape();
+}
+
 std::vector<TRect> TForm::PaintPending() {
-  if (raster_.Width() != Width() || raster_.Height() != Height()) {
-    raster_.SetSize(Width(), Height());
-    dirty_.assign(1, ClientRect());
-  }
+  if (PrepareRaster()) dirty_.assign(1, ClientRect());
   std::vector<TRect> areas;
   if (dirty_.empty() || raster_.Empty()) return areas;
   areas.swap(dirty_);
+  TBitmap& paint = raster_.Paint();
   for (const TRect& area : areas) {
-    TCanvas canvas(raster_.View24(), {0, 0}, area);
+    TCanvas canvas(paint.View24(), {0, 0}, area, paint.Scale());
     canvas.Font.Assign(Font());
     PaintTree(canvas);
   }
+  raster_.Resolve(areas);
   return areas;
 }
 
@@ -507,14 +558,14 @@ void TForm::UpdateNow() {
 
 TBitmap& TForm::Raster() {
   Present(PaintPending());
-  return raster_;
+  return raster_.Device();
 }
 
 void TForm::PaintTo(TBitmap& out) {
   out.SetPixelFormat(pf24bit);
   out.SetSize(Width(), Height());
   if (out.Empty()) return;
-  TCanvas canvas(out.View24(), {0, 0}, ClientRect());
+  TCanvas canvas(out.View24(), {0, 0}, ClientRect(), out.Scale());
   canvas.Font.Assign(Font());
   PaintTree(canvas);
 }

@@ -359,9 +359,9 @@ void TPopupMenu::PaintTo(TBitmap& out, const TMenuItem* selected, std::vector<TR
   window.forcedSelection = selected;
   window.ensurePolished();
   window.resize(window.sizeHint());
-  out.SetPixelFormat(pf24bit);
-  out.SetSize(0, 0);
-  window.Render(out, window.rect());
+  TDeviceRaster raster;
+  window.Render(raster, window.rect());
+  out.Assign(raster.Device());
   if (!rects) return;
   rects->clear();
   for (int i = 0; i < items_->Count(); ++i) rects->push_back(FromQRect(window.ItemGeometry(items_->Items(i))));

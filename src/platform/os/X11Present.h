@@ -10,6 +10,8 @@
 //
 // Pixels: the raster's rows of blue, green, red bytes become the window's
 // 32-bit pixels (blue, green, red, unused, least significant byte first).
+// The raster is the window's device pixels (the form's raster at its
+// screen's ratio, DeviceRaster.h), so the pixels go one to one at any ratio.
 // Only that format is handled, TrueColor depth 24 or 32 at 32 bits a pixel,
 // which is what X servers give; For() answers nullptr for anything else and
 // the form keeps Qt's path.
@@ -34,7 +36,7 @@ class TX11Presenter {
   // TrueColor. The widget must be shown (its window exists).
   static std::unique_ptr<TX11Presenter> For(QWidget* window);
   virtual ~TX11Presenter() = default;
-  // Puts the areas (client coordinates, clipped to the raster) into the
-  // window and flushes the connection.
+  // Puts the areas (device pixels of the window, clipped to the raster)
+  // into the window and flushes the connection.
   virtual void Put(const TBitmap& raster, const std::vector<TRect>& areas) = 0;
 };

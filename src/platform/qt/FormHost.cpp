@@ -52,16 +52,41 @@ void FormHost::Forget(TControl* c) {
   if (capture_ == c) capture_ = nullptr;
 }
 
+QSize FormHost::DeviceSize() const { return size() * devicePixelRatioF(); }
+
 void FormHost::paintEvent(QPaintEvent* e) {
   // NOTE: update() inside a paint event schedules another one: only what
   // this paint does not cover is handed back to Qt.
   for (const TRect& area : form_->PaintPending())
     if (!e->region().contains(ToQRect(area))) update(ToQRect(area));
-  TBitmap& r = form_->raster_;
+  const TBitmap& r = form_->raster_.Device();
   if (r.Empty()) return;
-  QImage img(r.Bits(), r.Width(), r.Height(), r.Stride(), QImage::Format_BGR888);
+  QImage img(r.Bits(), r.DeviceWidth(), r.DeviceHeight(), r.Stride(), QImage::Format_BGR888);
   QPainter p(this);
-  for (const QRect& rect : e->region()) p.drawImage(rect, img, rect);
+  // The raster is the window's device pixels: drawn one to one in device
+  // coordinates (the painter's own scale undone), it is neither stretched
+  // nor filtered at any ratio.
+  const qreal ratio = devicePixelRatioF();
+  if (ratio != 1.0) p.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
+  for (const QRect& rect : e->region()) {
+    const TRect d = form_->raster_.ToDevice(FromQRect(rect));
+    p.drawImage(QPoint(d.Left, d.Top), img, ToQRect(d));
+  }
+}
+
+bool FormHost::event(QEvent* e) {
+  // NOTE: Qt 6.4 tells a widget that its window went to another screen
+  // with the internal screen-change event (6.6 adds one for the ratio): the
+  // form paints afresh when the ratio it is shown at changed.
+  if (e->type() == QEvent::ScreenChangeInternal || e->type() == QEvent::Show) {
+    const qreal ratio = devicePixelRatioF();
+    if (ratio != ratio_) {
+      const bool first = ratio_ == 0;
+      ratio_ = ratio;
+      if (!first) form_->HostRatioChanged();
+    }
+  }
+  return QWidget::event(e);
 }
 
 void FormHost::moveEvent(QMoveEvent*) { Sync(); }

@@ -1,7 +1,8 @@
-// FormHost: the desktop window of a form. It shows the form's raster, hands
-// mouse and key events to the control under the pointer (or the one that has
-// the mouse captured), shows hints, and keeps the form's bounds in step with
-// the window. Only files of src/platform include this.
+// FormHost: the desktop window of a form. It shows the form's raster at its
+// device pixels, hands mouse and key events to the control under the
+// pointer (or the one that has the mouse captured), shows hints, keeps the
+// form's bounds in step with the window, and tells the form when the window
+// goes to a screen of another ratio. Only files of src/platform include this.
 #pragma once
 
 #include <QCursor>
@@ -20,6 +21,8 @@ class FormHost : public QWidget {
   ~FormHost() override;
   static std::vector<FormHost*>& hosts();
   void Forget(TControl* c);
+  // The window's size in device pixels, as the toolkit sizes its window.
+  QSize DeviceSize() const;
   bool syncing = false;
   bool manualMove = false;
   QPoint moveStart, moveOrigin;
@@ -37,6 +40,7 @@ class FormHost : public QWidget {
   void keyReleaseEvent(QKeyEvent* e) override;
   void changeEvent(QEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
+  bool event(QEvent* e) override;
 
  private:
   static bool Alive(TControl* c);
@@ -53,6 +57,7 @@ class FormHost : public QWidget {
   TControl* capture_ = nullptr;
   Qt::MouseButton pressButton_ = Qt::NoButton;
   QTimer hintTimer_;
+  qreal ratio_ = 0;  // the device pixel ratio last told to the form
 };
 
 // The cursors the screen has been given (TScreen::SetCustomCursor), by number.
