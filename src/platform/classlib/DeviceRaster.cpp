@@ -72,14 +72,10 @@ TRect TDeviceRaster::ToDevice(const TRect& logical) const {
   return ResampledArea(paint_.View24(), shown_->View24(), Scaled(logical, paint_.Scale()));
 }
 
-std::vector<TRect> TDeviceRaster::Resolve(const std::vector<TRect>& areas) {
-  std::vector<TRect> out;
-  out.reserve(areas.size());
+void TDeviceRaster::Resolve(const std::vector<TRect>& areas) {
+  if (!shown_) return;
   for (const TRect& a : areas) {
     const TRect d = ToDevice(a);
-    if (d.IsEmpty()) continue;
-    if (shown_) AreaResample(paint_.View24(), shown_->View24(), d);
-    out.push_back(d);
+    if (!d.IsEmpty()) AreaResample(paint_.View24(), shown_->View24(), d);
   }
-  return out;
 }

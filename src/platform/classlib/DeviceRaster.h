@@ -46,6 +46,10 @@ class TDeviceRaster {
   // screen of ratio, device x pixels big. True when they were made afresh
   // (then every pixel needs painting); false when they stay as they were.
   bool Prepare(int width, int height, double ratio, TSize device);
+  // Made for this size and ratio already (Prepare would keep them).
+  bool Matches(int width, int height, double ratio) const {
+    return ratio == ratio_ && paint_.Width() == width && paint_.Height() == height && !paint_.Empty();
+  }
 
   double Ratio() const { return ratio_; }
   int PaintScale() const { return paint_.Scale(); }
@@ -56,9 +60,9 @@ class TDeviceRaster {
   TBitmap& Device() { return shown_ ? *shown_ : paint_; }
   bool Empty() const { return paint_.Empty(); }
 
-  // Brings the shown raster up to date with the painted logical areas and
-  // returns the device rectangles that changed.
-  std::vector<TRect> Resolve(const std::vector<TRect>& areas);
+  // Brings the shown raster up to date with the painted logical areas (at
+  // a whole ratio the paint raster is the shown one: nothing to do).
+  void Resolve(const std::vector<TRect>& areas);
   // The device rectangle over a logical one, rounded outwards.
   TRect ToDevice(const TRect& logical) const;
 

@@ -508,6 +508,10 @@ void TForm::RequestPresent(const TRect& area) {
 void TForm::Present(const std::vector<TRect>& areas) {
   if (areas.empty() || !host_) return;
   if (DirectPresentable()) {
+    if (raster_.PaintScale() == 1 && raster_.Ratio() == 1.0) {
+      presenter_->Put(raster_.Device(), areas);  // logical pixels are device pixels
+      return;
+    }
     std::vector<TRect> device;
     device.reserve(areas.size());
     for (const TRect& area : areas) device.push_back(raster_.ToDevice(area));
@@ -517,11 +521,12 @@ void TForm::Present(const std::vector<TRect>& areas) {
   for (const TRect& area : areas) host_->update(ToQRect(area));
 }
 
-double TForm::DeviceRatio() const { return host_ ? host_->devicePixelRatioF() : 1.0; }
+double TForm::DeviceRatio() const { return host_ ? host_->Ratio() : 1.0; }
 
 bool TForm::PrepareRaster() {
-  const int before = raster_.PaintScale();
   const double ratio = DeviceRatio();
+  if (raster_.Matches(Width(), Height(), ratio)) return false;
+  const int before = raster_.PaintScale();
   const QSize device = host_ ? host_->DeviceSize() : QSize(Width(), Height());
   if (!raster_.Prepare(Width(), Height(), ratio, {device.width(), device.height()})) return false;
   if (raster_.PaintScale() != before) ApplyWindowShape();
@@ -545,7 +550,7 @@ std::vector<TRect> TForm::PaintPending() {
     canvas.Font.Assign(Font());
     PaintTree(canvas);
   }
-  raster_.Resolve(areas);
+  raster_.Resolve(areas);  // the device pixels shown, at a ratio between whole scales
   return areas;
 }
 

@@ -70,7 +70,7 @@ void TBitmap::SetSize(int width, int height) {
   Allocate();
 }
 
-void TBitmap::SetScale(int scale) {
+void TBitmap::Rescale(int scale) {
   scale = std::max(1, scale);
   if (scale == scale_) return;
   Changing();
@@ -277,8 +277,6 @@ TCanvas::TCanvas(TRaster24View raster, TPoint origin, TRect clip, int scale)
 }
 
 TCanvas::~TCanvas() = default;
-
-int TCanvas::Scale() const { return bitmap_ ? bitmap_->Scale() : foreignScale_; }
 
 bool TCanvas::Is8Bit() const { return bitmap_ && bitmap_->PixelFormat() == pf8bit; }
 
@@ -694,9 +692,7 @@ void TCanvas::TextOut(int x, int y, const std::string& text) {
   const int s = Scale();
   p.setClipRect(clip_.Left * s, clip_.Top * s, clip_.Width() * s, clip_.Height() * s);
   // At a larger scale the font is drawn at that many times its pixel height.
-  TFont scaled;
-  if (s != 1) scaled = DeviceFont();
-  const TResolvedFont& rf = ResolvedFont(s == 1 ? Font : scaled);
+  const TResolvedFont& rf = s == 1 ? ResolvedFont(Font) : ResolvedFont(DeviceFont());
   p.setFont(rf.font);
   p.setPen(ToQColor(Font.Color));
   const QFontMetrics& fm = rf.metrics;

@@ -124,7 +124,9 @@ class TBitmap {
   // Resizing keeps no pixels: the new raster starts black. SetSize is in
   // logical pixels; SetScale keeps the logical size (1 or more).
   void SetSize(int width, int height);
-  void SetScale(int scale);
+  void SetScale(int scale) {
+    if (scale != scale_) Rescale(scale);
+  }
   void SetPixelFormat(TPixelFormat format);
   void Assign(const TBitmap& other);
 
@@ -161,8 +163,11 @@ class TBitmap {
  private:
   struct TScaled;
   void Allocate();
+  void Rescale(int scale);
   // Forgets what AtScale made and where the picture came from.
-  void Changing() { scaled_.reset(); }
+  void Changing() {
+    if (scaled_) scaled_.reset();
+  }
   int width_ = 0;
   int height_ = 0;
   int scale_ = 1;
@@ -213,7 +218,7 @@ class TCanvas {
   void SetClipRect(TRect rasterClip);
   TRect RasterClip() const { return clip_; }
   // Raster pixels to a logical pixel, from the bitmap or the foreign raster.
-  int Scale() const;
+  int Scale() const { return bitmap_ ? bitmap_->Scale() : foreignScale_; }
   TRaster24View Raster24() const;  // whole raster (device pixels); empty for 8-bit targets
   TRaster8View Raster8() const;
   bool Is8Bit() const;

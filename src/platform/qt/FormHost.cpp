@@ -38,6 +38,7 @@ FormHost::FormHost(TForm* form, QWidget* owner) : QWidget(owner, Qt::Window | Qt
   hintTimer_.setSingleShot(true);
   QObject::connect(&hintTimer_, &QTimer::timeout, [this] { ShowHintNow(); });
   hosts().push_back(this);
+  ratio_ = devicePixelRatioF();
 }
 
 FormHost::~FormHost() { hosts().erase(std::remove(hosts().begin(), hosts().end(), this), hosts().end()); }
@@ -52,8 +53,6 @@ void FormHost::Forget(TControl* c) {
   if (capture_ == c) capture_ = nullptr;
 }
 
-QSize FormHost::DeviceSize() const { return size() * devicePixelRatioF(); }
-
 void FormHost::paintEvent(QPaintEvent* e) {
   // NOTE: update() inside a paint event schedules another one: only what
   // this paint does not cover is handed back to Qt.
@@ -66,7 +65,7 @@ void FormHost::paintEvent(QPaintEvent* e) {
   // The raster is the window's device pixels: drawn one to one in device
   // coordinates (the painter's own scale undone), it is neither stretched
   // nor filtered at any ratio.
-  const qreal ratio = devicePixelRatioF();
+  const qreal ratio = Ratio();
   if (ratio != 1.0) p.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
   for (const QRect& rect : e->region()) {
     const TRect d = form_->raster_.ToDevice(FromQRect(rect));
@@ -81,9 +80,8 @@ bool FormHost::event(QEvent* e) {
   if (e->type() == QEvent::ScreenChangeInternal || e->type() == QEvent::Show) {
     const qreal ratio = devicePixelRatioF();
     if (ratio != ratio_) {
-      const bool first = ratio_ == 0;
       ratio_ = ratio;
-      if (!first) form_->HostRatioChanged();
+      form_->HostRatioChanged();
     }
   }
   return QWidget::event(e);

@@ -21,8 +21,12 @@ class FormHost : public QWidget {
   ~FormHost() override;
   static std::vector<FormHost*>& hosts();
   void Forget(TControl* c);
+  // The device pixel ratio of the window's screen, kept from its making,
+  // its last showing or its last change of screen (asking Qt each paint
+  // costs more than painting a changed value label).
+  qreal Ratio() const { return ratio_; }
   // The window's size in device pixels, as the toolkit sizes its window.
-  QSize DeviceSize() const;
+  QSize DeviceSize() const { return size() * Ratio(); }
   bool syncing = false;
   bool manualMove = false;
   QPoint moveStart, moveOrigin;
@@ -57,7 +61,7 @@ class FormHost : public QWidget {
   TControl* capture_ = nullptr;
   Qt::MouseButton pressButton_ = Qt::NoButton;
   QTimer hintTimer_;
-  qreal ratio_ = 0;  // the device pixel ratio last told to the form
+  qreal ratio_ = 1;  // the device pixel ratio last told to the form
 };
 
 // The cursors the screen has been given (TScreen::SetCustomCursor), by number.

@@ -154,15 +154,9 @@ void BlurMaskWide(TRaster8View mask, int k, int radius) {
   }
 }
 
-}  // namespace
-
-void BlurMask(TRaster8View mask, int strength, int radius) {
-  if (Empty(mask) || strength <= 0) return;
-  const int k = BlurFactor(std::min(strength, 100));  // above 255 the mix would overshoot
-  if (radius != 2) {
-    BlurMaskWide(mask, k, std::max(0, radius));
-    return;
-  }
+// The engine's own 5 x 5 blur, kept apart from the wider one: it runs for
+// every value label at every tick.
+void BlurMask5(TRaster8View mask, int k) {
   const int w = mask.width, h = mask.height;
   // The 5 x 5 sum with clamped coordinates is the vertical 5-sum (clamped
   // rows) of horizontal 5-sums (clamped columns): the same integer.
@@ -193,6 +187,17 @@ void BlurMask(TRaster8View mask, int strength, int radius) {
       out[x] = k == 255 ? std::uint8_t(avg) : MixTowards(out[x], avg, k);
     }
   }
+}
+
+}  // namespace
+
+void BlurMask(TRaster8View mask, int strength, int radius) {
+  if (Empty(mask) || strength <= 0) return;
+  const int k = BlurFactor(std::min(strength, 100));  // above 255 the mix would overshoot
+  if (radius == 2)
+    BlurMask5(mask, k);
+  else
+    BlurMaskWide(mask, k, std::max(0, radius));
 }
 
 void OutlineMask(TRaster8View mask, int step) {
