@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "FakeScreens.h"
+
 #include "recent/exportdesc_u.h"
 #include "recent/infoform_u.h"
 #include "app/pickerform_u.h"
@@ -87,6 +89,28 @@ TEST_F(PickerWindows, PaletteOpensBesideThePickerOnlyTheFirstTime) {
   picker->ToggleRecentPicks();
   EXPECT_EQ(recent->Left(), 50);
   EXPECT_EQ(recent->Top(), 60);
+}
+
+// Regression: the room to the right was judged with the screen's physical
+// width against the windows' places, which at a scale of 2 count half as
+// many pixels: a picker at 400 on a 1280-pixel screen (640 places wide)
+// put the palette at 627, past the screen's right edge.
+TEST_F(PickerWindows, PaletteOpensOnScreenBesideThePickerAtAScaleOf2) {
+  if (!FakeScreens::Available()) GTEST_SKIP() << "needs the offscreen platform";
+  FakeScreens screens;
+  screens.Use({{FakeScreens::PrimaryName(), QRect(0, 0, 1280, 1024), 2}});
+  struct Case {
+    int pickerLeft, wantLeft;
+  } cases[] = {{400, 400 - 5 - 222},   // 400 > 640 - 449: left of it
+               {191, 191 + 222 + 5}};  // 191 = 640 - 449: right of it, ending at 640
+  for (const Case& c : cases) {
+    picker->RecentPlaced = false;
+    picker->SetLeft(c.pickerLeft);
+    picker->ToggleRecentPicks();
+    EXPECT_EQ(recent->Left(), c.wantLeft);
+    EXPECT_LE(recent->Left() + recent->Width(), 640) << "the palette opens on the screen";
+    picker->ToggleRecentPicks();
+  }
 }
 
 TEST_F(PickerWindows, ShowRecentPicksKeepsTheKeyboardOnThePicker) {
