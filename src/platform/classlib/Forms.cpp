@@ -365,9 +365,15 @@ void TForm::ApplyWindowShape() {
   if (scale == 1 && ratio == 1.0) return;  // the toolkit's own mask is exact
   std::vector<TRect> shape = shapeAt_(scale);
   if (shape.empty()) return;
-  const QSize device = host_->DeviceSize();
-  if (device != QSize(Width() * scale, Height() * scale))
-    shape = DeviceShape(shape, Width(), Height(), scale, {device.width(), device.height()});
+  if (ratio != double(scale)) {
+    // The whole shape, not only the part the window's size shows now: a
+    // window that grows (the picker's magnifier) keeps it.
+    TRect extent;
+    for (const TRect& r : shape) extent = extent.Union(r);
+    const int w = (extent.Right + scale - 1) / scale, h = (extent.Bottom + scale - 1) / scale;
+    const QSize device = QSize(w, h) * ratio;
+    shape = DeviceShape(shape, w, h, scale, {device.width(), device.height()});
+  }
   SetX11WindowShape(host_, shape);
 }
 
