@@ -5,6 +5,8 @@
 // (Crispness.h: a doubled drawing scores 0); at 1.5 the windows are their
 // paint raster filtered to the device size, with no seam between controls.
 #include <QApplication>
+#include <QCursor>
+#include <QImage>
 #include <QKeyEvent>
 #include <QWidget>
 
@@ -12,8 +14,11 @@
 
 #include <cmath>
 
+#include "Artwork.h"
 #include "Crispness.h"
 #include "app/pickerform_u.h"
+#include "platform/qt/FormHost.h"
+#include "raster/Rounding.h"
 #include "platform/classlib/ExtPictures.h"
 #include "recent/exportdesc_u.h"
 #include "recent/infoform_u.h"
@@ -99,6 +104,20 @@ TEST_F(Scaled, TheReadoutStaysThePhysicalPixel) {
   picker->pickertTimer(picker->pickert);
   EXPECT_EQ(picker->lbRGB->Caption(), "233,9,90");  // 1001 % 256, 777 % 256
   EXPECT_EQ(picker->lbPxl->Caption(), "1001 x 777");
+}
+
+// The desktop shows the cursor at the screen's ratio pixel for pixel: the
+// hand's drawing for that ratio with its hot spot scaled along, at 1.5 too.
+TEST_F(Scaled, TheHandCursorIsItsDrawingForTheScreensRatio) {
+  ASSERT_TRUE(Screen->SetCustomCursor(77, ":/cursors/hand.png", Artwork::HandHotX, Artwork::HandHotY));
+  const QCursor c = CursorFor(77);
+  const double ratio = Ratio();
+  EXPECT_EQ(c.pixmap().size(), QSize(int(32 * ratio), int(32 * ratio)));
+  EXPECT_EQ(c.hotSpot(),
+            QPoint(int(RoundHalfEven(Artwork::HandHotX * ratio)), int(RoundHalfEven(Artwork::HandHotY * ratio))));
+  const QString drawing = ratio == 1.5 ? ":/cursors/hand@1.5x.png" : ":/cursors/hand@2x.png";
+  EXPECT_EQ(c.pixmap().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+            QImage(drawing).convertToFormat(QImage::Format_ARGB32_Premultiplied));
 }
 
 // Between whole ratios the window is its paint raster filtered to the

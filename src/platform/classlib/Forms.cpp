@@ -17,6 +17,7 @@
 #include <cassert>
 
 #include "platform/classlib/FormWindow.h"
+#include "raster/Rounding.h"
 #include "platform/classlib/Monitors.h"
 #include "platform/qt/FormHost.h"
 #include "platform/qt/QtBridge.h"
@@ -629,6 +630,24 @@ TForm* TScreen::DialogOwner() const {
 bool TScreen::SetCustomCursor(TCursor number, const std::string& pngPath, int hotX, int hotY) {
   QPixmap pm(QString::fromStdString(pngPath));
   if (pm.isNull()) return false;
+  // The desktop shows a cursor at the primary screen's ratio, pixel for
+  // pixel (the hot spot too): its drawing for that ratio, else the next
+  // larger one scaled down smoothly, else the picture as it is.
+  const qreal ratio = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->devicePixelRatio() : 1.0;
+  if (ratio > 1.0) {
+    const QString path = QString::fromStdString(pngPath);
+    const int dot = path.lastIndexOf('.');
+    for (qreal drawn : {1.5, 2.0, 3.0, 4.0}) {
+      if (drawn < ratio) continue;
+      QPixmap larger(path.left(dot) + QString("@%1x").arg(drawn) + path.mid(dot));
+      if (larger.isNull()) continue;
+      const QSize size = pm.size() * ratio;
+      pm = drawn == ratio ? larger : larger.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+      hotX = int(RoundHalfEven(hotX * ratio));
+      hotY = int(RoundHalfEven(hotY * ratio));
+      break;
+    }
+  }
   CursorTable()[number] = QCursor(pm, hotX, hotY);
   return true;
 }
