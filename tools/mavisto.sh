@@ -24,7 +24,8 @@ packages=(build-essential cmake ninja-build pkg-config git
   fonts-liberation2 fontconfig
   xvfb xauth jwm xdotool xclip x11-utils x11-xserver-utils imagemagick python3
   dpkg-dev file binutils appstream desktop-file-utils librsvg2-bin man-db
-  libqt6dbus6 dbus-daemon weston xwayland qt6-wayland clang-format)
+  libqt6dbus6 dbus-daemon weston xwayland qt6-wayland clang-format acl strace
+  gimp python3-tinycss2)
 [ "$mode" = bench ] && packages+=(gpick procps)
 [ "$mode" = package ] && packages+=(lintian)
 

@@ -30,7 +30,9 @@
 #include <sstream>
 #include <string>
 
+#include "FakeScreenReader.h"
 #include "app/pickerform_u.h"
+#include "platform/qt/QtBackend.h"
 
 namespace {
 
@@ -183,7 +185,7 @@ int main(int argc, char** argv) {
   QTemporaryDir config, runtime;
   qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
   qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
-  TApplication app(argc, argv);
+  TApplication app(argc, argv, QtBackend());
   app.Title = "Mavisto 1.5";
   if (!QtConnection()) {
     std::fprintf(stderr, "bench_repaint: not on the xcb platform\n");

@@ -6,8 +6,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include "FakeScreenReader.h"
 #include "app/pickerform_u.h"
 #include "platform/classlib/Monitors.h"
+#include "platform/qt/QtBackend.h"
 
 namespace {
 
@@ -82,7 +84,7 @@ int main(int argc, char** argv) {
   QTemporaryDir config, runtime;
   qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
   qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
-  TApplication app(argc, argv);
+  TApplication app(argc, argv, QtBackend());
   app.Title = "Mavisto 1.5";
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "platform/classlib/Forms.h"
+#include "platform/qt/QtBackend.h"
 #include "toolkit/ZoAATCtrls.h"
 
 namespace {
@@ -91,7 +92,7 @@ BENCHMARK(BM_FadeTextTick)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
-  TApplication app(argc, argv);
+  TApplication app(argc, argv, QtBackend());
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -2,7 +2,7 @@
 #include "app/pickerform_u.h"
 
 #include "platform/os/Clipbrd.h"
-#include "recent/CopyCaptions.h"
+#include "colour/CopyCaptions.h"
 #include "colour/zox_wrn_utilz.h"
 
 namespace {
@@ -404,6 +404,8 @@ void Tpickerform::CreateServices() {
   deformreg = new TZoCCompRegWdwState(this);
   deformreg->SetName("deformreg");
   deformreg->Options = woIgnoreSize;
+  // Stored as it changes too: a display that goes away takes no close with it.
+  deformreg->RecordOnChange = true;
   deformreg->SetSubKey("Software\\Korvane\\Freeware\\Mavisto 1.5\\Main Window");
 
   OnlyOnce = new TZoRunOnce(this);

@@ -44,7 +44,7 @@
 #include "platform/classlib/ImgList.h"
 #include "platform/classlib/Menus.h"
 #include "platform/classlib/PngButton.h"
-#include "platform/os/ScreenReader.h"
+#include "platform/os/abfColorPicker.h"
 #include "toolkit/ZoAATCtrls.h"
 #include "desktop/ZoCCompRunOnce.h"
 #include "desktop/ZoCCompWdwState.h"

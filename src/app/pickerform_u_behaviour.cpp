@@ -2,7 +2,7 @@
 // magnifier, the window chrome and the copy menus.
 #include "platform/classlib/Monitors.h"
 #include "platform/os/Clipbrd.h"
-#include "recent/CopyCaptions.h"
+#include "colour/CopyCaptions.h"
 #include "app/pickerform_u.h"
 #include "colour/zox_wrn_utilz.h"
 #include "raster/Rounding.h"

@@ -15,3 +15,7 @@ std::string FileNameToText(const std::string& nativeName) {
   }
   return out;
 }
+
+std::string FileNameToUtf8(const std::string& nativeName) {
+  return QFile::decodeName(QByteArray::fromStdString(nativeName)).toStdString();
+}

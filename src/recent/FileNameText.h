@@ -12,3 +12,7 @@
 #include <string>
 
 std::string FileNameToText(const std::string& nativeName);
+
+// The same name as UTF-8, every character kept (a byte the file system's
+// encoding cannot decode becomes U+FFFD), for the files written in UTF-8.
+std::string FileNameToUtf8(const std::string& nativeName);

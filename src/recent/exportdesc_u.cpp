@@ -85,10 +85,13 @@ void Texpdescform::FormClose(TObject*, TCloseAction&) {
   // NOTE: the writer's error is shown here rather than left to unwind
   // through the window system's event dispatch; the dialog still closes.
   try {
-    switch (Tag) {
+    switch (ExportKind(Tag)) {
       case ekQcsFile: RecentForm->GaeQCS2(); break;
       case ekHtmlPage: RecentForm->GaeHTM(); break;
       case ekTextFile: RecentForm->GaeTXT(); break;
+      case ekGimpPalette: RecentForm->GaeGPL(); break;
+      case ekCssVariables: RecentForm->GaeCSS(); break;
+      case ekJsonTokens: RecentForm->GaeJSON(); break;
       default: break;
     }
   } catch (const std::exception& e) {

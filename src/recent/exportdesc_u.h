@@ -2,7 +2,7 @@
 // palette is saved; its Save starts the writer of the chosen kind.
 //
 // State is carried by two tags:
-//   Tag          the ExportKind to write (0 QCS, 1 HTML, 2 text), set by
+//   Tag          the ExportKind to write (recent/ExportKind.h), set by
 //                Trecentform::BeginSave before showing the dialog
 //   csdesc->Tag  1 when the user pressed Save, 0 otherwise
 //
@@ -12,8 +12,8 @@
 //   Cancel (btCancel)              0         emptied            close
 //   close button (btsisclose)      0         kept               close
 //   the desktop's close            unchanged kept               close
-//   closing (FormClose)            if memo Tag is 1: RecentForm's GaeQCS2, GaeHTM or
-//                                  GaeTXT by Tag; other kinds write nothing
+//   closing (FormClose)            if memo Tag is 1: RecentForm's writer of the kind
+//                                  in Tag (GaeQCS2 ... GaeJSON); other numbers write nothing
 //
 // The memo (MaxLength 500 characters, CR LF counting 2) holds the
 // description as 8-bit Latin-1 text with "?" for what Latin-1 cannot hold

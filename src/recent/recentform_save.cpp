@@ -1,10 +1,12 @@
-// The recent picks window's saving: the dialog set-ups and the three writers.
+// The recent picks window's saving: the dialog set-ups and the six writers.
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <string_view>
 
 #include "recent/FileNameText.h"
 #include "platform/os/SafeFileWriter.h"
+#include "recent/PeerPaletteFiles.h"
 #include "recent/exportdesc_u.h"
 #include "recent/recentform_u.h"
 #include "recent/zoxqcs2_utilz.h"
@@ -24,33 +26,42 @@ void WriteExport(const std::string& fileName, std::string_view bytes) {
   }
 }
 
+// The save dialog of each ExportKind, in the kinds' order.
+struct TSaveDialogSetup {
+  const char* DefaultExt;
+  const char* Filter;
+  const char* Title;
+};
+// clang-format off
+constexpr TSaveDialogSetup kSaveDialogs[] = {
+    {"*.qcs",  "QCS Color Scheme (*.qcs)|*.qcs",                           "Save Recent Picks as QCS..."},
+    {"*.html", "HTML Web Page (*.html)|*.html|HTM Web Page (*.htm)|*.htm", "Save Recent Picks as Web Page..."},
+    {"*.txt",  "Text File (*.txt)|*.txt",                                  "Save Recent Picks as Text File..."},
+    {"*.gpl",  "GIMP Palette (*.gpl)|*.gpl",                               "Save Recent Picks as GIMP Palette..."},
+    {"*.css",  "CSS Variables (*.css)|*.css",                              "Save Recent Picks as CSS Variables..."},
+    {"*.json", "JSON Tokens (*.json)|*.json",                              "Save Recent Picks as JSON Tokens..."},
+};
+// clang-format on
+static_assert(std::size(kSaveDialogs) == ekJsonTokens + 1, "one save dialog a kind");
+
 }  // namespace
 
 void Trecentform::SaveasQCSColorScheme1Click(TObject*) { BeginSave(ekQcsFile); }
 void Trecentform::SaveasHTML1Click(TObject*) { BeginSave(ekHtmlPage); }
 void Trecentform::SaveasTextFile1Click(TObject*) { BeginSave(ekTextFile); }
+void Trecentform::SaveasGIMPPalette1Click(TObject*) { BeginSave(ekGimpPalette); }
+void Trecentform::SaveasCSSVariables1Click(TObject*) { BeginSave(ekCssVariables); }
+void Trecentform::SaveasJSONTokens1Click(TObject*) { BeginSave(ekJsonTokens); }
 
 void Trecentform::BeginSave(ExportKind kind) {
   if (!DescForm) return;
   DescForm->SetBounds(Left() + 15, Top() + 15, DescForm->Width(), DescForm->Height());
   // The filter index stays as the user left it.
-  switch (kind) {
-    case ekQcsFile:
-      SavDlg->DefaultExt = "*.qcs";
-      SavDlg->Filter = "QCS Color Scheme (*.qcs)|*.qcs";
-      SavDlg->Title = "Save Recent Picks as QCS...";
-      break;
-    case ekHtmlPage:
-      SavDlg->DefaultExt = "*.html";
-      SavDlg->Filter = "HTML Web Page (*.html)|*.html|HTM Web Page (*.htm)|*.htm";
-      SavDlg->Title = "Save Recent Picks as Web Page...";
-      break;
-    case ekTextFile:
-      SavDlg->DefaultExt = "*.txt";
-      SavDlg->Filter = "Text File (*.txt)|*.txt";
-      SavDlg->Title = "Save Recent Picks as Text File...";
-      break;
-    default: break;
+  if (kind >= 0 && std::size_t(kind) < std::size(kSaveDialogs)) {
+    const TSaveDialogSetup& setup = kSaveDialogs[kind];
+    SavDlg->DefaultExt = setup.DefaultExt;
+    SavDlg->Filter = setup.Filter;
+    SavDlg->Title = setup.Title;
   }
   DescForm->Tag = kind;
   DescForm->ShowModal();
@@ -80,4 +91,25 @@ void Trecentform::GaeTXT() {
   if (!SavDlg->Execute()) return;
   WriteExport(SavDlg->FileName,
               BuildTextFile(Generator(), Description(), FileNameToText(SavDlg->FileName), recentColors_));
+}
+
+// The files for other programs are UTF-8: the palette's name may come from
+// the file's stem, which keeps every character of the name in UTF-8.
+
+void Trecentform::GaeGPL() {
+  if (DescForm) DescForm->Hide();
+  if (!SavDlg->Execute()) return;
+  WriteExport(SavDlg->FileName, BuildGimpPaletteFile(Description(), FileNameToUtf8(SavDlg->FileName), recentColors_));
+}
+
+void Trecentform::GaeCSS() {
+  if (DescForm) DescForm->Hide();
+  if (!SavDlg->Execute()) return;
+  WriteExport(SavDlg->FileName, BuildCssVariablesFile(Description(), recentColors_));
+}
+
+void Trecentform::GaeJSON() {
+  if (DescForm) DescForm->Hide();
+  if (!SavDlg->Execute()) return;
+  WriteExport(SavDlg->FileName, BuildJsonTokensFile(Description(), recentColors_));
 }

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/os/Clipbrd.h"
-#include "recent/CopyCaptions.h"
+#include "colour/CopyCaptions.h"
 #include "recent/RecentFormParts.h"
 #include "platform/os/ScreenReader.h"
 #include "recent/zox_txfl_utilz.h"
@@ -187,6 +187,22 @@ void Trecentform::CreateSavePopup() {
   SaveasTextFile1 = root->AddItem(
       "Save as &Text File", [this](TObject* s) { SaveasTextFile1Click(s); }, 6);
   SaveasTextFile1->SetName("SaveasTextFile1");
+  // The kinds for other programs carry pictures of their own: menimal's
+  // images end at 7, the swatch slot rebuilt for every clip popup.
+  auto peerItem = [&](const char* separator, const char* caption, const char* name, const char* picture,
+                      void (Trecentform::*click)(TObject*)) {
+    root->AddSeparator()->SetName(separator);
+    TMenuItem* item = root->AddItem(caption, [this, click](TObject* s) { (this->*click)(s); });
+    item->SetName(name);
+    item->Bitmap().LoadFromFile(std::string(":/menu/") + picture + ".png");
+    return item;
+  };
+  SaveasGIMPPalette1 =
+      peerItem("N8", "Save as &GIMP Palette", "SaveasGIMPPalette1", "save_gpl", &Trecentform::SaveasGIMPPalette1Click);
+  SaveasCSSVariables1 = peerItem("N9", "Save as &CSS Variables", "SaveasCSSVariables1", "save_css",
+                                 &Trecentform::SaveasCSSVariables1Click);
+  SaveasJSONTokens1 =
+      peerItem("N10", "Save as &JSON Tokens", "SaveasJSONTokens1", "save_json", &Trecentform::SaveasJSONTokens1Click);
 }
 
 // ---------------------------------------------------------------- image list

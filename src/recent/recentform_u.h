@@ -1,6 +1,6 @@
 // recentform_u: the recent picks window, a palette of up to 36 picked
 // colours ("clips", 6 by 6) kept for this run only, with a copy menu per
-// clip, clearing, and the three exports.
+// clip, clearing, and the six exports.
 //
 // Palette: RecentColors, oldest first; slot i shows entry i, slots fill from
 // 0 without gaps, duplicates allowed. The 37th pick drops the oldest. The
@@ -24,12 +24,18 @@
 // image list Menimal(): the picker window's `menimal` once it is set with
 // SetMenimal, until then a list of the window's own with the seven design
 // images (0 copy, 3 delete, 4..6 the save kinds). Image 7 is the swatch
-// icon of the last clicked clip, rebuilt at every clip popup. Popups open
-// at the pointer (PopupHook, when set, is called instead: tests).
+// icon of the last clicked clip, rebuilt at every clip popup. The save
+// popup's three kinds for other programs (GIMP palette, CSS variables,
+// JSON tokens) follow the design's three, each after a separator, with
+// pictures of their own (":/menu/save_gpl.png" ...), drawn as the list's.
+// Popups open at the pointer (PopupHook, when set, is called instead:
+// tests).
 //
 // Saving: BeginSave(kind) places the description dialog 15 pixels right of
 // and below this window, sets SavDlg up for the kind and shows the dialog
-// modally; its Save starts GaeQCS2, GaeHTM or GaeTXT. Each writer hides the
+// modally; its Save starts the writer of the kind: GaeQCS2, GaeHTM, GaeTXT
+// (zoxqcs2_utilz.h), GaeGPL, GaeCSS or GaeJSON (PeerPaletteFiles.h; the GIMP
+// palette gets the chosen name in UTF-8 for its stem). Each writer hides the
 // dialog, runs SavDlg, and writes only when a name is chosen, through
 // WriteFileSafely (a failed write keeps the earlier file). Writers raise
 // EInOutError (platform/os/SafeFileWriter.h), its text naming the file in 8-bit text
@@ -62,14 +68,9 @@
 #include "toolkit/ZoForms.h"
 #include "toolkit/ZoPanel.h"
 #include "colour/zox_wrn_utilz.h"
+#include "recent/ExportKind.h"
 
 class Texpdescform;
-
-// What a save writes: 0 QCS colour scheme, 1 HTML page, 2 text file.
-using ExportKind = int;
-constexpr ExportKind ekQcsFile = 0;
-constexpr ExportKind ekHtmlPage = 1;
-constexpr ExportKind ekTextFile = 2;
 
 constexpr int kRecentSlots = 36;
 
@@ -108,6 +109,9 @@ class Trecentform : public TForm {
   TMenuItem* SaveasQCSColorScheme1;
   TMenuItem* SaveasHTML1;
   TMenuItem* SaveasTextFile1;
+  TMenuItem* SaveasGIMPPalette1;
+  TMenuItem* SaveasCSSVariables1;
+  TMenuItem* SaveasJSONTokens1;
 
   // ---- the palette
   const std::vector<ColorRef>& RecentColors() const { return recentColors_; }
@@ -128,6 +132,9 @@ class Trecentform : public TForm {
   void GaeQCS2();
   void GaeHTM();
   void GaeTXT();
+  void GaeGPL();
+  void GaeCSS();
+  void GaeJSON();
 
   // ---- links to the picker window
   // The image list of the popups; see the top of this file.
@@ -152,6 +159,9 @@ class Trecentform : public TForm {
   void SaveasQCSColorScheme1Click(TObject* sender);
   void SaveasHTML1Click(TObject* sender);
   void SaveasTextFile1Click(TObject* sender);
+  void SaveasGIMPPalette1Click(TObject* sender);
+  void SaveasCSSVariables1Click(TObject* sender);
+  void SaveasJSONTokens1Click(TObject* sender);
 
   // The 16 x 16 swatch icon of a colour: fuchsia ground, an 8 x 8 square at
   // (4, 4) in ScaleColor(c, 70) and a 6 x 6 square at (5, 5) in c.

@@ -1,5 +1,6 @@
 // Edge primitives: borders and frames drawn line by line.
-#include "toolkit/ZoCommon.h"
+#include "toolkit/ZoEdges.h"
+#include "toolkit/ZoHsl.h"
 
 namespace {
 

@@ -2,7 +2,9 @@
 #include <algorithm>
 
 #include "platform/classlib/TypInfo.h"
-#include "toolkit/ZoCommon.h"
+#include "toolkit/ZoFrameController.h"
+#include "toolkit/ZoOldPropReader.h"
+#include "toolkit/ZoRegIni.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "toolkit/ZoCommon.h"
+#include "toolkit/ZoHsl.h"
 
 namespace {
 

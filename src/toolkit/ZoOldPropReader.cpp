@@ -1,5 +1,5 @@
 // Obsolete stored properties: read and thrown away.
-#include "toolkit/ZoCommon.h"
+#include "toolkit/ZoOldPropReader.h"
 
 void TZoOldPropReader::ReadBoolean(TReader& reader) { (void)reader.ReadBoolean(); }
 

@@ -1,5 +1,5 @@
 // TZoRegIniFile: a named settings location.
-#include "toolkit/ZoCommon.h"
+#include "toolkit/ZoRegIni.h"
 
 void TZoRegIniFile::SetPath(const std::string& v) {
   if (v == path_) return;

@@ -1,5 +1,6 @@
 // TZoRegIniFile: the store at the named location.
-#include "toolkit/ZoCommon.h"
+#include "platform/os/RegIniFile.h"
+#include "toolkit/ZoRegIni.h"
 
 std::unique_ptr<TCustomIniFile> TZoRegIniFile::CreateIniFile() const {
   if (pathType_ == ptRegistry && regKey_ == hkeyCurrentUser) return std::make_unique<TRegIniFile>(path_);

@@ -2,7 +2,8 @@
 #include <cctype>
 #include <string>
 
-#include "toolkit/ZoCommon.h"
+#include "toolkit/ZoHsl.h"
+#include "toolkit/ZoScheme.h"
 
 namespace {
 

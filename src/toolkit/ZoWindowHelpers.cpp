@@ -1,7 +1,7 @@
 // Window helpers: parent background, rotated font, invalidation.
 #include "platform/classlib/Forms.h"
 #include "platform/classlib/TypInfo.h"
-#include "toolkit/ZoCommon.h"
+#include "toolkit/ZoWindowHelpers.h"
 
 namespace {
 

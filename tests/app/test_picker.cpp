@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "FakeScreenReader.h"
 #include "EventLoop.h"
 #include "app/pickerform_u.h"
 

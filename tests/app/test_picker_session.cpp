@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "FakeScreenReader.h"
 #include "EventLoop.h"
 #include "platform/classlib/Dialogs.h"
 #include "TestBus.h"

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "FakeScreenReader.h"
 #include "platform/os/Clipbrd.h"
 #include "colour/zox_wrn_utilz.h"
 #include "app/pickerform_u.h"

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "FakeScreenReader.h"
 #include "FakeScreens.h"
-
 #include "recent/exportdesc_u.h"
 #include "recent/infoform_u.h"
 #include "app/pickerform_u.h"

@@ -16,6 +16,7 @@
 
 #include "Artwork.h"
 #include "Crispness.h"
+#include "FakeScreenReader.h"
 #include "app/pickerform_u.h"
 #include "platform/qt/FormHost.h"
 #include "raster/Rounding.h"

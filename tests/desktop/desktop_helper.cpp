@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include "platform/classlib/Forms.h"
+#include "platform/qt/QtBackend.h"
 #include "desktop/ProgramLock.h"
 #include "desktop/ZoCCompRunOnce.h"
 #include "desktop/ZoCCompWdwState.h"
@@ -60,7 +61,7 @@ class Thelperform : public TForm {
 
 int main(int argc, char** argv) {
   CreateProgramLock();
-  TApplication app(argc, argv);
+  TApplication app(argc, argv, QtBackend());
   app.Title = "Mavisto 1.5";
   Thelperform* form = app.CreateForm<Thelperform>();
 

@@ -20,7 +20,7 @@
 
 #include "EventLoop.h"
 #include "ModalAnswerer.h"
-#include "platform/classlib/IniFiles.h"
+#include "platform/os/RegIniFile.h"
 #include "desktop/ZoCCompWdwState.h"
 #include "NotAFile.h"
 

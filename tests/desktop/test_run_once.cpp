@@ -24,7 +24,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include "platform/classlib/IniFiles.h"
+#include "platform/os/RegIniFile.h"
 #include "platform/os/LocalChannel.h"
 #include "platform/os/NamedLock.h"
 #include "desktop/ProgramLock.h"

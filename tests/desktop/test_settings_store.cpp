@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/classlib/IniFiles.h"
+#include "platform/os/RegIniFile.h"
 #include "NotAFile.h"
 
 namespace {

@@ -12,7 +12,7 @@
 
 #include "EventLoop.h"
 #include "ModalAnswerer.h"
-#include "platform/classlib/IniFiles.h"
+#include "platform/os/RegIniFile.h"
 #include "desktop/ZoCCompWdwState.h"
 
 namespace {

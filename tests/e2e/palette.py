@@ -1,7 +1,9 @@
 """Shared steps of the palette window and dialog journeys: a root picture of
 known colour cells, the places of the palette window's clips and buttons and
-of the dialogs' buttons, and the popups driven from the keyboard."""
+of the dialogs' buttons, the popups driven from the keyboard, and saves
+through the save popup and both dialogs."""
 import os
+import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
@@ -149,3 +151,90 @@ class Palette(Window):
         for k in keys:
             self.d.key(k)
         assert self.d.wait_for(lambda: not menu_open(self.d), DUE), "the popup stayed open"
+
+
+def palette_with_picks(d, program, picks):
+    """Starts the program, opens the palette window and picks each colour of
+    picks from a cell of the root picture; the last pick stays frozen."""
+    cells = show_cells(d, picks)
+    p = Picker(d, program)
+    p.activate()
+    p.click(BUTTON["recent"])
+    pal = Palette(d)
+    for k, rgb in enumerate(picks):
+        if k:
+            d.key("space")
+        d.move_pointer(*cells[k])
+        d.key("space")
+        assert pal.wait_slot(k, hexcolour(rgb)), f"pick {k + 1} not in the palette"
+    return p, pal
+
+
+class Saves:
+    """Saves through the save popup, the description dialog and the real save
+    dialog into a new folder of the desktop's (its name has a space), each file
+    compared byte for byte with what the builders make of the picks (the
+    export_reference tool). kinds maps an item's access key in the popup to
+    (its ExportKind number, the save dialog's title after "Save Recent Picks
+    as")."""
+
+    GENERATOR = "Mavisto 1.5"
+
+    def __init__(self, d, pal, reference, picks, kinds, folder="saved schemes"):
+        self.d, self.pal, self.reference, self.picks, self.kinds = d, pal, reference, picks, kinds
+        self.folder = os.path.join(d.tmp, folder)
+        os.makedirs(self.folder)
+        self.shots = set()
+
+    def shot_once(self, label):
+        if label not in self.shots:
+            self.shots.add(label)
+            self.d.screenshot(label)
+
+    def describe(self, key):
+        """Save popup, then the item of that access key: the description dialog."""
+        self.pal.click(SAVE)
+        assert self.d.wait_for(lambda: menu_open(self.d), DUE), "no save popup"
+        self.shot_once("save-popup")
+        self.d.key(key)
+        dlg = Window(self.d, DESC_TITLE)
+        assert (dlg.x, dlg.y) == (self.pal.x + 15, self.pal.y + 15), f"description dialog at {(dlg.x, dlg.y)}"
+        self.d.activate(dlg.wid)
+        return dlg
+
+    def type_lines(self, lines):
+        # The keys reach the dialog before any later key or click of the journey:
+        # nothing to wait for.
+        for i, line in enumerate(lines):
+            if i:
+                self.d.key("Return")
+            self.d.run(["xdotool", "type", "--delay", "15", line])
+
+    def save_dialog(self, key):
+        box = Window(self.d, SAVE_DIALOG_TITLE + " " + self.kinds[key][1])
+        self.d.activate(box.wid)
+        return box
+
+    def save(self, dlg, key, name, description):
+        """Confirms the description and saves under name in the folder; gives
+        the path and the bytes. description is the memo's text as the writers
+        get it (CR LF line breaks; Latin-1 when it is not plain ASCII)."""
+        if isinstance(description, str):
+            description = description.encode("latin-1")
+        dlg.click(DESC_OK)
+        assert dlg.gone(), "the description dialog stayed"
+        self.save_dialog(key)
+        path = os.path.join(self.folder, name)
+        want = subprocess.run([self.reference, self.kinds[key][0], self.GENERATOR, path, description] +
+                              [hexcolour(c) for c in self.picks], capture_output=True, check=True).stdout
+        self.d.run(["xdotool", "type", "--delay", "5", path])
+        self.shot_once("save-dialog")
+        self.d.key("Return")
+        got = self.d.wait_file(path, lambda b: b == want, DUE)
+        assert got is not None, f"{name} was not written"
+        assert self.d.window_gone(SAVE_DIALOG_TITLE, DUE), "the save dialog stayed"
+        if got != want:
+            at = next((i for i, (a, b) in enumerate(zip(got, want)) if a != b), min(len(got), len(want)))
+            raise AssertionError(f"{name} differs from the builder at byte {at} (sizes {len(got)}, {len(want)}):"
+                                 f"\n got {got[max(0, at - 40):at + 40]!r}\nwant {want[max(0, at - 40):at + 40]!r}")
+        return path, got

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "platform/classlib/Graphics.h"
-#include "platform/qt/QtBridge.h"
+#include "platform/classlib/QtBridge.h"
 #include "raster/Rounding.h"
 #include "RasterArt.h"
 #include "TempFolder.h"

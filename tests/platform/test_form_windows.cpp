@@ -124,6 +124,22 @@ TEST_F(FormWindows, IconifiedByTheDesktopTheApplicationMinimisesAndComesBackWhol
   }
 }
 
+TEST_F(FormWindows, AModalFormEndsWhenGivenAResultOrHiddenAndNotWhenShownAgainAtOnce) {
+  main->Show();
+  QTimer::singleShot(0, [&] { dialog->SetModalResult(mrOk); });
+  EXPECT_EQ(dialog->ShowModal(), mrOk);
+  EXPECT_FALSE(dialog->Visible());
+  QTimer::singleShot(0, [&] { dialog->Hide(); });
+  EXPECT_EQ(dialog->ShowModal(), mrCancel);
+  // Hidden and shown again by one handler: still the modal form.
+  QTimer::singleShot(0, [&] {
+    dialog->Hide();
+    dialog->Show();
+  });
+  QTimer::singleShot(50, [&] { dialog->SetModalResult(mrYes); });
+  EXPECT_EQ(dialog->ShowModal(), mrYes);
+}
+
 TEST_F(FormWindows, ModalFormStaysAboveAnAlwaysOnTopOwnerAndGivesTheFocusBack) {
   main->SetFormStyle(fsStayOnTop);
   main->Show();

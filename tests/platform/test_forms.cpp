@@ -1,5 +1,6 @@
 // Windowless controls in a real form on the offscreen platform.
 #include <QApplication>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QThread>
 #include <QWidget>
@@ -10,10 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include "FakeScreenReader.h"
 #include "ModalAnswerer.h"
 #include "platform/classlib/ExtCtrls.h"
 #include "platform/classlib/Forms.h"
-#include "platform/os/ScreenReader.h"
+#include "platform/classlib/HostObservers.h"
+#include "platform/os/abfColorPicker.h"
 
 namespace {
 
@@ -281,6 +284,22 @@ TEST(Forms, MouseGoesToTheTopmostControlWithEnterLeaveAndClick) {
   f.Hide();
 }
 
+TEST(Forms, AControlFreedByItsOwnMouseUpGetsNoClick) {
+  TTestForm f(nullptr);
+  f.AfterConstruction();
+  f.Show();
+  Send(f.HostWidget(), QEvent::MouseMove, 13, 13);  // the dot is under the pointer
+  TDot* dot = f.dot;
+  dot->OnMouseUp = [dot](TObject*, TMouseButton, TShiftState, int, int) { delete dot; };
+  Send(f.HostWidget(), QEvent::MouseButtonPress, 13, 13);
+  Send(f.HostWidget(), QEvent::MouseButtonRelease, 13, 13);
+  EXPECT_EQ(std::find(f.log.begin(), f.log.end(), "click dot"), f.log.end());
+  // The host forgot it: the pointer moving on reaches what lies below.
+  Send(f.HostWidget(), QEvent::MouseMove, 14, 13);
+  EXPECT_NE(std::find(f.log.begin(), f.log.end(), "enter panel"), f.log.end());
+  f.Hide();
+}
+
 TEST(Forms, DisabledControlPassesTheMouseToWhatIsBelow) {
   TTestForm f(nullptr);
   f.AfterConstruction();
@@ -304,6 +323,47 @@ TEST(Forms, BoundsAreTheWindowsPlace) {
   f.Hide();
 }
 
+// Records what it is told; can stop listening while it is told.
+class TRecordingObserver : public IHostObserver {
+ public:
+  explicit TRecordingObserver(std::vector<std::string>& log, std::string name) : log_(log), name_(std::move(name)) {
+    AddHostObserver(this);
+  }
+  ~TRecordingObserver() override { RemoveHostObserver(this); }
+  bool leaveWhenFreed = false;
+  void ControlFreed(TControl* c) override {
+    log_.push_back(name_ + " freed " + c->Name());
+    if (leaveWhenFreed) RemoveHostObserver(this);
+  }
+  void ControlChanged(TControl* c, TControlChange change) override {
+    const char* what = change == TControlChange::Name ? "name" : change == TControlChange::Value ? "value" : "state";
+    log_.push_back(name_ + " " + what + " " + c->Name());
+  }
+
+ private:
+  std::vector<std::string>& log_;
+  std::string name_;
+};
+
+TEST(HostObservers, HearChangesAndFreeingAndMayLeaveWhileTold) {
+  std::vector<std::string> log;
+  TRecordingObserver first(log, "a"), second(log, "b");
+  first.leaveWhenFreed = true;
+  auto* dot = new TDot(nullptr);
+  dot->SetName("dot");
+  dot->SetCaption("Hex");
+  dot->SetCaption("Hex");  // unchanged: nothing to tell
+  dot->SetEnabled(false);
+  dot->SetVisible(false);
+  delete dot;
+  auto* other = new TDot(nullptr);
+  other->SetName("other");
+  delete other;
+  const std::vector<std::string> want = {"a name dot",  "b name dot",  "a state dot", "b state dot",  "a state dot",
+                                         "b state dot", "a freed dot", "b freed dot", "b freed other"};
+  EXPECT_EQ(log, want);
+}
+
 TEST(Forms, ExceptionInAnEventHandlerIsShownAndTheLoopRunsOn) {
   // The box is modal: close it as soon as it shows.
   bool shown = false;
@@ -323,6 +383,26 @@ TEST(Forms, ExceptionInAnEventHandlerIsShownAndTheLoopRunsOn) {
   }
   EXPECT_TRUE(shown);
   EXPECT_GE(calls, 3);
+}
+
+TEST(Forms, TheExceptionBoxEndsTheTextWithAStopUnlessItEndsAtOrBelowAStop) {
+  struct Case {
+    const char* message;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"Broken", "Broken."}, {"Done.", "Done."},  {"Oops!", "Oops!"}, {"(x)", "(x)"},
+      {"Why?", "Why?."},     {"Done:", "Done:."}, {"", ""},
+  };
+  for (const Case& c : cases) {
+    QString shown = "none";
+    ModalAnswerer<QMessageBox> closer([&](QMessageBox* box) {
+      shown = box->text();
+      box->close();
+    });
+    Application->ShowException(std::string(c.message));
+    EXPECT_EQ(shown.toStdString(), c.shown) << c.message;
+  }
 }
 
 TEST(ScreenReader, FakeReadsItsBitmapAtAbsoluteCoordinates) {

@@ -3,10 +3,8 @@
 // one could not stand in for (links, owner, folder) is written in place.
 //
 // Root passes every permission check, so each save of these tests runs in a
-// child process as an ordinary user: as root the child takes the ids of a
-// user made up for the test, otherwise it keeps ours. Mounts (read-only
-// binds, a small disk) are made in the child's own mount namespace, so
-// nothing of the machine's changes.
+// child process as an ordinary user (AsUser.h), with mounts of its own where
+// a case needs a read-only bind or a small disk.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,20 +16,19 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <map>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
-#include <grp.h>
-#include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include "AsUser.h"
 #include "TempFolder.h"
 #include "platform/os/SafeFileWriter.h"
 
@@ -46,23 +43,6 @@ std::string Joined(const std::vector<std::string>& names) {
   for (const std::string& n : names) out += (out.empty() ? "" : "/") + n;
   return out;
 }
-
-// As the tests started: a child in a user namespace of its own is root
-// there, but not as far as these tests are concerned.
-bool IsRoot() {
-  static const bool root = geteuid() == 0;
-  return root;
-}
-
-// Made-up ids (no account needed); each user's group has its number.
-constexpr uid_t kUser = 40001;
-constexpr uid_t kOther = 40002;
-
-uid_t User() { return IsRoot() ? kUser : geteuid(); }
-gid_t UserGroup() { return IsRoot() ? gid_t(kUser) : getegid(); }
-
-void Own(const fs::path& path, uid_t uid, gid_t gid) { ASSERT_EQ(lchown(path.c_str(), uid, gid), 0) << path; }
-void Mode(const fs::path& path, mode_t mode) { ASSERT_EQ(chmod(path.c_str(), mode), 0) << path; }
 
 struct Identity {
   ino_t ino;
@@ -86,28 +66,6 @@ bool HasUnnamedFiles(const fs::path& folder) {
   return true;
 }
 
-// ---------------------------------------------------------------- the child process
-
-// What a child reported: key=value lines, and how it ended.
-struct Outcome {
-  int signal = 0;  // the signal that ended it; 0: it ended by itself
-  std::map<std::string, std::string> notes;
-
-  std::string Note(const std::string& key) const {
-    auto it = notes.find(key);
-    return it == notes.end() ? std::string("(none)") : it->second;
-  }
-  int Error(const std::string& key = "save") const { return std::atoi(Note(key + ".error").c_str()); }
-  bool Skipped() const { return notes.count("skip") != 0; }
-};
-
-int gReportFd = -1;
-
-void Note(const std::string& key, const std::string& value) {
-  const std::string line = key + "=" + value + "\n";
-  if (write(gReportFd, line.data(), line.size()) != ssize_t(line.size())) _exit(5);
-}
-
 // In the child: one save, noted under key.
 void SaveNoting(const fs::path& target, const std::string& bytes, const TSafeWriteOptions& options = {},
                 const std::string& key = "save") {
@@ -119,78 +77,6 @@ void SaveNoting(const fs::path& target, const std::string& bytes, const TSafeWri
     Note(key + ".what", e.what());
     Note(key + ".path", e.Path().string());
   }
-}
-
-// In the child, as root or as ourselves: mounts of our own from here on.
-bool PrivateMounts() {
-  if (IsRoot()) {
-    if (unshare(CLONE_NEWNS) != 0) return false;
-  } else {
-    // A user namespace of our own lets an ordinary user mount; we are its root.
-    const uid_t uid = geteuid();
-    const gid_t gid = getegid();
-    if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return false;
-    auto put = [](const char* file, const std::string& text) {
-      std::ofstream out(file);
-      out << text;
-      out.close();
-      return bool(out);
-    };
-    if (!put("/proc/self/setgroups", "deny") || !put("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") ||
-        !put("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1"))
-      return false;
-  }
-  return mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
-}
-
-// Runs body in a child process as the ordinary user. With setUp, the child
-// first gets mounts of its own and runs setUp with the rights it has (root's
-// or its namespace's), then gives them up.
-Outcome AsUser(const std::function<void()>& body, const std::function<void()>& setUp = nullptr) {
-  int fds[2];
-  if (pipe(fds) != 0) return {};
-  const pid_t pid = fork();
-  if (pid == 0) {
-    close(fds[0]);
-    gReportFd = fds[1];
-    if (setUp) {
-      if (!PrivateMounts()) {
-        Note("skip", std::string("no mount namespace here: ") + std::strerror(errno));
-        _exit(0);
-      }
-      setUp();
-    }
-    if (IsRoot() &&
-        (setgroups(0, nullptr) != 0 || setresgid(kUser, kUser, kUser) != 0 || setresuid(kUser, kUser, kUser) != 0)) {
-      Note("fatal", std::string("cannot take the user's ids: ") + std::strerror(errno));
-      _exit(0);
-    }
-    std::signal(SIGXFSZ, SIG_IGN);  // a size limit reached is EFBIG, not the end of the child
-    try {
-      body();
-    } catch (const std::exception& e) {
-      Note("fatal", e.what());
-    }
-    _exit(0);
-  }
-  close(fds[1]);
-  Outcome outcome;
-  std::string text;
-  char chunk[4096];
-  ssize_t n;
-  while ((n = read(fds[0], chunk, sizeof chunk)) > 0 || (n < 0 && errno == EINTR))
-    if (n > 0) text.append(chunk, std::size_t(n));
-  close(fds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (WIFSIGNALED(status)) outcome.signal = WTERMSIG(status);
-  for (std::size_t at = 0, eol; (eol = text.find('\n', at)) != std::string::npos; at = eol + 1) {
-    const std::string line = text.substr(at, eol - at);
-    const std::size_t eq = line.find('=');
-    outcome.notes[line.substr(0, eq)] = line.substr(eq + 1);
-  }
-  EXPECT_EQ(outcome.Note("fatal"), "(none)");
-  return outcome;
 }
 
 // One save as the ordinary user.
@@ -308,10 +194,7 @@ TEST_F(SafeFileWriter, AFileThatANewOneCouldNotStandInForIsWrittenInPlace) {
   int index = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    if (c.needsRoot && !IsRoot()) {
-      std::cout << "[ SKIPPED  ] " << c.what << ": making another user's file needs root\n";
-      continue;
-    }
+    if (SkippedWithoutRoot(c.needsRoot, c.what)) continue;
     const fs::path folder = Folder("case" + std::to_string(index++));
     const fs::path file = folder / "scheme.qcs";
     UserFile(file, c.earlier);
@@ -616,6 +499,82 @@ TEST_F(SafeFileWriter, ReadOnlyFileIsNotReplaced) {
   EXPECT_EQ(FailedWriteCode(folder_ / "elsewhere" / "new.txt", "new"), ENOENT);
   EXPECT_EQ(ReadAll(target), "earlier");
   EXPECT_EQ(Listing(folder_), std::vector<std::string>{"locked.txt"});
+}
+
+// The bytes of one extended attribute; nullopt when the file has none by that name.
+std::optional<std::string> Attribute(const fs::path& path, const char* name) {
+  const ssize_t size = getxattr(path.c_str(), name, nullptr, 0);
+  if (size < 0) return std::nullopt;
+  std::string value(std::size_t(size), '\0');
+  return getxattr(path.c_str(), name, value.data(), value.size()) == size ? std::optional(value) : std::nullopt;
+}
+
+// A new file takes the earlier one's place with its extended attributes and
+// its access list (an ACL is the attribute system.posix_acl_access), as the
+// file it stands in for.
+TEST_F(SafeFileWriter, AReplacedFileKeepsItsExtendedAttributesAndAccessList) {
+  const fs::path target = folder_ / "scheme.qcs";
+  for (const bool unnamed : {true, false}) {
+    SCOPED_TRACE(unnamed ? "through an unnamed file" : "through the fixed temporary");
+    UserFile(target, "earlier");
+    if (setxattr(target.c_str(), "user.mavisto.note", "kept", 4, 0) != 0)
+      GTEST_SKIP() << "this file system refuses user extended attributes: " << std::strerror(errno);
+    const std::string acl = "setfacl -m u:" + std::to_string(kOther) + ":r--,g:" + std::to_string(kOther) + ":rw- '" +
+                            target.string() + "' 2>&1";
+    if (std::system(acl.c_str()) != 0) GTEST_SKIP() << "no access lists here (setfacl failed: is it installed?)";
+    const std::optional<std::string> list = Attribute(target, "system.posix_acl_access");
+    ASSERT_TRUE(list) << "setfacl left no access list";
+    const Identity before = IdentityOf(target);
+
+    TSafeWriteOptions options;
+    options.unnamedTemporary = unnamed;
+    const Outcome saved = SaveAsUser(target, unnamed ? "new" : "newer", options);
+
+    ASSERT_EQ(saved.Error(), 0) << saved.Note("save.what");
+    EXPECT_EQ(ReadAll(target), unnamed ? "new" : "newer");
+    const Identity after = IdentityOf(target);
+    EXPECT_NE(after.ino, before.ino) << "written in place: nothing to carry over";
+    EXPECT_EQ(after, (Identity{after.ino, before.uid, before.gid, before.mode, 1}));
+    EXPECT_EQ(Attribute(target, "user.mavisto.note"), "kept");
+    EXPECT_EQ(Attribute(target, "system.posix_acl_access"), list);
+    EXPECT_EQ(Listing(folder_), std::vector<std::string>{"scheme.qcs"});
+  }
+}
+
+// What a crash right after the save may leave: the new bytes must be on
+// the disk before they take the name, and the name in the folder on the
+// disk once they have it. strace shows the order of the calls.
+TEST_F(SafeFileWriter, TheNewBytesReachTheDiskBeforeTheRenameAndTheFolderAfterIt) {
+  if (std::system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace is not installed";
+  for (const bool unnamed : {true, false}) {
+    SCOPED_TRACE(unnamed ? "through an unnamed file" : "through the fixed temporary");
+    const fs::path target = folder_ / "scheme.qcs";
+    WritePlain(target, "earlier");
+    const fs::path trace = root_ / "trace.txt";
+    const std::string command = "strace -f -qq -y -e trace=fsync,fdatasync,rename,renameat,renameat2 -o '" +
+                                trace.string() + "' '" SAFE_WRITE_ONCE "' '" + target.string() + "' new" +
+                                (unnamed ? "" : " named") + " 2>&1";
+    const int status = std::system(command.c_str());
+    if (status != 0 && ReadAll(target) == "earlier") GTEST_SKIP() << "strace cannot trace here";
+    ASSERT_EQ(ReadAll(target), "new");
+
+    // Lines such as: fsync(5</tmp/x/mine>) = 0, renameat(3</tmp/x/mine>, ...).
+    const std::string folder = "<" + folder_.string() + ">";
+    std::vector<std::string> calls;
+    std::istringstream lines(ReadAll(trace));
+    for (std::string line; std::getline(lines, line);) {
+      const std::size_t at = line.find_first_not_of("0123456789 ");  // the process id first
+      const std::string call = at == std::string::npos ? std::string() : line.substr(at);
+      if (call.rfind("rename", 0) == 0 && call.find("\"scheme.qcs\"") != std::string::npos)
+        calls.push_back("rename");
+      else if (call.rfind("fsync(", 0) == 0 || call.rfind("fdatasync(", 0) == 0)
+        calls.push_back(call.find(folder) != std::string::npos ? "sync folder" : "sync file");
+    }
+    const auto rename = std::find(calls.begin(), calls.end(), "rename");
+    ASSERT_NE(rename, calls.end()) << ReadAll(trace);
+    EXPECT_NE(std::find(calls.begin(), rename, "sync file"), rename) << ReadAll(trace);
+    EXPECT_NE(std::find(rename, calls.end(), "sync folder"), calls.end()) << ReadAll(trace);
+  }
 }
 
 }  // namespace

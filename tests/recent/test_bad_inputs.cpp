@@ -20,6 +20,7 @@
 #include <optional>
 
 #include "RecentGui.h"
+#include "recent/PeerPaletteFiles.h"
 #include "recent/zoxqcs2_utilz.h"
 
 namespace fs = std::filesystem;
@@ -72,8 +73,12 @@ class BadInputs : public PaletteSaves {
     switch (kind) {
       case ekQcsFile: return BuildQcsFile(kGenerator, description, palette);
       case ekHtmlPage: return BuildPageFile(kGenerator, description, file.string(), palette);
-      default: return BuildTextFile(kGenerator, description, file.string(), palette);
+      case ekTextFile: return BuildTextFile(kGenerator, description, file.string(), palette);
+      case ekGimpPalette: return BuildGimpPaletteFile(description, file.string(), palette);
+      case ekCssVariables: return BuildCssVariablesFile(description, palette);
+      case ekJsonTokens: return BuildJsonTokensFile(description, palette);
     }
+    return {};
   }
 };
 
@@ -99,7 +104,8 @@ class DescriptionBytes : public BadInputs, public ::testing::WithParamInterface<
 
 TEST_P(DescriptionBytes, EveryTypableCharacterIsWrittenAsTyped) {
   const ExportKind kind = GetParam();
-  const fs::path file = folder / (kind == ekQcsFile ? "all.qcs" : kind == ekHtmlPage ? "all.html" : "all.txt");
+  const char* const names[] = {"all.qcs", "all.html", "all.txt", "all.gpl", "all.css", "all.json"};
+  const fs::path file = folder / names[kind];
   const std::string typed = EveryTypableCharacter();
   AnswerSaveDialog({file.string()});
   Save(kind, [&] {
@@ -121,12 +127,15 @@ TEST_P(DescriptionBytes, EveryTypableCharacterIsWrittenAsTyped) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(BadInputs, DescriptionBytes, ::testing::Values(ekQcsFile, ekHtmlPage, ekTextFile),
-                         [](const ::testing::TestParamInfo<ExportKind>& info) {
-                           return std::string(info.param == ekQcsFile    ? "Qcs"
-                                              : info.param == ekHtmlPage ? "Html"
-                                                                         : "Text");
-                         });
+std::string KindName(const ::testing::TestParamInfo<ExportKind>& info) {
+  const char* const names[] = {"Qcs", "Html", "Text", "Gimp", "Css", "Json"};
+  return names[info.param];
+}
+
+INSTANTIATE_TEST_SUITE_P(BadInputs, DescriptionBytes,
+                         ::testing::Values(ekQcsFile, ekHtmlPage, ekTextFile, ekGimpPalette, ekCssVariables,
+                                           ekJsonTokens),
+                         KindName);
 
 // Regression: the memo handed out its text with each no-break space turned
 // into a plain space, so a typed 0xA0 was written as 0x20.
@@ -322,10 +331,11 @@ TEST_F(BadInputs, AFullDiskShowsTheErrorAndKeepsTheEarlierFile) {
   desc->csdesc->SetText("second");
   SaveAs(ekHtmlPage, page);              // replacing the earlier page
   SaveAs(ekTextFile, disk / "new.txt");  // a new file
+  SaveAs(ekGimpPalette, disk / "new.gpl");
   auto full = [](const fs::path& file) {
     return "Mavisto 1.5|Cannot write \"" + file.string() + "\": " + std::generic_category().message(ENOSPC) + ".";
   };
-  EXPECT_EQ(shown, (std::vector<std::string>{full(page), full(disk / "new.txt")}));
+  EXPECT_EQ(shown, (std::vector<std::string>{full(page), full(disk / "new.txt"), full(disk / "new.gpl")}));
   EXPECT_EQ(ReadAll(page), earlier);
   EXPECT_EQ(Listing(disk), before);  // no temporary, no torn new file
 
@@ -334,7 +344,7 @@ TEST_F(BadInputs, AFullDiskShowsTheErrorAndKeepsTheEarlierFile) {
   SaveAs(ekHtmlPage, page);
   EXPECT_EQ(ReadAll(page), BuildPageFile(kGenerator, "second", page.string(), {kRed, kBlue, kOrange, kOrange}));
   EXPECT_EQ(Listing(disk), std::vector<std::string>{"scheme.html"});
-  EXPECT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown.size(), 3u);
 }
 
 }  // namespace

@@ -3,8 +3,10 @@
 #include <QKeyEvent>
 #include <QMenu>
 
+#include <tuple>
+
 #include "platform/os/Clipbrd.h"
-#include "platform/classlib/IniFiles.h"
+#include "platform/os/RegIniFile.h"
 #include "RecentGui.h"
 
 namespace {
@@ -345,19 +347,29 @@ TEST_F(RecentPalette, ThePickersImageListServesThePopupsUntilItIsFreed) {
   EXPECT_EQ(recent->popclip->Images(), recent->Menimal());
 }
 
-TEST_F(RecentPalette, SaveButtonOffersTheThreeKinds) {
+TEST_F(RecentPalette, SaveButtonOffersTheSixKinds) {
   recent->AddRecentPick(kOrange);
   recent->Show();
   ClickOn(recent, recent->btsave);
   ASSERT_EQ(popped, recent->popsave);
-  std::vector<std::pair<std::string, int>> items;
-  for (int i = 0; i < popped->Items()->Count(); ++i)
-    items.emplace_back(popped->Items()->Items(i)->Caption(), popped->Items()->Items(i)->ImageIndex());
-  EXPECT_EQ(items, (std::vector<std::pair<std::string, int>>{{"Save as &QCS Color Scheme", 4},
-                                                             {"-", -1},
-                                                             {"Save as &HTML Page", 5},
-                                                             {"-", -1},
-                                                             {"Save as &Text File", 6}}));
+  std::vector<std::tuple<std::string, int, bool>> items;
+  for (int i = 0; i < popped->Items()->Count(); ++i) {
+    const TMenuItem* item = popped->Items()->Items(i);
+    items.emplace_back(item->Caption(), item->ImageIndex(), item->HasBitmap());
+  }
+  // The kinds for other programs carry their own pictures: menimal ends at the swatch slot.
+  EXPECT_EQ(items, (std::vector<std::tuple<std::string, int, bool>>{{"Save as &QCS Color Scheme", 4, false},
+                                                                    {"-", -1, false},
+                                                                    {"Save as &HTML Page", 5, false},
+                                                                    {"-", -1, false},
+                                                                    {"Save as &Text File", 6, false},
+                                                                    {"-", -1, false},
+                                                                    {"Save as &GIMP Palette", -1, true},
+                                                                    {"-", -1, false},
+                                                                    {"Save as &CSS Variables", -1, true},
+                                                                    {"-", -1, false},
+                                                                    {"Save as &JSON Tokens", -1, true}}));
+  EXPECT_EQ(recent->SaveasGIMPPalette1->Bitmap().Width(), 16);
 }
 
 }  // namespace

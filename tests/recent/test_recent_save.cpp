@@ -19,6 +19,7 @@
 #include "recent/MakerSite.h"
 #include "RecentGui.h"
 #include "platform/os/Shell.h"
+#include "recent/PeerPaletteFiles.h"
 #include "recent/zoxqcs2_utilz.h"
 
 namespace fs = std::filesystem;
@@ -81,7 +82,10 @@ TEST_P(SaveKinds, SaveWritesWhatTheBuilderMakesOfPaletteAndTypedDescription) {
   switch (k.kind) {
     case ekQcsFile: expected = BuildQcsFile(kGenerator, description, palette); break;
     case ekHtmlPage: expected = BuildPageFile(kGenerator, description, file.string(), palette); break;
-    default: expected = BuildTextFile(kGenerator, description, file.string(), palette); break;
+    case ekTextFile: expected = BuildTextFile(kGenerator, description, file.string(), palette); break;
+    case ekGimpPalette: expected = BuildGimpPaletteFile(description, file.string(), palette); break;
+    case ekCssVariables: expected = BuildCssVariablesFile(description, palette); break;
+    case ekJsonTokens: expected = BuildJsonTokensFile(description, palette); break;
   }
   EXPECT_EQ(ReadAll(file), expected);
   EXPECT_EQ(Listing(folder), std::vector<std::string>{k.fileName});
@@ -99,7 +103,13 @@ INSTANTIATE_TEST_SUITE_P(RecentSave, SaveKinds,
                                                     "HTML Web Page (*.html)|*.html|HTM Web Page (*.htm)|*.htm",
                                                     "*.html", "Spring.html"},
                                            KindCase{"Text", ekTextFile, "Save Recent Picks as Text File...",
-                                                    "Text File (*.txt)|*.txt", "*.txt", "Spring.txt"}),
+                                                    "Text File (*.txt)|*.txt", "*.txt", "Spring.txt"},
+                                           KindCase{"Gimp", ekGimpPalette, "Save Recent Picks as GIMP Palette...",
+                                                    "GIMP Palette (*.gpl)|*.gpl", "*.gpl", "Spring.gpl"},
+                                           KindCase{"Css", ekCssVariables, "Save Recent Picks as CSS Variables...",
+                                                    "CSS Variables (*.css)|*.css", "*.css", "Spring.css"},
+                                           KindCase{"Json", ekJsonTokens, "Save Recent Picks as JSON Tokens...",
+                                                    "JSON Tokens (*.json)|*.json", "*.json", "Spring.json"}),
                          [](const ::testing::TestParamInfo<KindCase>& info) { return std::string(info.param.name); });
 
 TEST_F(RecentSave, DialogIsLaidOutAsDesigned) {
@@ -185,6 +195,27 @@ TEST_F(RecentSave, TextOutsideLatin1BecomesQuestionMarksInDescriptionAndName) {
   const std::string text = ReadAll(folder / "Fr\xC3\xBChling \xE6\x98\xA5.txt");
   EXPECT_EQ(text, BuildTextFile(kGenerator, "5 ? gr\xFCn ?", "Fr\xFChling ?.txt", {kRed, kBlue, kOrange}));
   EXPECT_EQ(text.substr(0, 12), "Fr\xFChling ?\r\n");
+}
+
+// The GIMP palette is UTF-8: a name taken from the file's stem keeps every
+// character of the name, a byte no encoding decodes becomes U+FFFD, and the
+// memo's Latin-1 description is written in UTF-8.
+TEST_F(RecentSave, AGimpPaletteNamedAfterItsFileKeepsEveryCharacterOfTheName) {
+  const std::string spring = "Fr\xC3\xBChling \xE6\x98\xA5.gpl", odd = "odd \xFF.gpl";
+  AnswerSaveDialog({(folder / spring).string(), (folder / odd).string()});
+  const auto save = [&] {
+    Save(ekGimpPalette, [&] {
+      Type(Editor(), QString::fromUtf8("\n5 \xE2\x82\xAC gr\xC3\xBCn"));  // an empty first line: the stem names it
+      ClickOn(desc, desc->btOk);
+    });
+  };
+  save();
+  const std::string rest =
+      "\nColumns: 6\n# 5 ? gr\xC3\xBCn\n"
+      "255   0   0\t#FF0000\n  0   0 255\t#0000FF\n255 128   0\t#FF8000\n";
+  EXPECT_EQ(ReadAll(folder / spring), "GIMP Palette\nName: Fr\xC3\xBChling \xE6\x98\xA5" + rest);
+  save();
+  EXPECT_EQ(ReadAll(folder / odd), "GIMP Palette\nName: odd \xEF\xBF\xBD" + rest);
 }
 
 // ---------------------------------------------------------------- the real save-file dialog

@@ -28,6 +28,10 @@ struct Expected {
   int height;
 };
 
+// menimal 0..6, then the pictures of the save items for other programs.
+const char* const kMenuImages[] = {"0_copy",      "1_pick",      "2_erase",  "3_delete", "4_save_qcs",
+                                   "5_save_html", "6_save_text", "save_gpl", "save_css", "save_json"};
+
 // Every picture and the size of the control it is drawn in.
 std::vector<Expected> ExpectedPictures() {
   std::vector<Expected> out;
@@ -52,8 +56,7 @@ std::vector<Expected> ExpectedPictures() {
   states("picker/btn_recent_hide", 21, 20);
   states("picker/btn_about", 22, 20);
   add("picker/padlock.png", 11, 11);
-  for (const char* m : {"0_copy", "1_pick", "2_erase", "3_delete", "4_save_qcs", "5_save_html", "6_save_text"})
-    out.push_back({QString("menu/%1.png").arg(m), 16, 16});
+  for (const char* m : kMenuImages) out.push_back({QString("menu/%1.png").arg(m), 16, 16});
   add("recent/skin.png", 222, 256);
   add("recent/title_colour.png", 16, 16);
   add("recent/title_grey.png", 16, 16);
@@ -301,12 +304,14 @@ TEST(Buttons, TitleButtonsAtRestAreDrawnOnTheirSkinAtTheirPlace) {
 TEST(KeyedPictures, KeyAtBottomLeftAndSomethingToSee) {
   const char* const paths[] = {"picker/title_colour.png", "picker/title_grey.png", "picker/padlock.png",
                                "recent/title_colour.png", "recent/title_grey.png", "dialogs/desc_title.png",
-                               "dialogs/info_title.png",  "menu/0_copy.png",       "menu/1_pick.png",
-                               "menu/2_erase.png",        "menu/3_delete.png",     "menu/4_save_qcs.png",
-                               "menu/5_save_html.png",    "menu/6_save_text.png"};
+                               "dialogs/info_title.png"};
+  QStringList all;
+  for (const char* path : paths) all << path;
+  for (const char* m : kMenuImages) all << QString("menu/%1.png").arg(m);
   for (int s : kScales)
-    for (const char* path : paths) {
-      QImage img = Load(path, s);
+    for (const QString& name : all) {
+      const std::string path = Name(name);
+      QImage img = Load(AtScale(name, s));
       ASSERT_FALSE(img.isNull()) << path << " at " << s;
       EXPECT_TRUE(IsKey(img, 0, img.height() - 1)) << path << " at " << s;
       int visible = 0;
@@ -320,7 +325,7 @@ TEST(KeyedPictures, KeyAtBottomLeftAndSomethingToSee) {
 // that way), which would punch holes in a design image with white paper.
 TEST(KeyedPictures, MenuImagesHoldNoPureWhite) {
   for (int s : kScales)
-    for (const char* m : {"0_copy", "1_pick", "2_erase", "3_delete", "4_save_qcs", "5_save_html", "6_save_text"}) {
+    for (const char* m : kMenuImages) {
       QImage img = Load(AtScale(QString("menu/%1.png").arg(m), s));
       for (int y = 0; y < img.height(); ++y)
         for (int x = 0; x < img.width(); ++x)

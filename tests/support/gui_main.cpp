@@ -10,6 +10,7 @@
 
 #include "TempFolder.h"
 #include "platform/classlib/Forms.h"
+#include "platform/qt/QtBackend.h"
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("MAVISTO_TEST_REAL_DISPLAY")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -21,7 +22,7 @@ int main(int argc, char** argv) {
   qputenv("XDG_CONFIG_HOME", QByteArray(config.Path().c_str()));
   qputenv("XDG_RUNTIME_DIR", QByteArray(runtime.Path().c_str()));
   testing::InitGoogleTest(&argc, argv);
-  TApplication app(argc, argv);
+  TApplication app(argc, argv, QtBackend());
   app.Title = "Mavisto 1.5";
   return RUN_ALL_TESTS();
 }

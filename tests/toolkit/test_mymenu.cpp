@@ -379,6 +379,45 @@ TEST_F(Styler, IconsAreDimmedLiftedOrGreyed) {
   EXPECT_EQ(out.PixelColor(1, 2), 0xC56A31u);  // box (1, 2) .. (15, 20)
 }
 
+// An item may carry a picture of its own instead of an image-list index
+// (the save popup's kinds for other programs do): keyed on fuchsia as the
+// design images are, it draws as the same picture from the list, at rest,
+// under the pointer and disabled.
+TEST_F(Styler, AnItemsOwnPictureDrawsAsTheSamePictureFromTheList) {
+  TBitmap picture(16, 16);
+  picture.Canvas().Brush.Color = clFuchsia;
+  picture.Canvas().FillRect(Rect(0, 0, 16, 16));
+  picture.Canvas().Brush.Color = 0x4A4A4A;
+  picture.Canvas().FillRect(Rect(2, 1, 13, 15));
+  picture.Canvas().Brush.Color = 0xFBFBFB;
+  picture.Canvas().FillRect(Rect(3, 2, 12, 14));
+  picture.Canvas().Brush.Color = RGB(217, 70, 63);
+  picture.Canvas().FillRect(Rect(4, 6, 7, 8));
+  const int listed = images->Add(picture, clWhite);
+  TMenuItem* fromList = Item("Save as &GIMP Palette", listed);
+  TMenuItem* own = Item("Save as &GIMP Palette");
+  own->Bitmap().Assign(picture);
+
+  TBitmap scratch(1, 1);
+  int w = 0, h = 0, ownW = 0, ownH = 0;
+  styler->MeasureItem(fromList, scratch.Canvas(), w, h);
+  styler->MeasureItem(own, scratch.Canvas(), ownW, ownH);
+  EXPECT_EQ(ownW, w);
+  EXPECT_EQ(ownH, h);
+  for (bool enabled : {true, false})
+    for (bool selected : {false, true}) {
+      fromList->SetEnabled(enabled);
+      own->SetEnabled(enabled);
+      TBitmap a, b;
+      Draw(fromList, a, 160, 22, selected);
+      Draw(own, b, 160, 22, selected);
+      int differ = 0;
+      for (int y = 0; y < 22; ++y)
+        for (int x = 0; x < 160; ++x) differ += a.PixelColor(x, y) != b.PixelColor(x, y);
+      EXPECT_EQ(differ, 0) << (enabled ? "enabled" : "disabled") << (selected ? ", selected" : "");
+    }
+}
+
 TEST_F(Styler, TextColoursAndTheRightAlignedShortcut) {
   TMenuItem* blank = Item("");
   TBitmap plain, drawn;

@@ -366,9 +366,70 @@ MENU_ART = {
 }
 
 
+# The save popup's kinds for other programs: pictures of the items' own
+# (not in menimal, whose image 7 is the swatch slot), drawn as the save
+# images above: a page with a folded corner and what the file holds.
+ITEM_ART = {
+    "save_gpl": [
+        "................",
+        "..kkkkkkkk......",
+        "..kwwwwwwkk.....",
+        "..kwwwwwwkpk....",
+        "..kwwwwwwkkkk...",
+        "..kwwwwwwwwwk...",
+        "..kwrrrwooowk...",
+        "..kwrrrwooowk...",
+        "..kwwwwwwwwwk...",
+        "..kwyyywGGGwk...",
+        "..kwyyywGGGwk...",
+        "..kwwwwwwwwwk...",
+        "..kwBBBwcccwk...",
+        "..kwBBBwcccwk...",
+        "..kkkkkkkkkkk...",
+        "................",
+    ],
+    "save_css": [
+        "................",
+        "..kkkkkkkk......",
+        "..kwwwwwwkk.....",
+        "..kwwwwwwkpk....",
+        "..kwggggwkkkk...",
+        "..kwwlllwrrwk...",
+        "..kwwwwwwrrwk...",
+        "..kwwwwwwwwwk...",
+        "..kwwlllwoowk...",
+        "..kwwwwwwoowk...",
+        "..kwwwwwwwwwk...",
+        "..kwwlllwBBwk...",
+        "..kwwwwwwBBwk...",
+        "..kwggwwwwwwk...",
+        "..kkkkkkkkkkk...",
+        "................",
+    ],
+    "save_json": [
+        "................",
+        "..kkkkkkkk......",
+        "..kwwwwwwkk.....",
+        "..kwwwwwwkpk....",
+        "..kwwwwwwkkkk...",
+        "..kwwbbwbbwwk...",
+        "..kwbwwwwwbwk...",
+        "..kwbwrrrwbwk...",
+        "..kwbwrrrwbwk...",
+        "..kbwwwwwwwbk...",
+        "..kwbwBBBwbwk...",
+        "..kwbwBBBwbwk...",
+        "..kwbwwwwwbwk...",
+        "..kwwbbwbbwwk...",
+        "..kkkkkkkkkkk...",
+        "................",
+    ],
+}
+
+
 def menu_image(name, scale=1):
     img = Image(16, 16, KEY, scale=scale)
-    art(img, 0, 0, MENU_ART[name], M)
+    art(img, 0, 0, MENU_ART[name] if name in MENU_ART else ITEM_ART[name], M)
     return img
 
 

@@ -33,8 +33,8 @@ sys.dont_write_bytecode = True  # keep the source folder free of caches
 import pngio  # noqa: E402
 from buttons import (G_CLOSE, G_DISK, G_MIN, G_PIN, G_PIN_IN, G_TRASH, G_TRAY, check_glyph, cross_glyph,
                      framed_button, grid_glyph, info_glyph, lens_glyph, segment_button, title_button)
-from icons import (HAND_HOT, MENU_ART, app_drawing, app_icon, greyed, hand_cursor, info_mark, keyed_on, lens_mark,
-                   menu_image, note_mark, padlock, palette_mark, symbolic_drawing)
+from icons import (HAND_HOT, ITEM_ART, MENU_ART, app_drawing, app_icon, greyed, hand_cursor, info_mark, keyed_on,
+                   lens_mark, menu_image, note_mark, padlock, palette_mark, symbolic_drawing)
 from mockup import mockup
 from raster import Image
 from skins import card_skin, picker_skins
@@ -143,6 +143,12 @@ def build(scale=1):
             "5_save_html": "\"Save as HTML Page\"", "6_save_text": "\"Save as Text File\""}
     for name in sorted(MENU_ART):
         add("menu/%s.png" % name, menu_image(name, s), "menimal %s" % name[0], uses[name], keyed=True)
+    items = {"save_gpl": ("SaveasGIMPPalette1", "\"Save as GIMP Palette\""),
+             "save_css": ("SaveasCSSVariables1", "\"Save as CSS Variables\""),
+             "save_json": ("SaveasJSONTokens1", "\"Save as JSON Tokens\"")}
+    for name in ITEM_ART:
+        add("menu/%s.png" % name, menu_image(name, s), "%s (its own picture)" % items[name][0], items[name][1],
+            keyed=True)
 
     # Recent picks window.
     rskin = card_skin(DIALOG_W, DIALOG_H, s)
@@ -255,7 +261,8 @@ committed files differ from what the script draws.
   and likewise for the recent picks toggle. The three tool buttons under the
   swatch overlap by one column; that column is frame in every picture. The
   palette's clear and save buttons also have a disabled picture.
-- **Menu images** (`menimal` 0..6) hold no pure white, in case an image list
+- **Menu images** (`menimal` 0..6, and the pictures the save items for other
+  programs carry of their own) hold no pure white, in case an image list
   masks white; image 7, the swatch icon, is built at run time.
 - **Alpha**: the tray icon, the desktop icons and the cursor have real alpha.
 - **Scalable icons**: the desktop icon and the tray icon's mark are lists of

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 
+#include "platform/classlib/Backend.h"
 #include "platform/classlib/Forms.h"
+#include "platform/classlib/HostObservers.h"
 #include "platform/classlib/Monitors.h"
-#include "platform/os/ScreenReader.h"
 
 // ---------------------------------------------------------------- TControl
 
@@ -14,11 +15,9 @@ TControl::TControl(TComponent* owner) : TComponent(owner), font_(std::make_uniqu
   };
 }
 
-void ForgetControlInHosts(TControl* c);
-
 TControl::~TControl() {
   SetDestroying();
-  ForgetControlInHosts(this);
+  NotifyControlFreed(this);
   if (parent_) parent_->RemoveControl(this);
 }
 
@@ -54,6 +53,7 @@ void TControl::SetVisible(bool v) {
   if (!v) Invalidate();
   visible_ = v;
   if (v) Invalidate();
+  NotifyControlChanged(this, TControlChange::State);
 }
 
 bool TControl::Showing() const {
@@ -66,6 +66,7 @@ void TControl::SetEnabled(bool v) {
   if (v == enabled_) return;
   enabled_ = v;
   if (CanApply()) Invalidate();
+  NotifyControlChanged(this, TControlChange::State);
 }
 
 void TControl::SetColor(TColor c) {
@@ -78,6 +79,7 @@ void TControl::SetCaption(const std::string& text) {
   if (text == caption_) return;
   caption_ = text;
   if (CanApply()) Invalidate();
+  NotifyControlChanged(this, TControlChange::Name);
 }
 
 void TControl::SetCursor(TCursor c) { cursor_ = c; }
@@ -106,7 +108,7 @@ TPoint TControl::ScreenToClient(TPoint p) const {
 }
 
 bool TControl::MouseInside() const {
-  TPoint p = ScreenToClient(GetCursorPos());
+  TPoint p = ScreenToClient(Backend().PointerPos());
   return Showing() && HitTest(p.X, p.Y);
 }
 
@@ -209,41 +211,41 @@ TControl* TWinControl::ControlAtPos(TPoint p, bool allowDisabled) const {
   return nullptr;
 }
 
+bool TWinControl::PaintsInto(const TControl* c, const TRect& clip, TPoint origin, const TTake& take) const {
+  return c->Visible() && c->Width() > 0 && c->Height() > 0 && (!take || take(c)) &&
+         !c->BoundsRect().Offset(origin.X, origin.Y).Intersect(clip).IsEmpty();
+}
+
+std::optional<TWinControl::TPaintPlace> TWinControl::FirstCoveringChild(const TRect& clip, TPoint origin,
+                                                                        const TTake& take) const {
+  if (clip.IsEmpty()) return std::nullopt;
+  // Backwards through the paint order: containers last to first, then
+  // graphic children last to first.
+  for (int pass = 1; pass >= 0; --pass)
+    for (std::size_t i = controls_.size(); i-- > 0;) {
+      const TControl* c = controls_[i];
+      if (c->IsContainer() != (pass == 1) || !PaintsInto(c, clip, origin, take)) continue;
+      const TRect b = c->BoundsRect().Offset(origin.X, origin.Y);
+      if (b.Left <= clip.Left && b.Top <= clip.Top && b.Right >= clip.Right && b.Bottom >= clip.Bottom && c->Opaque())
+        return TPaintPlace{pass, i};
+    }
+  return std::nullopt;
+}
+
 void TWinControl::PaintTree(TCanvas& canvas, const std::function<bool(const TControl*)>& take) {
   const TRect clip = canvas.RasterClip();
   const TPoint origin = canvas.Origin();
-  auto paints = [&](const TControl* c) {
-    return c->Visible() && c->Width() > 0 && c->Height() > 0 && (!take || take(c)) &&
-           !c->BoundsRect().Offset(origin.X, origin.Y).Intersect(clip).IsEmpty();
-  };
   // The paint order (graphic children, then containers) is walked in two
   // passes instead of being built: a fade step repaints one small rectangle
   // 40 times a second, and the children may change while they paint.
-  // The last opaque child that covers the whole area hides this control and
-  // every child painted before it.
-  int firstPass = 0;
-  std::size_t firstIndex = 0;
-  bool covered = false;
-  if (!clip.IsEmpty())
-    for (int pass = 1; pass >= 0 && !covered; --pass)
-      for (std::size_t i = controls_.size(); i-- > 0;) {
-        const TControl* c = controls_[i];
-        if (c->IsContainer() != (pass == 1) || !paints(c)) continue;
-        const TRect b = c->BoundsRect().Offset(origin.X, origin.Y);
-        if (b.Left <= clip.Left && b.Top <= clip.Top && b.Right >= clip.Right && b.Bottom >= clip.Bottom &&
-            c->Opaque()) {
-          firstPass = pass;
-          firstIndex = i;
-          covered = true;
-          break;
-        }
-      }
-  if (!covered) Paint(canvas);
-  for (int pass = firstPass; pass < 2; ++pass)
-    for (std::size_t i = pass == firstPass ? firstIndex : 0; i < controls_.size(); ++i) {
+  const std::optional<TPaintPlace> covering = FirstCoveringChild(clip, origin, take);
+  if (!covering) Paint(canvas);
+  const TPaintPlace first = covering.value_or(TPaintPlace{});
+  for (int pass = first.pass; pass < 2; ++pass)
+    for (std::size_t i = pass == first.pass ? first.index : 0; i < controls_.size(); ++i) {
       TControl* c = controls_[i];
       if (c->IsContainer() != (pass == 1)) continue;
-      if (!paints(c)) continue;
+      if (!PaintsInto(c, clip, origin, take)) continue;
       const TRect area = c->BoundsRect().Offset(origin.X, origin.Y).Intersect(clip);
       canvas.SetOrigin({origin.X + c->Left(), origin.Y + c->Top()});
       canvas.SetClipRect(area);

@@ -24,6 +24,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -186,6 +187,20 @@ class TWinControl : public TControl {
   void SetEnabled(bool v) override;
 
  private:
+  using TTake = std::function<bool(const TControl*)>;
+  // A child's place in the paint order: graphic children are pass 0,
+  // containers pass 1, each in the order of the child list.
+  struct TPaintPlace {
+    int pass = 0;
+    std::size_t index = 0;
+  };
+  // The child paints into the area clip (raster pixels; this control's
+  // client area at origin): visible, not empty, taken, and meeting clip.
+  bool PaintsInto(const TControl* c, const TRect& clip, TPoint origin, const TTake& take) const;
+  // Where a repaint of clip starts: the last child in paint order that
+  // paints there, is opaque and covers all of clip hides this control and
+  // every child painted before it. nullopt: none does, all of them paint.
+  std::optional<TPaintPlace> FirstCoveringChild(const TRect& clip, TPoint origin, const TTake& take) const;
   std::vector<TControl*> controls_;
 };
 

@@ -1,76 +1,55 @@
 #include "platform/classlib/FormWindow.h"
 
-#include <QApplication>
-#include <QEvent>
 #include <QGuiApplication>
-#include <QPointer>
+#include <QObject>
 #include <QScreen>
 #include <QTimer>
-#include <QWidget>
 
 #include <algorithm>
 
+#include "platform/classlib/Backend.h"
 #include "platform/classlib/Forms.h"
-#include "platform/qt/QtBridge.h"
+#include "platform/classlib/QtBridge.h"
 
-namespace {
-
-// Lives as a child of the form's window: Qt destroys it with the window,
-// which is how the watch hears of the destruction.
-class WindowSpy : public QObject {
- public:
-  explicit WindowSpy(TFormWindowWatch* watch) : watch_(watch) {}
-  ~WindowSpy() override {
-    if (watch_ && watch_->OnWindowDestroyed) watch_->OnWindowDestroyed();
+// Registered with the form's window while both live.
+struct TFormWindowWatch::Impl : IWindowObserver {
+  explicit Impl(TFormWindowWatch* w) : watch(w) {}
+  ~Impl() override {
+    if (host) host->RemoveWindowObserver(this);
   }
-  void Detach() { watch_ = nullptr; }
-
- protected:
-  bool eventFilter(QObject* target, QEvent* e) override {
-    // QShowEvent comes before the window is mapped; QHideEvent after.
-    if (watch_ && target == parent() && (e->type() == QEvent::Show || e->type() == QEvent::Hide)) {
-      if (watch_->OnShowingChanged) watch_->OnShowingChanged(e->type() == QEvent::Show);
-    }
-    return false;
+  void WindowShowing(bool shown) override {
+    if (watch->OnShowingChanged) watch->OnShowingChanged(shown);
   }
-
- private:
-  TFormWindowWatch* watch_;
-};
-
-}  // namespace
-
-struct TFormWindowWatch::Impl {
-  QPointer<WindowSpy> spy;
+  void WindowPlaceChanged() override {
+    if (watch->OnPlaceChanged) watch->OnPlaceChanged();
+  }
+  void WindowDestroyed() override {
+    host = nullptr;
+    if (watch->OnWindowDestroyed) watch->OnWindowDestroyed();
+  }
+  TFormWindowWatch* watch;
+  IFormHost* host = nullptr;
   QObject postTarget;  // posted work dies with the watch
 };
 
-TFormWindowWatch::TFormWindowWatch(TForm* form) : impl_(std::make_unique<Impl>()) {
-  QWidget* host = form ? form->HostWidget() : nullptr;
+TFormWindowWatch::TFormWindowWatch(TForm* form) : impl_(std::make_unique<Impl>(this)) {
+  IFormHost* host = form ? form->Host() : nullptr;
   if (!host) return;
-  auto* spy = new WindowSpy(this);
-  spy->setParent(host);
-  host->installEventFilter(spy);
-  impl_->spy = spy;
+  impl_->host = host;
+  host->AddWindowObserver(impl_.get());
 }
 
-TFormWindowWatch::~TFormWindowWatch() {
-  if (impl_->spy) {
-    impl_->spy->Detach();
-    delete impl_->spy.data();
-  }
-}
+TFormWindowWatch::~TFormWindowWatch() = default;
 
 void TFormWindowWatch::Post(std::function<void()> fn, int delayMs) {
   QTimer::singleShot(std::max(0, delayMs), &impl_->postTarget, std::move(fn));
 }
 
 TRect FormNormalBounds(const TForm* form) {
-  const QWidget* host = form->HostWidget();
   // Only a maximised or full-screen window has a place other than its normal
   // one; a minimised window keeps its normal geometry.
-  if (host && (host->isMaximized() || host->isFullScreen()) && host->normalGeometry().isValid())
-    return FromQRect(host->normalGeometry());
+  if (const IFormHost* host = form->Host())
+    if (std::optional<TRect> normal = host->MaximizedNormalBounds()) return *normal;
   return form->BoundsRect();
 }
 
@@ -102,59 +81,16 @@ void BringWindowsOntoMonitors() {
   const std::vector<TRect> screens = DesktopScreenRects();
   const TRect workArea = DesktopPrimaryWorkArea();
   if (screens.empty() || workArea.IsEmpty()) return;
-  std::vector<const QWidget*> formWindows;
   if (Screen)
     for (int i = 0; i < Screen->FormCount(); ++i) {
       TForm* f = Screen->Forms(i);
-      formWindows.push_back(f->HostWidget());
       // Hidden forms too: they show again where they were.
       TRect place = ReachablePlacement(FormNormalBounds(f), screens, workArea);
       if (place.Left != f->Left() || place.Top != f->Top())
         f->SetBounds(place.Left, place.Top, f->Width(), f->Height());
     }
   // The standard dialogs and message boxes; menus and tooltips close by themselves.
-  for (QWidget* w : QApplication::topLevelWidgets()) {
-    if (!w->isVisible() || w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip ||
-        std::find(formWindows.begin(), formWindows.end(), w) != formWindows.end())
-      continue;
-    TRect frame = FromQRect(w->frameGeometry());
-    TRect place = ReachablePlacement(frame, screens, workArea);
-    if (place.Left != frame.Left || place.Top != frame.Top) w->move(place.Left, place.Top);
-  }
+  Backend().PlaceOtherWindows([&](const TRect& frame) { return ReachablePlacement(frame, screens, workArea); });
 }
 
-namespace {
-
-// Hears every change of the desktop's monitors; a burst of them (a monitor
-// removed, another made primary, the work areas redone) is checked once.
-class MonitorWatch : public QObject {
- public:
-  explicit MonitorWatch(QObject* parent) : QObject(parent) {
-    check_.setSingleShot(true);
-    check_.setInterval(0);
-    QObject::connect(&check_, &QTimer::timeout, this, [] { BringWindowsOntoMonitors(); });
-    auto* app = qGuiApp;
-    QObject::connect(app, &QGuiApplication::screenAdded, this, [this](QScreen* s) {
-      Watch(s);
-      check_.start();
-    });
-    QObject::connect(app, &QGuiApplication::screenRemoved, this, [this] { check_.start(); });
-    QObject::connect(app, &QGuiApplication::primaryScreenChanged, this, [this] { check_.start(); });
-    for (QScreen* s : QGuiApplication::screens()) Watch(s);
-  }
-
- private:
-  void Watch(QScreen* s) {
-    QObject::connect(s, &QScreen::geometryChanged, this, [this] { check_.start(); });
-    QObject::connect(s, &QScreen::availableGeometryChanged, this, [this] { check_.start(); });
-  }
-  QTimer check_;
-};
-
-}  // namespace
-
-void KeepWindowsOnMonitors() {
-  static QPointer<QObject> watch;  // goes with the application
-  if (!qGuiApp || watch) return;
-  watch = new MonitorWatch(qGuiApp);
-}
+void KeepWindowsOnMonitors() { Backend().WatchMonitors(BringWindowsOntoMonitors); }

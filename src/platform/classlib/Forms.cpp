@@ -1,61 +1,21 @@
+// TForm: a top-level window of the desktop (Forms.h).
 #include "platform/classlib/Forms.h"
 
 #include <QAbstractEventDispatcher>
-#include <QApplication>
-#include <QIcon>
-#include <QCursor>
+#include <QCoreApplication>
 #include <QEventLoop>
-#include <QMessageBox>
-#include <QPixmap>
-#include <QRegion>
-#include <QScreen>
 #include <QTimer>
-#include <QToolTip>
-#include <QWidget>
-#include <QWindow>
 
+#include <algorithm>
 #include <cassert>
+#include <utility>
 
-#include "platform/classlib/FormWindow.h"
-#include "raster/Rounding.h"
-#include "platform/classlib/Monitors.h"
-#include "platform/qt/FormHost.h"
-#include "platform/qt/QtBridge.h"
-#include "platform/os/ClipboardKeeper.h"
-#include "platform/os/ScreenReader.h"
-#include "platform/os/X11WindowHints.h"
-#include "platform/os/X11Present.h"
-#include "platform/os/X11Shape.h"
-
-TScreen* Screen = nullptr;
-TApplication* Application = nullptr;
-
-namespace {
-
-class QtApp : public QApplication {
- public:
-  using QApplication::QApplication;
-  bool notify(QObject* receiver, QEvent* event) override {
-    // Every exception that reaches the event loop is shown; the program runs on.
-    try {
-      return QApplication::notify(receiver, event);
-    } catch (const std::exception& e) {
-      if (Application) Application->ShowException(e);
-    } catch (...) {
-      if (Application) Application->ShowException(std::string("Unknown error"));
-    }
-    return false;
-  }
-};
-
-}  // namespace
-
-// ---------------------------------------------------------------- TForm
+#include "platform/classlib/Backend.h"
 
 TForm::TForm(TComponent* owner) : TWinControl(owner) {
   SetColor(clBtnFace);
   // The window gets its owner when it first shows (PrepareWindow).
-  host_ = new FormHost(this, nullptr);
+  host_ = Backend().CreateFormHost(*this);
   TWinControl::SetVisible(false);
   if (Screen) Screen->forms_.push_back(this);
 }
@@ -81,12 +41,8 @@ TForm::~TForm() {
   if (Screen) {
     Screen->forms_.erase(std::remove(Screen->forms_.begin(), Screen->forms_.end(), this), Screen->forms_.end());
     if (Screen->lastActive_ == this) Screen->lastActive_ = nullptr;
-    // Windows owned by this one are Qt children of its window: they must
-    // not go with it.
-    for (TForm* f : Screen->forms_) {
+    for (TForm* f : Screen->forms_)
       if (f->popupParent_ == this) f->popupParent_ = nullptr;
-      if (f->host_ && f->host_->parentWidget() == host_) f->host_->setParent(nullptr, f->host_->windowFlags());
-    }
   }
   if (Application) {
     auto& hidden = Application->hiddenByMinimize_;
@@ -95,8 +51,10 @@ TForm::~TForm() {
     if (Application->MainForm() == this) Application->SetMainForm(nullptr);
   }
   presenter_.reset();
-  delete host_;
-  host_ = nullptr;
+  // Its window goes while Host() still names it: the window's observers
+  // hear of it and may still ask it things (FormWindow.h).
+  delete host_.get();
+  (void)host_.release();
 }
 
 void TForm::AfterConstruction() {
@@ -104,36 +62,31 @@ void TForm::AfterConstruction() {
   if (OnCreate) OnCreate(this);
 }
 
-QWidget* TForm::HostWidget() const { return host_; }
+QWidget* TForm::HostWidget() const { return host_ ? host_->Widget() : nullptr; }
 
 void TForm::SetBounds(int left, int top, int width, int height) {
   bool resized = width != Width() || height != Height();
   TControl::SetBounds(left, top, width, height);
-  if (host_) {
-    host_->syncing = true;
-    host_->setGeometry(left, top, std::max(1, width), std::max(1, height));
-    host_->syncing = false;
-  }
+  if (host_) host_->SetBounds(BoundsRect());
   if (resized) InvalidateFormRect(ClientRect());
 }
 
 void TForm::SetVisible(bool v) {
-  if (v == Visible() && host_ && host_->isVisible() == v) return;
+  if (v == Visible() && host_ && host_->Mapped() == v) return;
   TWinControl::SetVisible(v);
   if (!host_) return;
   if (v) {
     InvalidateFormRect(ClientRect());
     DoShow();
     PrepareWindow();
-    host_->syncing = true;
-    host_->setGeometry(Left(), Top(), std::max(1, Width()), std::max(1, Height()));
-    host_->syncing = false;
+    host_->SetBounds(BoundsRect());
     MapWindow();
-    if (!presenter_) presenter_ = TX11Presenter::For(host_);
+    if (!presenter_) presenter_ = host_->CreatePresenter();
     ApplyWindowShape();
   } else {
-    host_->hide();
+    host_->Unmap();
     DoHide();
+    EndModalWhenDone();
   }
 }
 
@@ -146,7 +99,7 @@ void TForm::DoHide() {
 
 void TForm::SetCaption(const std::string& text) {
   TControl::SetCaption(text);
-  if (host_) host_->setWindowTitle(Latin1(WindowTitle()));
+  if (host_) host_->SetTitle(WindowTitle());
 }
 
 std::string TForm::WindowTitle() const {
@@ -164,12 +117,12 @@ TForm* TForm::PopupParent() const {
 
 void TForm::SetPopupParent(TForm* parent) {
   popupParent_ = parent != this ? parent : nullptr;
-  if (host_ && host_->isVisible()) PrepareWindow();
+  if (host_ && host_->Mapped()) PrepareWindow();
 }
 
 void TForm::SetWindowKind(TWindowKind kind) {
   windowKind_ = kind;
-  if (host_ && host_->isVisible()) PrepareWindow();
+  if (host_ && host_->Mapped()) PrepareWindow();
 }
 
 bool TForm::HasTaskbarEntry() const { return PopupParent() == nullptr; }
@@ -177,53 +130,15 @@ bool TForm::HasTaskbarEntry() const { return PopupParent() == nullptr; }
 void TForm::PrepareWindow() {
   if (!host_) return;
   TForm* owner = PopupParent();
-  // Qt writes WM_TRANSIENT_FOR only for dialog-like window types, so a
-  // window that belongs to another is a utility window or a dialog.
-  Qt::WindowFlags type = Qt::Window;
-  if (windowKind_ == wkDialog)
-    type = Qt::Dialog;
-  else if (owner || windowKind_ == wkUtility)
-    type = Qt::Tool;
-  QWidget* parent = owner ? owner->host_ : nullptr;
-  Qt::WindowFlags flags = type | Qt::FramelessWindowHint;
-  flags.setFlag(Qt::WindowStaysOnTopHint, host_->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-  bool reshow = false;
-  // Qt adds hints of its own to the flags: compare what matters here.
-  if (host_->parentWidget() != parent || host_->windowType() != type) {
-    reshow = host_->isVisible();
-    QRect place = host_->geometry();
-    host_->setParent(parent, flags);
-    host_->setGeometry(place);
-    ApplyWindowShape();  // a new window has no shape yet
-  }
-  if (owner) {
-    // The owner's window may not have been shown yet: give it its native
-    // window now, so this one is transient for it from its first showing.
-    owner->host_->winId();
-    host_->winId();
-    if (QWindow* w = host_->windowHandle()) w->setTransientParent(owner->host_->windowHandle());
-  }
-  QString title = Latin1(WindowTitle());
-  host_->setWindowTitle(title);
-  host_->setWindowIconText(title);
-  if (reshow) MapWindow();
+  TWindowSetup setup;
+  // A window that belongs to another is a utility window or a dialog.
+  setup.Kind = windowKind_ == wkNormal && owner ? wkUtility : windowKind_;
+  setup.Owner = owner ? owner->host_.get() : nullptr;
+  setup.Title = WindowTitle();
+  host_->Prepare(setup);
 }
 
-void TForm::MapWindow() {
-  if (HasTaskbarEntry()) {
-    host_->show();
-    return;
-  }
-  // The window manager drops the window's states when it is withdrawn.
-  MarkSkipTaskbar(host_);
-  // Without a taskbar entry an iconified window could not be reached: it
-  // comes back as a normal one (the desktop may have iconified it along
-  // with the main window).
-  if (host_->isMinimized())
-    host_->showNormal();
-  else
-    host_->show();
-}
+void TForm::MapWindow() { host_->Map(HasTaskbarEntry()); }
 
 void TForm::SetColor(TColor c) {
   TControl::SetColor(c);
@@ -242,7 +157,7 @@ void TForm::Close() {
     SetWindowState(wsMinimized);
     return;
   }
-  if (modalLevel_ > 0 && ModalResult == mrNone) ModalResult = mrCancel;
+  if (modalLevel_ > 0 && modalResult_ == mrNone) modalResult_ = mrCancel;
   Hide();
 }
 
@@ -253,59 +168,67 @@ int TForm::ShowModal() {
   // the dialogs it opened among them: such a dialog is on top while it shows.
   TForm* owner = PopupParent();
   bool borrowTop = !Topmost() && ((owner && owner->Topmost()) || (opener && opener->Topmost()));
-  ModalResult = mrNone;
+  modalResult_ = mrNone;
   ++modalLevel_;
-  host_->setWindowModality(Qt::ApplicationModal);
+  host_->SetModal(true);
   if (borrowTop) ApplyTopmost(true);
   Show();
   SetFocus();
+  // Hiding the form and setting a result end the loop (EndModalWhenDone);
+  // terminating the application quits every loop of the event system.
   QEventLoop loop;
-  QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    if (ModalResult != mrNone || !Visible() || (Application && Application->Terminated())) loop.quit();
-  });
-  poll.start(10);
-  loop.exec();
-  poll.stop();
+  QEventLoop* outer = std::exchange(modalLoop_, &loop);
+  if (!ModalDone()) loop.exec();
+  modalLoop_ = outer;
   --modalLevel_;
   Hide();
-  host_->setWindowModality(Qt::NonModal);
+  host_->SetModal(false);
   if (borrowTop) ApplyTopmost(formStyle_ == fsStayOnTop);
   // The window that opened the dialog takes the keyboard again, not
   // whatever the window manager would pick.
   if (opener && opener->Visible() && !(Application && Application->Terminated())) opener->SetFocus();
-  int result = ModalResult == mrNone ? int(mrCancel) : ModalResult;
-  return result;
+  return modalResult_ == mrNone ? int(mrCancel) : modalResult_;
 }
 
-bool TForm::Active() const { return host_ && host_->isVisible() && QApplication::activeWindow() == host_; }
+void TForm::SetModalResult(int result) {
+  modalResult_ = result;
+  if (result != mrNone) EndModalWhenDone();
+}
+
+bool TForm::ModalDone() const {
+  return modalResult_ != mrNone || !Visible() || (Application && Application->Terminated());
+}
+
+void TForm::EndModalWhenDone() {
+  if (!modalLoop_) return;
+  // Queued on the loop itself: dropped if the loop is over by then.
+  QTimer::singleShot(0, modalLoop_, [this] {
+    if (modalLoop_ && ModalDone()) modalLoop_->quit();
+  });
+}
+
+bool TForm::Active() const { return host_ && host_->Mapped() && host_->Active(); }
 
 void TForm::SetFocus() {
-  if (!host_ || !host_->isVisible()) return;
-  host_->raise();
-  host_->activateWindow();
-  host_->setFocus(Qt::ActiveWindowFocusReason);
+  if (host_ && host_->Mapped()) host_->Activate();
 }
 
 void TForm::BringToFront() {
-  if (!host_) return;
-  if (host_->isMinimized()) host_->showNormal();
-  host_->raise();
-  host_->activateWindow();
+  if (host_) host_->BringToFront();
 }
 
 TWindowState TForm::WindowState() const {
   if (!host_) return wsNormal;
-  return host_->isMinimized() ? wsMinimized : wsNormal;
+  return host_->Minimized() ? wsMinimized : wsNormal;
 }
 
 void TForm::SetWindowState(TWindowState s) {
   if (!host_) return;
   switch (s) {
-    case wsMinimized: host_->showMinimized(); break;
+    case wsMinimized: host_->ShowMinimized(); break;
     case wsMaximized:  // a form keeps the size it was made for: normal
     case wsNormal:
-      if (host_->isVisible()) host_->showNormal();
+      if (host_->Mapped()) host_->ShowNormal();
       break;
   }
 }
@@ -317,18 +240,10 @@ void TForm::SetFormStyle(TFormStyle s) {
 }
 
 void TForm::ApplyTopmost(bool topmost) {
-  if (!host_) return;
-  // NOTE: QWidget::setWindowFlag on a shown window unmaps it, and a widget
-  // whose flags differ from its window's is given a new native window at the
-  // next show. Keep both in step without telling the widget to rebuild.
-  Qt::WindowFlags flags = host_->windowFlags();
-  flags.setFlag(Qt::WindowStaysOnTopHint, topmost);
-  host_->overrideWindowFlags(flags);
-  if (QWindow* w = host_->windowHandle()) w->setFlags(flags);
-  if (topmost && host_->isVisible()) host_->raise();
+  if (host_) host_->SetStaysOnTop(topmost);
 }
 
-bool TForm::Topmost() const { return host_ && host_->windowFlags().testFlag(Qt::WindowStaysOnTopHint); }
+bool TForm::Topmost() const { return host_ && host_->StaysOnTop(); }
 
 void TForm::SetWindowShape(const std::vector<TRect>& rects) {
   if (rects.empty()) {
@@ -346,46 +261,38 @@ void TForm::SetWindowShape(const std::vector<TRect>& rects) {
 void TForm::SetWindowShape(TShapeAtScale shapeAt) {
   shapeAt_ = std::move(shapeAt);
   if (!host_) return;
-  // The toolkit's mask is logical: the shape at scale 1. A window at
-  // another ratio on X11 then gets its device pixels' shape over it.
-  const std::vector<TRect> logical = shapeAt_ ? shapeAt_(1) : std::vector<TRect>{};
-  if (logical.empty()) {
-    host_->clearMask();
-  } else {
-    QRegion region;
-    for (const TRect& r : logical) region += ToQRect(r);
-    host_->setMask(region);
-  }
+  // The window system's shape is in client pixels: the shape at scale 1. A
+  // window at another ratio gets its device pixels' shape over it.
+  host_->SetShape(shapeAt_ ? shapeAt_(1) : std::vector<TRect>{});
   ApplyWindowShape();
 }
 
 void TForm::ApplyWindowShape() {
-  if (!host_ || !shapeAt_ || !host_->testAttribute(Qt::WA_WState_Created)) return;
+  if (!host_ || !shapeAt_) return;
   const double ratio = DeviceRatio();
   const int scale = PaintScaleFor(ratio);
-  if (scale == 1 && ratio == 1.0) return;  // the toolkit's own mask is exact
+  if (scale == 1 && ratio == 1.0) {
+    host_->SetDeviceShape({});  // the client pixels' shape is exact
+    return;
+  }
   std::vector<TRect> shape = shapeAt_(scale);
-  if (shape.empty()) return;
-  if (ratio != double(scale)) {
+  if (!shape.empty() && ratio != double(scale)) {
     // The whole shape, not only the part the window's size shows now: a
     // window that grows (the picker's magnifier) keeps it.
     TRect extent;
     for (const TRect& r : shape) extent = extent.Union(r);
     const int w = (extent.Right + scale - 1) / scale, h = (extent.Bottom + scale - 1) / scale;
-    const QSize device = QSize(w, h) * ratio;
-    shape = DeviceShape(shape, w, h, scale, {device.width(), device.height()});
+    shape = DeviceShape(shape, w, h, scale, host_->DeviceSizeOf({w, h}));
   }
-  SetX11WindowShape(host_, shape);
+  host_->SetDeviceShape(shape);
 }
 
 void TForm::StartSystemMove() {
-  if (!host_) return;
-  QWindow* w = host_->windowHandle();
-  if (w && w->startSystemMove()) return;
-  // The desktop has no move loop for us: follow the mouse ourselves.
-  host_->manualMove = true;
-  host_->moveStart = QCursor::pos();
-  host_->moveOrigin = host_->pos();
+  if (host_) host_->StartSystemMove();
+}
+
+void TForm::HostMoved(const TRect& bounds) {
+  TControl::SetBounds(bounds.Left, bounds.Top, bounds.Width(), bounds.Height());
 }
 
 void TForm::HostActivated(bool active) {
@@ -398,7 +305,7 @@ void TForm::HostActivated(bool active) {
   if (Screen && Screen->OnActiveFormChange) Screen->OnActiveFormChange(this);
 }
 
-bool TForm::Minimised() const { return host_ && host_->isMinimized(); }
+bool TForm::Minimised() const { return host_ && host_->Minimized(); }
 
 void TForm::WhenRestored(TComponent* who, std::function<void()> fn) {
   ForgetWhenRestored(who);
@@ -472,41 +379,37 @@ void TForm::InvalidateFormRect(const TRect& r) {
 }
 
 bool TForm::DirectPresentable() const {
-  if (!presenter_ || !host_ || !host_->isVisible()) return false;
+  if (!presenter_ || !host_ || !host_->Mapped()) return false;
   // The raster is made for the ratio the window has now (PaintPending).
-  if (!host_->windowHandle() || raster_.Ratio() != DeviceRatio()) return false;
-  // A real child widget (the memo's editor) is painted by Qt over the raster.
-  for (QObject* o : host_->children()) {
-    auto* w = qobject_cast<QWidget*>(o);
-    if (w && !w->isWindow() && w->isVisible()) return false;
-  }
-  return true;
+  if (raster_.Ratio() != host_->DevicePixelRatio()) return false;
+  return !host_->ChildWindowsShown();
 }
 
 bool TForm::PresentLater() const {
   // Unmapped, the window shows nothing: its whole face is painted again when
-  // it is exposed (X11Present.h), so nothing is painted or sent before.
-  return presenter_ && host_ && host_->isMinimized();
+  // it is exposed (IPresenter.h), so nothing is painted or sent before.
+  return presenter_ && host_ && host_->Minimized();
 }
 
 void TForm::RequestPresent(const TRect& area) {
   if (!host_ || PresentLater()) return;
   if (!DirectPresentable() || !Screen) {
-    host_->update(ToQRect(area));
+    host_->Repaint(area);
     return;
   }
   presentPending_ = true;
   // Once for everything invalidated while the event loop has work: when it
   // is about to wait again (no posted event, no wake-up of its own).
   static const bool hooked = [] {
-    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, qApp, [] {
-      if (!Screen) return;
-      for (TForm* f : Screen->forms_)
-        if (f->presentPending_) {
-          f->presentPending_ = false;
-          if (!f->PresentLater()) f->Present(f->PaintPending());
-        }
-    });
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
+                     QCoreApplication::instance(), [] {
+                       if (!Screen) return;
+                       for (TForm* f : Screen->forms_)
+                         if (f->presentPending_) {
+                           f->presentPending_ = false;
+                           if (!f->PresentLater()) f->Present(f->PaintPending());
+                         }
+                     });
     return true;
   }();
   (void)hooked;
@@ -516,7 +419,7 @@ void TForm::Present(const std::vector<TRect>& areas) {
   if (areas.empty() || !host_) return;
   if (DirectPresentable()) {
     if (raster_.PaintScale() == 1 && raster_.Ratio() == 1.0) {
-      presenter_->Put(raster_.Device(), areas);  // logical pixels are device pixels
+      presenter_->Put(raster_.Device(), areas);  // client pixels are device pixels
       return;
     }
     std::vector<TRect> device;
@@ -525,17 +428,17 @@ void TForm::Present(const std::vector<TRect>& areas) {
     presenter_->Put(raster_.Device(), device);
     return;
   }
-  for (const TRect& area : areas) host_->update(ToQRect(area));
+  for (const TRect& area : areas) host_->Repaint(area);
 }
 
-double TForm::DeviceRatio() const { return host_ ? host_->Ratio() : 1.0; }
+double TForm::DeviceRatio() const { return host_ ? host_->DevicePixelRatio() : 1.0; }
 
 bool TForm::PrepareRaster() {
   const double ratio = DeviceRatio();
   if (raster_.Matches(Width(), Height(), ratio)) return false;
   const int before = raster_.PaintScale();
-  const QSize device = host_ ? host_->DeviceSize() : QSize(Width(), Height());
-  if (!raster_.Prepare(Width(), Height(), ratio, {device.width(), device.height()})) return false;
+  const TSize device = host_ ? host_->DeviceSizeOf({Width(), Height()}) : TSize{Width(), Height()};
+  if (!raster_.Prepare(Width(), Height(), ratio, device)) return false;
   if (raster_.PaintScale() != before) ApplyWindowShape();
   return true;
 }
@@ -581,203 +484,3 @@ void TForm::PaintTo(TBitmap& out) {
   canvas.Font.Assign(Font());
   PaintTree(canvas);
 }
-
-// ---------------------------------------------------------------- TScreen
-
-int TScreen::Width() const {
-  TMonitorLayout l = DesktopMonitors();
-  return l.Monitors.empty() ? 0 : l.ScreenBounds(l.Monitors.front()).Width();
-}
-
-int TScreen::Height() const {
-  TMonitorLayout l = DesktopMonitors();
-  return l.Monitors.empty() ? 0 : l.ScreenBounds(l.Monitors.front()).Height();
-}
-
-TRect TScreen::WorkAreaRect() const {
-  TMonitorLayout l = DesktopMonitors();
-  return l.Monitors.empty() ? TRect{} : l.ScreenWorkArea(l.Monitors.front());
-}
-
-std::vector<TRect> TScreen::MonitorRects() const {
-  TMonitorLayout l = DesktopMonitors();
-  std::vector<TRect> out;
-  for (const TMonitor& m : l.Monitors) out.push_back(l.ScreenBounds(m));
-  return out;
-}
-
-std::vector<TRect> TScreen::MonitorWorkAreas() const {
-  TMonitorLayout l = DesktopMonitors();
-  std::vector<TRect> out;
-  for (const TMonitor& m : l.Monitors) out.push_back(l.ScreenWorkArea(m));
-  return out;
-}
-
-TForm* TScreen::ActiveForm() const {
-  for (TForm* f : forms_)
-    if (f->Active()) return f;
-  return nullptr;
-}
-
-TForm* TScreen::DialogOwner() const {
-  if (TForm* f = ActiveForm()) return f;
-  auto shown = [](TForm* f) { return f && f->Visible() && f->HostWidget() && f->HostWidget()->isVisible(); };
-  if (shown(lastActive_)) return lastActive_;
-  TForm* main = Application ? Application->MainForm() : nullptr;
-  return shown(main) ? main : nullptr;
-}
-
-bool TScreen::SetCustomCursor(TCursor number, const std::string& pngPath, int hotX, int hotY) {
-  QPixmap pm(QString::fromStdString(pngPath));
-  if (pm.isNull()) return false;
-  // The desktop shows a cursor at the primary screen's ratio, pixel for
-  // pixel (the hot spot too): its drawing for that ratio, else the next
-  // larger one scaled down smoothly, else the picture as it is.
-  const qreal ratio = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->devicePixelRatio() : 1.0;
-  if (ratio > 1.0) {
-    const QString path = QString::fromStdString(pngPath);
-    const int dot = path.lastIndexOf('.');
-    for (qreal drawn : {1.5, 2.0, 3.0, 4.0}) {
-      if (drawn < ratio) continue;
-      QPixmap larger(path.left(dot) + QString("@%1x").arg(drawn) + path.mid(dot));
-      if (larger.isNull()) continue;
-      const QSize size = pm.size() * ratio;
-      pm = drawn == ratio ? larger : larger.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-      hotX = int(RoundHalfEven(hotX * ratio));
-      hotY = int(RoundHalfEven(hotY * ratio));
-      break;
-    }
-  }
-  CursorTable()[number] = QCursor(pm, hotX, hotY);
-  return true;
-}
-
-bool TScreen::HasCursor(TCursor number) const { return CursorTable().count(number) != 0; }
-
-// ---------------------------------------------------------------- TApplication
-
-TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr) {
-  if (!qApp) ownedToolkit_ = new QtApp(argc, argv);
-  QApplication::setQuitOnLastWindowClosed(false);
-  Application = this;
-  if (!Screen) Screen = new TScreen;
-  SetHintColor(HintColor);
-  KeepWindowsOnMonitors();
-}
-
-TApplication::~TApplication() {
-  // Forms go first, while the application and the screen still exist.
-  while (ComponentCount() > 0) delete Components(ComponentCount() - 1);
-  Application = nullptr;
-  if (KeepClipboardAfterExit) HandClipboardOver();
-  // Closing the toolkit closes its display connection, which is when it
-  // hands its clipboard to a clipboard manager.
-  CursorTable().clear();
-  delete ownedToolkit_;
-}
-
-void TApplication::SetHintColor(TColor c) {
-  HintColor = c;
-  QPalette pal = QToolTip::palette();
-  pal.setColor(QPalette::ToolTipBase, ToQColor(c));
-  pal.setColor(QPalette::ToolTipText, QColor(0, 0, 0));
-  QToolTip::setPalette(pal);
-}
-
-void TApplication::Run() {
-  if (terminated_) return;
-  if (mainForm_ && !mainForm_->Visible()) mainForm_->Show();
-  QApplication::exec();
-}
-
-void TApplication::Terminate() {
-  terminated_ = true;
-  QCoreApplication::quit();
-}
-
-void TApplication::ProcessMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
-
-bool TApplication::LoadIcon(const std::vector<std::string>& pictures) {
-  QIcon icon;
-  for (const std::string& path : pictures) {
-    QPixmap pm(QString::fromStdString(path));
-    if (!pm.isNull()) icon.addPixmap(pm);
-  }
-  if (icon.isNull()) return false;
-  // Every window without an icon of its own shows it, in every size it has.
-  QApplication::setWindowIcon(icon);
-  return true;
-}
-
-void TApplication::SetDesktopIdentity(const std::string& className, const std::string& desktopFileName) {
-  // NOTE: on X11 the toolkit takes the class of WM_CLASS from the
-  // application name when it creates its first window.
-  QCoreApplication::setApplicationName(QString::fromStdString(className));
-  QGuiApplication::setDesktopFileName(QString::fromStdString(desktopFileName));
-}
-
-void TApplication::WindowMinimized(TForm* form) {
-  if (minimized_ || !mainForm_ || !form) return;
-  Minimize();
-}
-
-void TApplication::Minimize() {
-  if (!mainForm_ || minimized_) return;
-  minimized_ = true;
-  activeBeforeMinimize_ = Screen->DialogOwner();
-  hiddenByMinimize_.clear();
-  for (TForm* f : Screen->forms_)
-    if (f != mainForm_ && f->Visible()) {
-      hiddenByMinimize_.push_back(f);
-      f->HostWidget()->hide();
-    }
-  mainForm_->SetWindowState(wsMinimized);
-  if (OnMinimize) OnMinimize(this);
-}
-
-void TApplication::MainWindowRestored() {
-  if (!minimized_) return;
-  minimized_ = false;
-  std::vector<TForm*> hidden;
-  hidden.swap(hiddenByMinimize_);
-  for (TForm* f : hidden) {
-    if (f->Visible()) f->MapWindow();
-  }
-  // The window manager gives the focus to the windows just shown: the one
-  // that had it before takes it back.
-  TForm* back = activeBeforeMinimize_ ? activeBeforeMinimize_ : mainForm_;
-  activeBeforeMinimize_ = nullptr;
-  if (back && back->Visible() && back->HostWidget()->isVisible()) back->SetFocus();
-  if (OnRestore) OnRestore(this);
-}
-
-void TApplication::Restore() {
-  if (!mainForm_) return;
-  QWidget* w = mainForm_->HostWidget();
-  // NOTE: a hidden window shown while still minimised is mapped as iconic
-  // (_NET_WM_STATE_HIDDEN), which a window manager started later honours:
-  // the state goes first, then the window is mapped.
-  w->showNormal();
-  MainWindowRestored();
-}
-
-void TApplication::BringToFront() {
-  if (mainForm_) mainForm_->BringToFront();
-}
-
-void TApplication::ShowException(const std::exception& e) { ShowException(std::string(e.what())); }
-
-void TApplication::ShowException(const std::string& message) {
-  std::string text = message;
-  // The classic box ends the sentence with a full stop.
-  if (!text.empty() && text.back() > '.') text += '.';
-  TForm* owner = Screen ? Screen->DialogOwner() : nullptr;
-  // Owned by the form the user works in: above it, and the focus goes back to it.
-  QMessageBox box(QMessageBox::Critical, Latin1(Title), Latin1(text), QMessageBox::Ok,
-                  owner ? owner->HostWidget() : nullptr);
-  if (owner && owner->Topmost()) box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
-  box.exec();
-  if (owner && owner->Visible() && !terminated_) owner->SetFocus();
-}
-
-std::string TApplication::ExeName() { return QCoreApplication::applicationFilePath().toStdString(); }

@@ -47,17 +47,15 @@
 
 #include "platform/classlib/Controls.h"
 #include "platform/classlib/DeviceRaster.h"
+#include "platform/classlib/IFormHost.h"
 
-class QObject;
-class QWidget;
-class FormHost;
-class TX11Presenter;
+class IBackend;
+class QEventLoop;
 
 enum TCloseAction { caNone, caHide, caFree, caMinimize };
 enum TFormStyle { fsNormal, fsStayOnTop };
 enum TWindowState { wsNormal, wsMinimized, wsMaximized };
 enum TModalResult { mrNone = 0, mrOk = 1, mrCancel = 2, mrYes = 6, mrNo = 7 };
-enum TWindowKind { wkNormal, wkUtility, wkDialog };
 
 using TCloseEvent = std::function<void(TObject* sender, TCloseAction& action)>;
 
@@ -83,10 +81,13 @@ class TForm : public TWinControl {
   // Asks OnClose; caHide hides, caMinimize minimises. Closing the main form
   // terminates the application.
   void Close();
-  // Shows the form and runs a nested event loop until ModalResult is set or
-  // the form is closed; returns the result.
+  // Shows the form and runs a nested event loop until a modal result is set
+  // or the form is hidden (closed) or the application terminates; returns
+  // the result (mrCancel for none).
   int ShowModal();
-  int ModalResult = mrNone;
+  int ModalResult() const { return modalResult_; }
+  // Setting a result other than mrNone ends ShowModal.
+  void SetModalResult(int result);
   bool Modal() const { return modalLevel_ > 0; }
 
   bool Active() const;  // the desktop's active window is this form
@@ -160,10 +161,30 @@ class TForm : public TWinControl {
   void WhenRestored(TComponent* who, std::function<void()> fn);
   void ForgetWhenRestored(TComponent* who);
 
-  // Platform-only access to the window (desktop integration).
+  // The form's desktop window (IFormHost.h); nullptr only while the form
+  // is being destroyed.
+  IFormHost* Host() const { return host_.get(); }
+  // The backend's own window (desktop integration, tests).
   QWidget* HostWidget() const;
 
   virtual void Paint(TCanvas& canvas) override;
+
+  // What the form's window reports (IFormHost.h).
+  // Paints the pending region into the raster; returns what it painted.
+  std::vector<TRect> PaintPending();
+  // The raster as last painted, at the window's device pixels, and the
+  // device pixels of a client rectangle in it (rounded outwards).
+  const TBitmap& PaintedRaster() const { return raster_.Device(); }
+  TRect DeviceArea(const TRect& client) const { return raster_.ToDevice(client); }
+  // The window went to a screen of another device pixel ratio.
+  void HostRatioChanged();
+  // The desktop moved or resized the window.
+  void HostMoved(const TRect& bounds);
+  void HostActivated(bool active);
+  // The window is not minimised (any more).
+  void HostRestored();
+  void HostMinimizedChanged(bool minimized);
+  void HostKey(unsigned short key, TShiftState shift, bool down);
 
  protected:
   virtual void DoShow();
@@ -171,29 +192,23 @@ class TForm : public TWinControl {
   void BeforeDestruction() override;
 
  private:
-  friend class FormHost;
   friend class TApplication;
-  // Paints the pending region into the raster; returns what it painted.
-  std::vector<TRect> PaintPending();
-  // On X11 the painted rectangles go straight into the window (X11Present.h)
-  // when the event loop is about to wait; elsewhere through Qt's paint.
+  // Where the window can take them, the painted rectangles go straight into
+  // it through its presenter (IPresenter.h) when the event loop is about to
+  // wait; elsewhere through the window system's paint (IFormHost::Repaint).
   bool DirectPresentable() const;
   bool PresentLater() const;
   void RequestPresent(const TRect& area);
   void Present(const std::vector<TRect>& areas);
-  void HostActivated(bool active);
-  void HostRestored();
   std::vector<std::pair<TComponent*, std::function<void()>>> whenRestored_;
-  void HostKey(unsigned short key, TShiftState shift, bool down);
-  void HostMinimizedChanged(bool minimized);
   // Sets the window's owner, kind and hints before it is mapped.
   void PrepareWindow();
   // Shows the window, with the hints a window manager forgets meanwhile.
   void MapWindow();
-  FormHost* host_ = nullptr;
+  std::unique_ptr<IFormHost> host_;
   TForm* popupParent_ = nullptr;
   TWindowKind windowKind_ = wkNormal;
-  std::unique_ptr<TX11Presenter> presenter_;
+  std::unique_ptr<IPresenter> presenter_;
   bool presentPending_ = false;
   TDeviceRaster raster_;
   TShapeAtScale shapeAt_;
@@ -201,10 +216,15 @@ class TForm : public TWinControl {
   bool PrepareRaster();
   // Gives the window its shape at its device pixels (SetWindowShape).
   void ApplyWindowShape();
-  void HostRatioChanged();
   std::vector<TRect> dirty_;  // pending repaint, in client coordinates
   TFormStyle formStyle_ = fsNormal;
   int modalLevel_ = 0;
+  int modalResult_ = mrNone;
+  QEventLoop* modalLoop_ = nullptr;  // ShowModal's loop while it runs
+  bool ModalDone() const;
+  // Ends ShowModal's loop once the event that set a result or hid the form
+  // is done, if that still holds then.
+  void EndModalWhenDone();
   bool destroyEventRaised_ = false;
 };
 
@@ -241,8 +261,9 @@ extern TScreen* Screen;
 
 class TApplication : public TComponent {
  public:
-  // Creates the GUI application (only one per process). argc must outlive it.
-  TApplication(int& argc, char** argv);
+  // Creates the GUI application (only one per process) on backend, which
+  // it installs (Backend.h) and which must outlive it. argc must outlive it.
+  TApplication(int& argc, char** argv, IBackend& backend);
   ~TApplication() override;
 
   std::string Title;
@@ -311,6 +332,6 @@ class TApplication : public TComponent {
   friend class TForm;
   std::vector<TForm*> hiddenByMinimize_;
   TForm* activeBeforeMinimize_ = nullptr;
-  QObject* ownedToolkit_ = nullptr;  // the toolkit's application, when this one made it
+  IBackend* backend_;
 };
 extern TApplication* Application;

@@ -14,7 +14,7 @@
 #include <cstring>
 #include <map>
 
-#include "platform/qt/QtBridge.h"
+#include "platform/classlib/QtBridge.h"
 #include "raster/Resample.h"
 
 // ---------------------------------------------------------------- TFont

@@ -1,14 +1,12 @@
 #include "platform/classlib/Menus.h"
 
-#include <QApplication>
-#include <QPointer>
+#include <QCoreApplication>
 
 #include <algorithm>
 
+#include "platform/classlib/Backend.h"
 #include "platform/classlib/Forms.h"
 #include "platform/classlib/Monitors.h"
-#include "platform/qt/MenuWindow.h"
-#include "platform/qt/QtBridge.h"
 
 namespace {
 
@@ -334,20 +332,13 @@ void TPopupMenu::Popup(int x, int y) {
   if (OnPopup) OnPopup(this);
   NotifyObservers(*this);
   std::weak_ptr<char> menuAlive = items_->alive_;
-  QWidget* host = nullptr;
-  if (auto* form = dynamic_cast<TForm*>(Owner())) host = form->HostWidget();
-  QPointer<MenuWindow> window = new MenuWindow(items_.get(), host, IsRightToLeft());
-  TPoint at = DesktopMonitors().DesktopFromScreen({x, y});
-  QPoint pos(at.X, at.Y);
-  if (IsRightToLeft()) pos.rx() -= window->sizeHint().width();
-  QAction* chosen = window->exec(pos);
-  if (!window) return;  // the host went away with the menu
-  TMenuItem* item = window->FindItem(chosen);
-  delete window.data();
+  IFormHost* host = nullptr;
+  if (auto* form = dynamic_cast<TForm*>(Owner())) host = form->Host();
+  TMenuItem* item = Backend().PopupMenu(*items_, host, DesktopMonitors().DesktopFromScreen({x, y}), IsRightToLeft());
   if (menuAlive.expired() || !item) return;
   std::weak_ptr<char> itemAlive = item->alive_;
   QMetaObject::invokeMethod(
-      qApp,
+      QCoreApplication::instance(),
       [item, itemAlive] {
         if (!itemAlive.expired() && item->Enabled()) item->Click();
       },
@@ -355,14 +346,5 @@ void TPopupMenu::Popup(int x, int y) {
 }
 
 void TPopupMenu::PaintTo(TBitmap& out, const TMenuItem* selected, std::vector<TRect>* rects) {
-  MenuWindow window(items_.get(), nullptr, IsRightToLeft());
-  window.forcedSelection = selected;
-  window.ensurePolished();
-  window.resize(window.sizeHint());
-  TDeviceRaster raster;
-  window.Render(raster, window.rect());
-  out.Assign(raster.Device());
-  if (!rects) return;
-  rects->clear();
-  for (int i = 0; i < items_->Count(); ++i) rects->push_back(FromQRect(window.ItemGeometry(items_->Items(i))));
+  Backend().PaintMenu(*items_, IsRightToLeft(), selected, out, rects);
 }

@@ -54,7 +54,6 @@
 
 class TMenuItem;
 class TPopupMenu;
-class MenuWindow;
 
 // Owner drawing, with the item as sender. Width and height are in/out.
 using TMenuMeasureItemEvent = std::function<void(TObject* sender, TCanvas& canvas, int& width, int& height)>;
@@ -143,13 +142,14 @@ class TMenuItem : public TComponent {
   // The standard look alone (also what a handler-less item gets).
   void MeasureStandard(TCanvas& canvas, int& width, int& height) const;
   void DrawStandard(TCanvas& canvas, const TRect& rect, bool selected) const;
+  // Expires when the item is freed: an open menu window holds it to notice.
+  std::weak_ptr<char> Lifetime() const { return alive_; }
 
  protected:
   void Notification(TComponent* component, bool removing) override;
 
  private:
   friend class TPopupMenu;
-  friend class MenuWindow;
   std::string caption_;
   bool checked_ = false;
   bool radioItem_ = false;
@@ -165,7 +165,6 @@ class TMenuItem : public TComponent {
   TMenuItem* parent_ = nullptr;
   TPopupMenu* menu_ = nullptr;  // set on a menu's root only
   std::vector<TMenuItem*> items_;
-  // Lets an open menu window notice that its item was freed.
   std::shared_ptr<char> alive_ = std::make_shared<char>();
 };
 

@@ -1,57 +1,10 @@
 #include "platform/classlib/NativeChild.h"
 
-#include <QEnterEvent>
-#include <QEvent>
-#include <QGuiApplication>
-#include <QMouseEvent>
-#include <QPointer>
-#include <QWidget>
+#include <algorithm>
 
 #include "platform/classlib/Forms.h"
-#include "platform/qt/QtBridge.h"
 
 namespace {
-
-// Re-places the widget before the form's window paints: parents that move
-// or hide repaint, and that is the one moment all of them pass through.
-class HostWatcher : public QObject {
- public:
-  explicit HostWatcher(TNativeChildControl* control) : control_(control) {}
-  bool eventFilter(QObject* watched, QEvent* e) override {
-    (void)watched;
-    switch (e->type()) {
-      case QEvent::UpdateRequest:
-      case QEvent::Paint:
-      case QEvent::Show:
-      case QEvent::LayoutRequest: control_->SyncChild(); break;
-      default: break;
-    }
-    return false;
-  }
-
- private:
-  TNativeChildControl* control_;
-};
-
-// NOTE: the form's window hears nothing of the pointer while it is over a
-// child widget, so a windowless control the pointer came from would stay
-// "under the pointer". Entering the child is told to the window as a move,
-// and the control that owns the child becomes the one under the pointer.
-class ChildWatcher : public QObject {
- public:
-  bool eventFilter(QObject* watched, QEvent* e) override {
-    auto* child = qobject_cast<QWidget*>(watched);
-    QWidget* host = child ? child->parentWidget() : nullptr;
-    if (e->type() == QEvent::Enter && host) {
-      auto* enter = static_cast<QEnterEvent*>(e);
-      QPointF local = child->mapTo(host, enter->position().toPoint());
-      QMouseEvent move(QEvent::MouseMove, local, enter->globalPosition(), Qt::NoButton, QGuiApplication::mouseButtons(),
-                       QGuiApplication::keyboardModifiers());
-      QCoreApplication::sendEvent(host, &move);
-    }
-    return false;
-  }
-};
 
 bool ShownInForm(const TControl* c) {
   // The form's own visibility is its window's business.
@@ -68,34 +21,15 @@ bool EnabledInForm(const TControl* c) {
 
 }  // namespace
 
-struct TNativeChildControl::Impl {
-  QPointer<QWidget> child;
-  QPointer<QWidget> host;
-  std::unique_ptr<HostWatcher> watcher;
-  ChildWatcher childWatcher;
-  bool created = false;
-  bool syncing = false;
-};
+TNativeChildControl::TNativeChildControl(TComponent* owner) : TWinControl(owner) {}
 
-TNativeChildControl::TNativeChildControl(TComponent* owner) : TWinControl(owner), impl_(std::make_unique<Impl>()) {
-  impl_->watcher = std::make_unique<HostWatcher>(this);
-}
+TNativeChildControl::~TNativeChildControl() = default;
 
-TNativeChildControl::~TNativeChildControl() {
-  if (impl_->host) impl_->host->removeEventFilter(impl_->watcher.get());
-  delete impl_->child.data();
-}
+QWidget* TNativeChildControl::ChildWidget() const { return child_ ? child_->Widget() : nullptr; }
 
-QWidget* TNativeChildControl::ChildWidget() const { return impl_->child.data(); }
-QWidget* TNativeChildControl::HostWindow() const { return impl_->host.data(); }
-
-void TNativeChildControl::SetChildWidget(QWidget* widget) {
-  delete impl_->child.data();
-  impl_->child = widget;
-  if (widget) widget->installEventFilter(&impl_->childWatcher);
-  // Until it has a form's window it must not show: a widget without a
-  // parent would become a window of its own.
-  if (widget) widget->hide();
+void TNativeChildControl::SetChild(std::unique_ptr<INativeChild> child) {
+  child_ = std::move(child);
+  if (child_) child_->SetBeforeHostPaint([this] { SyncChild(); });
   SyncChild();
 }
 
@@ -125,32 +59,21 @@ void TNativeChildControl::Loaded() {
 }
 
 void TNativeChildControl::SyncChild() {
-  QWidget* child = impl_->child.data();
-  if (!child || impl_->syncing || Destroying()) return;
+  if (!child_ || !child_->Widget() || syncing_ || Destroying()) return;
   TForm* form = ParentForm();
   if (form && form->Destroying()) return;
-  QWidget* host = form ? form->HostWidget() : nullptr;
-  impl_->syncing = true;
-  if (host != impl_->host.data()) {
-    if (impl_->host) impl_->host->removeEventFilter(impl_->watcher.get());
-    impl_->host = host;
-    child->hide();
-    child->setParent(host);
-    if (host) host->installEventFilter(impl_->watcher.get());
-  }
+  IFormHost* host = form ? form->Host() : nullptr;
+  syncing_ = true;
+  if (host != child_->Host()) child_->SetHost(host);
   if (host) {
     TRect r = ChildRect();
     TPoint o = ClientToForm({r.Left, r.Top});
-    QRect g(o.X, o.Y, std::max(0, r.Width()), std::max(0, r.Height()));
-    if (child->geometry() != g) child->setGeometry(g);
-    bool enabled = EnabledInForm(this);
-    if (child->isEnabled() != enabled) child->setEnabled(enabled);
-    bool show = ShownInForm(this) && !r.IsEmpty();
-    if (child->isVisibleTo(host) != show) child->setVisible(show);
+    child_->Place(Bounds(o.X, o.Y, std::max(0, r.Width()), std::max(0, r.Height())), EnabledInForm(this),
+                  ShownInForm(this) && !r.IsEmpty());
   }
-  impl_->syncing = false;
-  if (host && !impl_->created && !Loading()) {
-    impl_->created = true;
+  syncing_ = false;
+  if (host && !created_ && !Loading()) {
+    created_ = true;
     CreateWnd();
   }
 }

@@ -3,7 +3,8 @@
 //
 // Every other control is windowless (Controls.h); a few things, such as a
 // text editor, are better left to the desktop's own widgets. Such a control
-// owns one Qt widget and keeps it a child of the hosting form's window,
+// owns one real child window (INativeChild.h, made by the backend) and
+// keeps it a child of the hosting form's window,
 // placed at ChildRect() (control coordinates; by default the whole control)
 // translated into the form, shown while the control and all its parents up
 // to the form are visible, and enabled while they all are. The control
@@ -16,16 +17,15 @@
 // is clipped by the form's window only, not by the control's parents.
 // Windowed children sit above everything painted into the raster.
 //
-// Ownership: the control owns the widget and deletes it; if the window goes
-// first (the form is being destroyed) the widget goes with it and the
-// control forgets it.
+// The widget is the backend's (INativeChild.h). Ownership: the control owns
+// it and deletes it; if the window goes first (the form is being
+// destroyed) the widget goes with it and the control forgets it.
 #pragma once
 
 #include <memory>
 
 #include "platform/classlib/Controls.h"
-
-class QWidget;
+#include "platform/classlib/INativeChild.h"
 
 class TNativeChildControl : public TWinControl {
  public:
@@ -39,14 +39,12 @@ class TNativeChildControl : public TWinControl {
 
   // Places, shows or hides the widget now.
   void SyncChild();
+  // The backend's own widget (tests), or nullptr.
   QWidget* ChildWidget() const;
-  // The form's window the widget lives in, or nullptr while the control has
-  // no form.
-  QWidget* HostWindow() const;
 
  protected:
   // Takes ownership; call once, from the derived constructor.
-  void SetChildWidget(QWidget* widget);
+  void SetChild(std::unique_ptr<INativeChild> child);
   virtual TRect ChildRect() const { return ClientRect(); }
   // The widget has just been put into a form's window for the first time
   // (once the control's form data are loaded).
@@ -54,6 +52,7 @@ class TNativeChildControl : public TWinControl {
   void Loaded() override;
 
  private:
-  struct Impl;
-  std::unique_ptr<Impl> impl_;
+  std::unique_ptr<INativeChild> child_;
+  bool created_ = false;
+  bool syncing_ = false;
 };

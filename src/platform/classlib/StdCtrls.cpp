@@ -1,39 +1,14 @@
 #include "platform/classlib/StdCtrls.h"
 
-#include <QApplication>
-#include <QScrollBar>
-#include <QTextBlock>
-#include <QTextDocument>
+#include <QGuiApplication>
+#include <QStyleHints>
 
 #include <algorithm>
 
+#include "platform/classlib/Backend.h"
 #include "platform/classlib/Forms.h"
-#include "platform/qt/MemoEditor.h"
-#include "platform/qt/QtBridge.h"
-
-namespace {
-
-std::string EightBit(const QString& s) {
-  QString t = MemoEditor::Normalize(s);
-  t.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
-  return ToLatin1(t);
-}
-
-int CodePoints(const QString& s, qsizetype units) {
-  int n = 0;
-  for (qsizetype i = 0; i < units && i < s.size(); ++i, ++n)
-    if (s[i].isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate()) ++i;
-  return n;
-}
-
-qsizetype UnitsFor(const QString& s, int codePoints) {
-  qsizetype i = 0;
-  for (int n = 0; n < codePoints && i < s.size(); ++n)
-    i += (s[i].isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate()) ? 2 : 1;
-  return i;
-}
-
-}  // namespace
+#include "platform/classlib/HostObservers.h"
+#include "platform/classlib/IMemoEditor.h"
 
 // ---------------------------------------------------------------- TCustomMemo
 
@@ -45,7 +20,7 @@ std::optional<int>& WheelLinesOverride() {
 }  // namespace
 
 int MouseWheelScrollLines() {
-  int lines = WheelLinesOverride().value_or(QApplication::wheelScrollLines());
+  int lines = WheelLinesOverride().value_or(QGuiApplication::styleHints()->wheelScrollLines());
   return lines < 0 ? WHEEL_PAGESCROLL : lines;
 }
 
@@ -53,71 +28,40 @@ void OverrideMouseWheelScrollLines(std::optional<int> lines) { WheelLinesOverrid
 
 TCustomMemo::TCustomMemo(TComponent* owner) : TNativeChildControl(owner) {
   TControl::SetColor(clWindow);
-  SetChildWidget(new MemoEditor(this));
+  std::unique_ptr<IMemoEditor> editor = Backend().CreateMemoEditor(*this);
+  editor_ = editor.get();
+  SetChild(std::move(editor));
   SetBounds(0, 0, 185, 89);
   SetScrollBars(ssNone);
   ApplyPalette();
   FontChanged();
 }
 
-TCustomMemo::~TCustomMemo() {
-  if (MemoEditor* e = Editor()) e->memo_ = nullptr;
-}
+TCustomMemo::~TCustomMemo() { editor_->Detach(); }
 
-MemoEditor* TCustomMemo::Editor() const { return static_cast<MemoEditor*>(ChildWidget()); }
+std::string TCustomMemo::Text() const { return editor_->Text(); }
 
-std::string TCustomMemo::Text() const {
-  MemoEditor* e = Editor();
-  // NOTE: toPlainText turns each no-break space into a plain one; the raw
-  // text keeps 0xA0 as typed (its paragraph separators become CR LF here).
-  return e ? EightBit(e->document()->toRawText()) : std::string();
-}
+void TCustomMemo::SetText(const std::string& text) { editor_->SetText(text); }
 
-void TCustomMemo::SetText(const std::string& text) {
-  if (MemoEditor* e = Editor()) e->setPlainText(MemoEditor::Normalize(Latin1(text)));
-}
+int TCustomMemo::LineCount() const { return editor_->LineCount(); }
 
-int TCustomMemo::LineCount() const {
-  MemoEditor* e = Editor();
-  if (!e) return 0;
-  QTextDocument* d = e->document();
-  int n = d->blockCount();
-  // A last line without characters is no line, as in a list of lines.
-  if (n > 0 && d->lastBlock().length() <= 1) --n;
-  return n;
-}
+std::string TCustomMemo::Lines(int index) const { return editor_->Line(index); }
 
-std::string TCustomMemo::Lines(int index) const {
-  MemoEditor* e = Editor();
-  if (!e) return {};
-  QTextBlock b = e->document()->findBlockByNumber(index);
-  return b.isValid() ? EightBit(b.text()) : std::string();
-}
-
-int TCustomMemo::LineLength(int index) const {
-  MemoEditor* e = Editor();
-  if (!e) return 0;
-  QTextBlock b = e->document()->findBlockByNumber(index);
-  return b.isValid() ? CodePoints(b.text(), b.text().size()) : 0;
-}
+int TCustomMemo::LineLength(int index) const { return editor_->LineLength(index); }
 
 void TCustomMemo::SetScrollBars(TScrollStyle s) {
   scrollBars_ = s;
-  MemoEditor* e = Editor();
-  if (!e) return;
-  bool v = s == ssVertical || s == ssBoth, h = s == ssHorizontal || s == ssBoth;
-  e->setVerticalScrollBarPolicy(v ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-  e->setHorizontalScrollBarPolicy(h ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+  editor_->SetScrollBars(s == ssVertical || s == ssBoth, s == ssHorizontal || s == ssBoth);
 }
 
 void TCustomMemo::SetWordWrap(bool v) {
   wordWrap_ = v;
-  if (MemoEditor* e = Editor()) e->setLineWrapMode(v ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+  editor_->SetWordWrap(v);
 }
 
 void TCustomMemo::SetReadOnly(bool v) {
   readOnly_ = v;
-  if (MemoEditor* e = Editor()) e->setReadOnly(v);
+  editor_->SetReadOnly(v);
 }
 
 void TCustomMemo::SetBorderStyle(TBorderStyle s) {
@@ -133,108 +77,27 @@ TRect TCustomMemo::ChildRect() const {
   return r;
 }
 
-void TCustomMemo::SelectAll() {
-  if (MemoEditor* e = Editor()) e->selectAll();
-}
+void TCustomMemo::SelectAll() { editor_->SelectAll(); }
 
 int TCustomMemo::SelLength() const { return int(SelText().size()); }
 
-std::string TCustomMemo::SelText() const {
-  MemoEditor* e = Editor();
-  return e ? EightBit(e->textCursor().selectedText()) : std::string();
-}
+std::string TCustomMemo::SelText() const { return editor_->SelText(); }
 
-TPoint TCustomMemo::CaretPos() const {
-  MemoEditor* e = Editor();
-  if (!e) return {};
-  QTextCursor c = e->textCursor();
-  return {CodePoints(c.block().text(), c.positionInBlock()), c.blockNumber()};
-}
+TPoint TCustomMemo::CaretPos() const { return editor_->CaretPos(); }
 
-void TCustomMemo::SetCaretPos(TPoint p) {
-  MemoEditor* e = Editor();
-  if (!e) return;
-  QTextDocument* d = e->document();
-  QTextBlock b = d->findBlockByNumber(std::clamp(p.Y, 0, d->blockCount() - 1));
-  QTextCursor c(b);
-  c.setPosition(b.position() + int(UnitsFor(b.text(), std::max(0, p.X))));
-  e->setTextCursor(c);
-}
+void TCustomMemo::SetCaretPos(TPoint p) { editor_->SetCaretPos(p); }
 
-int TCustomMemo::TopLine() const {
-  MemoEditor* e = Editor();
-  return e ? e->FirstVisibleLine() : 0;
-}
+int TCustomMemo::TopLine() const { return editor_->TopLine(); }
 
-void TCustomMemo::SetTopLine(int line) {
-  MemoEditor* e = Editor();
-  if (!e) return;
-  // The scroll bar counts screen rows; a wrapped line has several.
-  int value = 0;
-  for (QTextBlock b = e->document()->begin(); b.isValid() && b.blockNumber() < line; b = b.next())
-    value += std::max(1, b.lineCount());
-  e->verticalScrollBar()->setValue(value);
-}
+void TCustomMemo::SetTopLine(int line) { editor_->SetTopLine(line); }
 
-bool TCustomMemo::ScrollLine(bool up) {
-  MemoEditor* e = Editor();
-  if (!e) return false;
-  QScrollBar* sb = e->verticalScrollBar();
-  int before = sb->value();
-  sb->triggerAction(up ? QAbstractSlider::SliderSingleStepSub : QAbstractSlider::SliderSingleStepAdd);
-  return sb->value() != before;
-}
+bool TCustomMemo::ScrollLine(bool up) { return editor_->Scroll(false, up); }
 
-bool TCustomMemo::ScrollPage(bool up) {
-  MemoEditor* e = Editor();
-  if (!e) return false;
-  QScrollBar* sb = e->verticalScrollBar();
-  int before = sb->value();
-  sb->triggerAction(up ? QAbstractSlider::SliderPageStepSub : QAbstractSlider::SliderPageStepAdd);
-  return sb->value() != before;
-}
+bool TCustomMemo::ScrollPage(bool up) { return editor_->Scroll(true, up); }
 
-void TCustomMemo::SetFocus() {
-  MemoEditor* e = Editor();
-  QWidget* host = HostWindow();
-  if (!e || !host || !host->isVisible() || !e->isVisibleTo(host) || !e->isEnabled()) return;
-  host->activateWindow();
-  e->setFocus(Qt::OtherFocusReason);
-}
+void TCustomMemo::SetFocus() { editor_->TakeFocus(); }
 
-void TCustomMemo::PostKeyPress(unsigned short key) {
-  MemoEditor* e = Editor();
-  if (!e) return;
-  int qt = 0;
-  QString text;
-  switch (key) {
-    case VK_TAB:
-      qt = Qt::Key_Tab;
-      text = QStringLiteral("\t");
-      break;
-    case VK_RETURN:
-      qt = Qt::Key_Return;
-      text = QStringLiteral("\r");
-      break;
-    case VK_BACK:
-      qt = Qt::Key_Backspace;
-      text = QStringLiteral("\b");
-      break;
-    case VK_ESCAPE:
-      qt = Qt::Key_Escape;
-      text = QString(QChar(27));
-      break;
-    default:
-      if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9')) {
-        qt = key;
-        text = QString(QChar(key)).toLower();
-      }
-      break;
-  }
-  if (qt == 0) return;
-  QCoreApplication::postEvent(e, new QKeyEvent(QEvent::KeyPress, qt, Qt::NoModifier, text));
-  QCoreApplication::postEvent(e, new QKeyEvent(QEvent::KeyRelease, qt, Qt::NoModifier, text));
-}
+void TCustomMemo::PostKeyPress(unsigned short key) { editor_->PostKey(key); }
 
 void TCustomMemo::SetColor(TColor c) {
   if (c == Color()) return;
@@ -256,24 +119,13 @@ void TCustomMemo::SetBounds(int left, int top, int width, int height) {
 }
 
 void TCustomMemo::FontChanged() {
-  if (MemoEditor* e = Editor()) e->setFont(ToQFont(Font()));
+  editor_->SetFont(Font());
   ApplyPalette();
   Invalidate();
 }
 
 void TCustomMemo::ApplyPalette() {
-  MemoEditor* e = Editor();
-  if (!e) return;
-  QPalette pal = e->palette();
-  QColor base = ToQColor(Color());
-  for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-    pal.setColor(g, QPalette::Base, base);
-    pal.setColor(g, QPalette::Window, base);
-    pal.setColor(g, QPalette::Text, ToQColor(g == QPalette::Disabled ? clGrayText : Font().Color));
-    pal.setColor(g, QPalette::Highlight, ToQColor(clHighlight));
-    pal.setColor(g, QPalette::HighlightedText, ToQColor(clHighlightText));
-  }
-  e->setPalette(pal);
+  editor_->SetColors(Color(), Font().Color, clGrayText, clHighlight, clHighlightText);
 }
 
 void TCustomMemo::Paint(TCanvas& canvas) {
@@ -352,3 +204,31 @@ bool TCustomMemo::DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePo
   }
   return handled;
 }
+
+// ---------------------------------------------------------------- the editor's reports
+
+void TMemoEditorAccess::Change(TCustomMemo& memo) {
+  NotifyControlChanged(&memo, TControlChange::Value);
+  memo.Change();
+}
+void TMemoEditorAccess::KeyDown(TCustomMemo& memo, unsigned short& key, TShiftState shift) { memo.KeyDown(key, shift); }
+void TMemoEditorAccess::KeyUp(TCustomMemo& memo, unsigned short& key, TShiftState shift) { memo.KeyUp(key, shift); }
+void TMemoEditorAccess::KeyPress(TCustomMemo& memo, char& key) { memo.KeyPress(key); }
+
+void TMemoEditorAccess::FocusEntered(TCustomMemo& memo) {
+  memo.focused_ = true;
+  memo.DoEnter();
+}
+
+void TMemoEditorAccess::FocusLeft(TCustomMemo& memo) {
+  memo.focused_ = false;
+  memo.DoExit();
+}
+
+bool TMemoEditorAccess::MouseWheel(TCustomMemo& memo, TShiftState shift, int wheelDelta, TPoint mousePos) {
+  return memo.DoMouseWheel(shift, wheelDelta, mousePos);
+}
+
+void TMemoEditorAccess::PointerOverEditor(TCustomMemo& memo, bool over) { memo.SetPointerPart(false, over); }
+void TMemoEditorAccess::PointerOverBorder(TCustomMemo& memo, bool over) { memo.SetPointerPart(true, over); }
+TRect TMemoEditorAccess::EditorRect(const TCustomMemo& memo) { return memo.ChildRect(); }

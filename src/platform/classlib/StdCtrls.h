@@ -65,7 +65,7 @@ constexpr int WHEEL_PAGESCROLL = -1;
 int MouseWheelScrollLines();
 void OverrideMouseWheelScrollLines(std::optional<int> lines);
 
-class MemoEditor;
+class IMemoEditor;
 
 class TCustomMemo : public TNativeChildControl {
  public:
@@ -143,9 +143,9 @@ class TCustomMemo : public TNativeChildControl {
   TRect ChildRect() const override;
 
  private:
-  friend class MemoEditor;
-  MemoEditor* Editor() const;
+  friend class TMemoEditorAccess;
   void ApplyPalette();
+  IMemoEditor* editor_;  // the child (NativeChild.h), owned there
   void SetPointerPart(bool host, bool over);
   int maxLength_ = 0;
   TScrollStyle scrollBars_ = ssNone;

@@ -3,7 +3,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
-#include "platform/qt/QtBridge.h"
+#include "platform/classlib/QtBridge.h"
 
 void CopyTextToClipboard(const std::string& text) {
   if (!qGuiApp) return;

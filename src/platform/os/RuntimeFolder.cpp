@@ -1,11 +1,9 @@
 #include "platform/os/RuntimeFolder.h"
 
+#include "platform/os/XdgFolders.h"
+
 #ifndef _WIN32
 #include <cerrno>
-#include <cstdlib>
-#include <vector>
-
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -24,17 +22,6 @@ bool IsPrivateFolder(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0;
 }
 
-std::string Home() {
-  if (const char* home = std::getenv("HOME"); home && home[0] == '/') return home;
-  std::vector<char> buffer(16384);
-  passwd entry{};
-  passwd* found = nullptr;
-  if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir &&
-      found->pw_dir[0] == '/')
-    return found->pw_dir;
-  return {};
-}
-
 // The host name as one safe file name.
 std::string HostPart() {
   char name[256] = {};
@@ -48,32 +35,15 @@ std::string HostPart() {
   return out[0] == '.' ? "_" + out : out;
 }
 
-// Makes each missing folder of path with mode 0700; existing ones stay as
-// they are.
-bool MakeFolders(const std::string& path) {
-  for (std::size_t at = path.find('/', 1);; at = path.find('/', at + 1)) {
-    const std::string part = path.substr(0, at);
-    if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
-    if (at == std::string::npos) return true;
-  }
-}
-
 }  // namespace
 
 std::string PrivateRuntimeFolder() {
-  if (const char* session = std::getenv("XDG_RUNTIME_DIR"); session && session[0] == '/' && IsPrivateFolder(session))
-    return session;
+  if (const std::string session = XdgRuntimeDir(); !session.empty() && IsPrivateFolder(session)) return session;
 
-  std::string cache;
-  if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && xdg[0] == '/')
-    cache = xdg;
-  else if (std::string home = Home(); !home.empty())
-    cache = home + "/.cache";
-  else
-    return {};
-  while (cache.size() > 1 && cache.back() == '/') cache.pop_back();
+  const std::string cache = XdgCacheHome();
+  if (cache.empty()) return {};
   const std::string folder = cache + "/mavisto/run-" + HostPart();
-  if (!MakeFolders(folder)) return {};
+  if (!MakeMissingFolders(folder)) return {};
   struct stat st {};
   // Ours but too open (made by hand, or under another umask): close it.
   if (::lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077) != 0)

@@ -8,8 +8,8 @@
 //
 //   1. $XDG_RUNTIME_DIR, when it is such a folder: the session's own folder,
 //      made by the login manager, local to the machine.
-//   2. Otherwise <cache>/mavisto/run-<host>, <cache> being $XDG_CACHE_HOME
-//      when that is an absolute path and ~/.cache else; missing folders are
+//   2. Otherwise <cache>/mavisto/run-<host>, <cache> being the cache folder
+//      of XdgFolders.h ($XDG_CACHE_HOME or ~/.cache); missing folders are
 //      made with mode 0700, and our own run folder is set back to 0700. One
 //      per machine: with a home shared over the network, a copy on one
 //      machine must not take the lock of a copy on another, whose channel

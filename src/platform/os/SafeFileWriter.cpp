@@ -3,10 +3,12 @@
 // cannot send half a save elsewhere.
 #include "platform/os/SafeFileWriter.h"
 
+#include "platform/os/LinkRule.h"
+
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,6 +20,9 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <sys/xattr.h>
+#endif
 #endif
 
 namespace fs = std::filesystem;
@@ -79,15 +84,7 @@ void WriteFileSafely(const fs::path& fileName, std::string_view bytes, const TSa
 
 namespace {
 
-// A link chain longer than this is taken for a loop, as the kernel does.
-constexpr int kMaxLinks = 40;
 constexpr std::size_t kCopyChunkBytes = 64 * 1024;
-
-#ifdef O_PATH
-constexpr int kFolderOpenFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
-#else
-constexpr int kFolderOpenFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
-#endif
 
 std::error_code ErrorOf(int code) {
   // A call that failed without saying why is an I/O error.
@@ -167,79 +164,125 @@ bool CopyBytes(int from, int to, off_t size) {
 
 bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
+// Whether a call failed only because the file system has no such thing
+// (no extended attributes, no syncing of folders).
+bool NotSupported(int code) { return code == ENOTSUP || code == EOPNOTSUPP || code == EINVAL; }
+
+#ifdef __linux__
+// The names of a file's extended attributes, one after another, each
+// ending in a zero byte. False with errno set when they cannot be listed.
+bool AttributeNames(int fd, std::string& names) {
+  for (;;) {
+    const ssize_t size = ::flistxattr(fd, nullptr, 0);
+    if (size < 0) return false;
+    names.assign(std::size_t(size), '\0');
+    const ssize_t got = size == 0 ? 0 : ::flistxattr(fd, names.data(), names.size());
+    if (got >= 0) {
+      names.resize(std::size_t(got));
+      return true;
+    }
+    if (errno != ERANGE) return false;  // ERANGE: one was added meanwhile
+  }
+}
+
+// One attribute's value; false with errno set (ENODATA: none by that name).
+bool AttributeValue(int fd, const char* name, std::string& value) {
+  for (;;) {
+    const ssize_t size = ::fgetxattr(fd, name, nullptr, 0);
+    if (size < 0) return false;
+    value.assign(std::size_t(size), '\0');
+    const ssize_t got = size == 0 ? 0 : ::fgetxattr(fd, name, value.data(), value.size());
+    if (got >= 0) {
+      value.resize(std::size_t(got));
+      return true;
+    }
+    if (errno != ERANGE) return false;
+  }
+}
+#endif
+
+// Gives the new file the earlier one's extended attributes, its access list
+// among them (system.posix_acl_access), and drops those the earlier one did
+// not have (a folder's default list hands one to every new file). False
+// when one cannot be carried over: the new file would not be the file it
+// replaces, and the save goes the in-place way instead.
+bool CarryAttributesOver(int from, int to) {
+#ifdef __linux__
+  std::string earlierNames, newNames, value, present;
+  if (!AttributeNames(from, earlierNames)) return NotSupported(errno);
+  if (!AttributeNames(to, newNames)) return earlierNames.empty() && NotSupported(errno);
+  for (std::size_t at = 0; at < newNames.size(); at += std::strlen(newNames.c_str() + at) + 1) {
+    const char* name = newNames.c_str() + at;
+    if (!AttributeValue(from, name, value) && errno == ENODATA && ::fremovexattr(to, name) != 0 && errno != ENODATA)
+      return false;
+  }
+  for (std::size_t at = 0; at < earlierNames.size(); at += std::strlen(earlierNames.c_str() + at) + 1) {
+    const char* name = earlierNames.c_str() + at;
+    if (!AttributeValue(from, name, value)) {
+      if (errno == ENODATA) continue;  // removed meanwhile
+      return false;
+    }
+    // A label the system gives every new file may already be the one.
+    if (AttributeValue(to, name, present) && present == value) continue;
+    if (::fsetxattr(to, name, value.data(), value.size(), 0) != 0) return false;
+  }
+#else
+  (void)from;
+  (void)to;
+#endif
+  return true;
+}
+
 class Saver {
  public:
   Saver(const fs::path& fileName, std::string_view bytes, const TSafeWriteOptions& options)
-      : fileName_(fileName), bytes_(bytes), options_(options) {}
+      : fileName_(fileName), bytes_(bytes), options_(options), name_(fileName) {}
 
   void Run() {
-    Locate();
-    temporary_ = SafeWriteTemporaryName(leaf_);
+    if (name_.Error() != 0) Fail(name_.Error());
+    temporary_ = SafeWriteTemporaryName(name_.Leaf());
     // One left by a killed save goes first; each way below may need the name.
     ::unlinkat(Folder(), temporary_.c_str(), 0);
 
     struct stat earlier {};
-    if (::fstatat(Folder(), leaf_.c_str(), &earlier, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (::fstatat(Folder(), Leaf(), &earlier, AT_SYMLINK_NOFOLLOW) != 0) {
       if (errno != ENOENT) Fail(errno);
-      if (const int refused = Replace(nullptr, options_.unnamedTemporary)) Fail(refused);
+      if (!name_.Allows(options_.links, nullptr)) Fail(EACCES);
+      if (const int refused = Replace(nullptr, -1, options_.unnamedTemporary)) Fail(refused);
       return;
     }
     if (S_ISDIR(earlier.st_mode)) Fail(EISDIR);
     // Renaming over a device or pipe would swap it for a plain file.
     if (!S_ISREG(earlier.st_mode)) Fail(ENOTSUP);
+    if (!name_.Allows(options_.links, &earlier)) Fail(EACCES);
     // The file's own permissions decide, as for writing in place: a rename
     // would replace a read-only file as well. Non-blocking, so a pipe put in
     // its place meanwhile cannot hold the open.
-    Fd target(::openat(Folder(), leaf_.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    Fd target(::openat(Folder(), Leaf(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (!target) Fail(errno);
     struct stat opened {};
     if (::fstat(target.Get(), &opened) != 0) Fail(errno);
     if (!S_ISREG(opened.st_mode)) Fail(ENOTSUP);
+    if (!name_.Allows(options_.links, &opened)) Fail(EACCES);  // swapped meanwhile
 
     // A new file in its place would drop a second link or take the file
     // from its owner.
     const bool keepsIdentity = opened.st_nlink == 1 && opened.st_uid == ::geteuid();
-    if (keepsIdentity && Replace(&opened, options_.unnamedTemporary) == 0) return;
+    if (keepsIdentity && Replace(&opened, target.Get(), options_.unnamedTemporary) == 0) return;
     InPlace(target, opened);
   }
 
  private:
-  int Folder() const { return folder_.Get(); }
+  int Folder() const { return name_.Folder(); }
+  const char* Leaf() const { return name_.Leaf().c_str(); }
 
   [[noreturn]] void Fail(int code) const { throw EInOutError(ErrorOf(code), fileName_); }
 
-  // Follows links from fileName to the name that is not one (existing or
-  // not), and opens its folder.
-  void Locate() {
-    fs::path folder = fileName_.parent_path();
-    fs::path leaf = fileName_.filename();
-    for (int links = 0;; ++links) {
-      if (folder.empty()) folder = ".";
-      const std::string name = leaf.string();
-      // "name/" or a link to "..": a folder.
-      if (name.empty() || name == "." || name == "..") Fail(EISDIR);
-      folder_ = Fd(::open(folder.c_str(), kFolderOpenFlags));
-      if (!folder_) Fail(errno);
-      char target[PATH_MAX];
-      const ssize_t n = ::readlinkat(Folder(), name.c_str(), target, sizeof target);
-      if (n < 0) {
-        if (errno != EINVAL && errno != ENOENT) Fail(errno);
-        leaf_ = name;
-        return;
-      }
-      if (std::size_t(n) == sizeof target) Fail(ENAMETOOLONG);
-      if (links == kMaxLinks) Fail(ELOOP);
-      const fs::path next(std::string(target, std::size_t(n)));
-      const fs::path full = next.is_absolute() ? next : folder / next;
-      folder = full.parent_path();
-      leaf = full.filename();
-    }
-  }
-
   // The replace way. 0 when done; the folder's refusal when it would not
-  // take the temporary or its group (nothing has changed then). Any other
-  // failure throws, with the earlier file whole.
-  int Replace(const struct stat* earlier, bool unnamed) {
+  // take the temporary, its group or the earlier file's attributes (nothing
+  // has changed then). Any other failure throws, with the earlier file
+  // whole. earlierFd: the earlier file, open, when there is one.
+  int Replace(const struct stat* earlier, int earlierFd, bool unnamed) {
     Fd file;
 #ifdef O_TMPFILE
     if (unnamed) {
@@ -280,9 +323,21 @@ class Saver {
         discard();
         Fail(code);
       }
+      // After the mode: setting an access list sets the mode's bits from it.
+      if (!CarryAttributesOver(earlierFd, file.Get())) {
+        discard();
+        return EPERM;
+      }
     }
 
     if (!WriteAt(file.Get(), bytes_.data(), bytes_.size(), 0)) {
+      const int code = errno;
+      discard();
+      Fail(code);
+    }
+    // On the disk before it takes the name: a crash after the rename must
+    // find the new bytes there, not an empty file.
+    if (::fsync(file.Get()) != 0 && !NotSupported(errno)) {
       const int code = errno;
       discard();
       Fail(code);
@@ -293,7 +348,7 @@ class Saver {
       if (!NameUnnamed(file.Get())) {
         // No way to give it a name here: the same again under the fixed one.
         file.Reset();
-        return Replace(earlier, false);
+        return Replace(earlier, earlierFd, false);
       }
       named = true;
     }
@@ -301,11 +356,16 @@ class Saver {
       discard();
       Fail(closed);
     }
-    if (::renameat(Folder(), temporary_.c_str(), Folder(), leaf_.c_str()) != 0) {
+    if (::renameat(Folder(), temporary_.c_str(), Folder(), Leaf()) != 0) {
       const int code = errno;
       discard();
       Fail(code);
     }
+    // And the new name on the disk. A folder we may not read cannot be
+    // opened for this; its name change stays with the system.
+    if (Fd folder{::openat(Folder(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+        folder && ::fsync(folder.Get()) != 0 && !NotSupported(errno))
+      Fail(errno);
     return 0;
   }
 
@@ -394,7 +454,7 @@ class Saver {
   // nothing where the folder will not take one or the file cannot be read.
   // A lack of room throws, before anything has changed.
   Fd CopyEarlier(const struct stat& earlier) {
-    Fd source(::openat(Folder(), leaf_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    Fd source(::openat(Folder(), Leaf(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat opened {};
     if (!source || ::fstat(source.Get(), &opened) != 0 || !SameFile(opened, earlier)) return {};
     // Private: the earlier bytes need not be ours to show.
@@ -415,8 +475,7 @@ class Saver {
   const fs::path& fileName_;
   std::string_view bytes_;
   const TSafeWriteOptions& options_;
-  Fd folder_;
-  std::string leaf_;
+  TNameInFolder name_;
   std::string temporary_;
 };
 

@@ -1,26 +1,32 @@
 // SafeFileWriter: saves a file's whole new content so that a failed or
 // killed save never costs the earlier content, and the file stays the file
-// it was: same links, owner, group and permission bits.
+// it was: same links, owner, group, permission bits, extended attributes and
+// access lists (ACLs).
 //
 // The target: a symbolic link, dangling or not, is followed to the file it
 // names (a relative link from the link's folder, chains too; 40 links make
-// ELOOP); the link stays as it is. Then WriteFileSafely takes one of two
-// ways:
+// ELOOP); the link stays as it is. A file found by a fixed name in a folder
+// someone else may own is saved under TLinkRule::FolderOwnersFile instead
+// (LinkRule.h): a link is then followed only into a plain file of the owner
+// of the folder holding it, else the save is refused with EACCES. Then
+// WriteFileSafely takes one of two ways:
 //
 //   way        when                                  what a failure or a kill leaves
 //   replace    a new file; or the earlier file has   The new bytes go to an unnamed file in the
-//              one link, is ours, and its folder     target's folder (O_TMPFILE) or, where the file
-//              lets us create and rename there       system has none, to the fixed temporary name
-//                                                    (below); only once complete do they take the
-//                                                    target's name, in one rename. A failure or a
-//                                                    kill at any moment leaves the earlier file
-//                                                    whole; a kill leaves at most the fixed
-//                                                    temporary.
+//              one link, is ours, its folder lets    target's folder (O_TMPFILE) or, where the file
+//              us create and rename there, and its   system has none, to the fixed temporary name
+//              extended attributes go onto a new     (below), with the earlier file's group, mode
+//              file                                  and extended attributes; only once complete
+//                                                    and on the disk do they take the target's
+//                                                    name, in one rename, and the folder is synced
+//                                                    after it. A failure or a kill at any moment
+//                                                    leaves the earlier file whole; a kill leaves
+//                                                    at most the fixed temporary.
 //   in place   any other earlier file we may write:  The file itself is overwritten, so it keeps
 //              read-only or sticky folder, a second  its links and owner. Where the folder lets us,
 //              hard link, another owner's file, a    a complete copy of the earlier bytes goes to
-//              group we cannot give a new file       the fixed temporary name first: a failed write
-//                                                    puts them back from it, and a kill leaves it
+//              group we cannot give a new file, an   the fixed temporary name first: a failed write
+//              attribute a new file cannot take      puts them back from it, and a kill leaves it
 //                                                    beside the file. Where the folder does not, the
 //                                                    size limit and the room are checked and the
 //                                                    part beyond the earlier end is written before
@@ -38,7 +44,10 @@
 //   - an existing file we may not write (read-only file) is refused with the
 //     platform's permission error, as writing in place would be;
 //   - an existing directory or other non-regular file is never replaced;
-//   - a new file gets the permission bits any new file of the user gets.
+//   - a new file gets the permission bits any new file of the user gets;
+//   - extended attributes are those the process may list: an ordinary
+//     user's does not see the trusted.* ones, which a replace cannot keep.
+//     An access list is one of them (system.posix_acl_access).
 // On any failure EInOutError is thrown. Not safe against two writers of the
 // same target at once (either may win; with replace neither file is torn).
 // No Qt; POSIX system calls (O_TMPFILE and fallocate where Linux has them).
@@ -50,6 +59,8 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+
+#include "platform/os/LinkRule.h"
 
 // File output failure. what() is one sentence naming the file, for the
 // exception box: Cannot write "<name>": <the platform's text for the error>.
@@ -71,8 +82,11 @@ class EInOutError : public std::runtime_error {
   std::filesystem::path path_;
 };
 
-// Test seams; a normal save uses the defaults.
+// How to save; a save of a file the user named uses the defaults. The
+// last two are test seams.
 struct TSafeWriteOptions {
+  // How far links at the target are followed.
+  TLinkRule links = TLinkRule::FollowAny;
   // False: the fixed temporary name even where unnamed files exist.
   bool unnamedTemporary = true;
   // Runs when the new bytes are complete in their temporary (replace), or

@@ -8,7 +8,6 @@
 
 #include <cstring>
 
-#include "platform/classlib/ExtCtrls.h"
 #include "platform/os/Session.h"
 #include "platform/os/X11Screen.h"
 
@@ -75,63 +74,3 @@ TPointerSample TScreenReader::ReadPositionAndColor() {
 TScreenReader& ScreenReader() { return g_installed ? *g_installed : DefaultReader(); }
 void SetScreenReader(TScreenReader* reader) { g_installed = reader; }
 TPoint GetCursorPos() { return ScreenReader().CursorPos(); }
-
-// ---------------------------------------------------------------- fake
-
-ColorRef TFakeScreenReader::PixelAt(TPoint p) {
-  ++Reads;
-  int x = p.X - Origin.X, y = p.Y - Origin.Y;
-  if (x < 0 || y < 0 || x >= Screen.Width() || y >= Screen.Height()) return 0;
-  return Screen.PixelColor(x, y);
-}
-
-bool TFakeScreenReader::CopyArea(const TRect& src, TBitmap& dst) {
-  ++Copies;
-  dst.SetPixelFormat(pf24bit);
-  dst.SetSize(src.Width(), src.Height());
-  for (int y = 0; y < src.Height(); ++y) {
-    int sy = src.Top + y - Origin.Y;
-    if (sy < 0 || sy >= Screen.Height()) continue;
-    for (int x = 0; x < src.Width(); ++x) {
-      int sx = src.Left + x - Origin.X;
-      if (sx < 0 || sx >= Screen.Width()) continue;
-      std::memcpy(dst.ScanLine(y) + 3 * x, Screen.ScanLine(sy) + 3 * sx, 3);
-    }
-  }
-  return true;
-}
-
-// ---------------------------------------------------------------- sampler
-
-// The sampler is a timer underneath; only its colour reads the screen.
-TabfColorPicker::TabfColorPicker(TComponent* owner) : TComponent(owner), timer_(std::make_unique<TTimer>(nullptr)) {
-  timer_->SetEnabled(false);
-  timer_->SetInterval(20);
-  timer_->SetOnTimer([this](TObject*) {
-    if (OnTimer) OnTimer(this);
-  });
-}
-
-TabfColorPicker::~TabfColorPicker() = default;
-
-void TabfColorPicker::UpdateTimer() { timer_->SetEnabled(enabled_ && !standby_ && !Loading()); }
-void TabfColorPicker::SetEnabled(bool v) {
-  enabled_ = v;
-  UpdateTimer();
-}
-bool TabfColorPicker::Enabled() const { return enabled_; }
-void TabfColorPicker::SetStandby(bool v) {
-  standby_ = v;
-  UpdateTimer();
-}
-bool TabfColorPicker::Ticking() const { return timer_->Enabled(); }
-void TabfColorPicker::SetInterval(int ms) { timer_->SetInterval(ms); }
-int TabfColorPicker::Interval() const { return timer_->Interval(); }
-void TabfColorPicker::Loaded() { UpdateTimer(); }
-
-ColorRef TabfColorPicker::ReadScreenColor() const {
-  TScreenReader& r = ScreenReader();
-  return r.PixelAt(r.CursorPos());
-}
-
-TPointerSample TabfColorPicker::ReadPositionAndColor() const { return ScreenReader().ReadPositionAndColor(); }

@@ -6,7 +6,8 @@
 //
 // The installed reader is process-wide. The default reads the display
 // directly (X11: one pointer query and one 1 x 1 image request), falling
-// back to the toolkit's screen grab elsewhere. Tests install a fake.
+// back to the toolkit's screen grab elsewhere. Tests install a fake
+// (tests/support/FakeScreenReader.h).
 //
 // Reach says how much of what the user sees a reader can read: under
 // Wayland the X11 reader sees X windows only, and a client of the
@@ -17,7 +18,6 @@
 
 #include <memory>
 
-#include "platform/classlib/Classes.h"
 #include "platform/classlib/Graphics.h"
 #include "platform/os/SessionPlan.h"
 
@@ -51,55 +51,3 @@ TScreenReader& ScreenReader();
 void SetScreenReader(TScreenReader* reader);
 // Pointer position through the installed reader.
 TPoint GetCursorPos();
-
-// A screen made of a bitmap, for tests and benchmarks. Origin is the
-// absolute position of the bitmap's top-left pixel.
-class TFakeScreenReader : public TScreenReader {
- public:
-  TBitmap Screen;
-  TPoint Origin;
-  TPoint Cursor;
-  int Reads = 0;   // PixelAt calls
-  int Copies = 0;  // CopyArea calls
-  TScreenReach FakeReach = TScreenReach::Everything;
-  TPoint CursorPos() override { return Cursor; }
-  ColorRef PixelAt(TPoint p) override;
-  bool CopyArea(const TRect& src, TBitmap& dst) override;
-  TScreenReach Reach() override { return FakeReach; }
-};
-
-// The screen colour sampler: a timer whose colour reads the pixel under the
-// pointer at each read. OnTimer is raised every Interval ms while Enabled
-// and not on standby.
-class TTimer;
-
-class TabfColorPicker : public TComponent {
- public:
-  explicit TabfColorPicker(TComponent* owner);
-  ~TabfColorPicker() override;
-  bool Enabled() const;
-  void SetEnabled(bool v);
-  int Interval() const;
-  void SetInterval(int ms);
-  // Standby holds the ticks back while Enabled stays as it is: the owner
-  // sets it while its tick would do nothing, so an idle program is not woken
-  // fifty times a second. Leaving standby starts a full Interval afresh.
-  bool Standby() const { return standby_; }
-  void SetStandby(bool v);
-  // The timer is running: Enabled, not on standby, loaded.
-  bool Ticking() const;
-  TNotifyEvent OnTimer;
-  // Reads the screen pixel under the pointer now.
-  ColorRef ReadScreenColor() const;
-  // The pointer position, then one ReadScreenColor.
-  TPointerSample ReadPositionAndColor() const;
-
- protected:
-  void Loaded() override;
-
- private:
-  void UpdateTimer();
-  std::unique_ptr<TTimer> timer_;
-  bool enabled_ = false;
-  bool standby_ = false;
-};

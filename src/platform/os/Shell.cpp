@@ -5,7 +5,7 @@
 #include <QUrl>
 #include <QtGlobal>
 
-#include "platform/qt/QtBridge.h"
+#include "platform/classlib/QtBridge.h"
 
 #if defined(Q_OS_UNIX)
 #include <pwd.h>

@@ -25,18 +25,16 @@
 #include <memory>
 #include <vector>
 
-#include "platform/classlib/Graphics.h"
+#include "platform/classlib/IPresenter.h"
 
 class QWidget;
 
-class TX11Presenter {
+// Put() takes the areas in the window's device pixels (the raster's own),
+// clipped to the raster, and flushes the connection.
+class TX11Presenter : public IPresenter {
  public:
   // A presenter for the top-level widget's window; nullptr when the
   // application does not run on X11 or the window's pixels are not 32-bit
   // TrueColor. The widget must be shown (its window exists).
   static std::unique_ptr<TX11Presenter> For(QWidget* window);
-  virtual ~TX11Presenter() = default;
-  // Puts the areas (device pixels of the window, clipped to the raster)
-  // into the window and flushes the connection.
-  virtual void Put(const TBitmap& raster, const std::vector<TRect>& areas) = 0;
 };

@@ -6,12 +6,26 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QToolTip>
+#include <QWindow>
 
 #include <algorithm>
 
+#include "platform/classlib/QtBridge.h"
+#include "platform/os/X11Present.h"
+#include "platform/os/X11WindowHints.h"
+#include "platform/os/X11Shape.h"
 #include "platform/qt/InputBridge.h"
-#include "platform/qt/QtBridge.h"
+
+namespace {
+
+std::vector<FormHost*>& HostList() {
+  static std::vector<FormHost*> list;
+  return list;
+}
+
+}  // namespace
 
 std::map<int, QCursor>& CursorTable() {
   static std::map<int, QCursor> table;
@@ -30,66 +44,273 @@ QCursor CursorFor(TCursor c) {
   }
 }
 
-FormHost::FormHost(TForm* form, QWidget* owner) : QWidget(owner, Qt::Window | Qt::FramelessWindowHint), form_(form) {
+FormHost::FormHost(TForm& form) : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), form_(form) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAttribute(Qt::WA_NoSystemBackground);
   setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);
   hintTimer_.setSingleShot(true);
   QObject::connect(&hintTimer_, &QTimer::timeout, [this] { ShowHintNow(); });
-  hosts().push_back(this);
+  HostList().push_back(this);
+  AddHostObserver(this);
   ratio_ = devicePixelRatioF();
 }
 
-FormHost::~FormHost() { hosts().erase(std::remove(hosts().begin(), hosts().end(), this), hosts().end()); }
-
-std::vector<FormHost*>& FormHost::hosts() {
-  static std::vector<FormHost*> list;
-  return list;
+FormHost::~FormHost() {
+  RemoveHostObserver(this);
+  HostList().erase(std::remove(HostList().begin(), HostList().end(), this), HostList().end());
+  // Windows that belong to this one are Qt children of it: they must not
+  // go with it.
+  for (FormHost* h : HostList())
+    if (h->parentWidget() == this) h->setParent(nullptr, h->windowFlags());
+  std::vector<IWindowObserver*> observers;
+  observers.swap(windowObservers_);
+  for (IWindowObserver* o : observers) o->WindowDestroyed();
 }
 
-void FormHost::Forget(TControl* c) {
-  if (hover_ == c) hover_ = nullptr;
-  if (capture_ == c) capture_ = nullptr;
+const std::vector<FormHost*>& FormHost::Hosts() { return HostList(); }
+
+// ---------------------------------------------------------------- the window
+
+void FormHost::SetBounds(const TRect& bounds) {
+  syncing_ = true;
+  setGeometry(bounds.Left, bounds.Top, std::max(1, bounds.Width()), std::max(1, bounds.Height()));
+  syncing_ = false;
 }
 
-void FormHost::paintEvent(QPaintEvent* e) {
-  // NOTE: update() inside a paint event schedules another one: only what
-  // this paint does not cover is handed back to Qt.
-  for (const TRect& area : form_->PaintPending())
-    if (!e->region().contains(ToQRect(area))) update(ToQRect(area));
-  const TBitmap& r = form_->raster_.Device();
-  if (r.Empty()) return;
-  QImage img(r.Bits(), r.DeviceWidth(), r.DeviceHeight(), r.Stride(), QImage::Format_BGR888);
-  QPainter p(this);
-  // The raster is the window's device pixels: drawn one to one in device
-  // coordinates (the painter's own scale undone), it is neither stretched
-  // nor filtered at any ratio.
-  const qreal ratio = Ratio();
-  if (ratio != 1.0) p.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
-  for (const QRect& rect : e->region()) {
-    const TRect d = form_->raster_.ToDevice(FromQRect(rect));
-    p.drawImage(QPoint(d.Left, d.Top), img, ToQRect(d));
+std::optional<TRect> FormHost::MaximizedNormalBounds() const {
+  if ((isMaximized() || isFullScreen()) && normalGeometry().isValid()) return FromQRect(normalGeometry());
+  return std::nullopt;
+}
+
+void FormHost::SetTitle(const std::string& title) { setWindowTitle(Latin1(title)); }
+
+void FormHost::Prepare(const TWindowSetup& setup) {
+  // Qt writes WM_TRANSIENT_FOR only for dialog-like window types: a window
+  // that belongs to another is a utility window or a dialog.
+  Qt::WindowFlags type = Qt::Window;
+  if (setup.Kind == wkDialog)
+    type = Qt::Dialog;
+  else if (setup.Kind == wkUtility)
+    type = Qt::Tool;
+  auto* owner = static_cast<FormHost*>(setup.Owner);
+  Qt::WindowFlags flags = type | Qt::FramelessWindowHint;
+  flags.setFlag(Qt::WindowStaysOnTopHint, windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  bool reshow = false;
+  // Qt adds hints of its own to the flags: compare what matters here.
+  if (parentWidget() != owner || windowType() != type) {
+    reshow = isVisible();
+    QRect place = geometry();
+    setParent(owner, flags);
+    setGeometry(place);
+    ApplyDeviceShape();  // a new window has no shape of its own yet
+  }
+  if (owner) {
+    // The owner's window may not have been shown yet: give it its native
+    // window now, so this one is transient for it from its first showing.
+    owner->winId();
+    winId();
+    if (QWindow* w = windowHandle()) w->setTransientParent(owner->windowHandle());
+  }
+  QString title = Latin1(setup.Title);
+  setWindowTitle(title);
+  setWindowIconText(title);
+  if (reshow) Map(owner == nullptr);
+}
+
+void FormHost::Map(bool taskbarEntry) {
+  if (StaysOnTop()) MarkAbove(this);
+  if (taskbarEntry) {
+    show();
+    ApplyDeviceShape();
+    return;
+  }
+  // The window manager drops the window's states when it is withdrawn.
+  MarkSkipTaskbar(this);
+  // Without a taskbar entry an iconified window could not be reached: it
+  // comes back as a normal one (the desktop may have iconified it along
+  // with the main window).
+  if (isMinimized())
+    showNormal();
+  else
+    show();
+  ApplyDeviceShape();
+}
+
+void FormHost::Unmap() { hide(); }
+
+bool FormHost::Mapped() const { return isVisible(); }
+
+bool FormHost::Minimized() const { return isMinimized(); }
+
+void FormHost::ShowMinimized() { showMinimized(); }
+
+void FormHost::ShowNormal() {
+  // A hidden window that the toolkit still takes for minimised is mapped at
+  // once (MarkAbove).
+  if (!isVisible() && StaysOnTop()) MarkAbove(this);
+  showNormal();
+}
+
+bool FormHost::Active() const { return QApplication::activeWindow() == this; }
+
+void FormHost::Activate() {
+  raise();
+  activateWindow();
+  setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void FormHost::BringToFront() {
+  if (isMinimized()) showNormal();
+  raise();
+  activateWindow();
+}
+
+void FormHost::SetStaysOnTop(bool onTop) {
+  // NOTE: QWidget::setWindowFlag on a shown window unmaps it, and a widget
+  // whose flags differ from its window's is given a new native window at the
+  // next show. Keep both in step without telling the widget to rebuild.
+  Qt::WindowFlags flags = windowFlags();
+  flags.setFlag(Qt::WindowStaysOnTopHint, onTop);
+  overrideWindowFlags(flags);
+  if (QWindow* w = windowHandle()) w->setFlags(flags);
+  if (onTop && isVisible()) raise();
+}
+
+bool FormHost::StaysOnTop() const { return windowFlags().testFlag(Qt::WindowStaysOnTopHint); }
+
+void FormHost::SetModal(bool modal) { setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal); }
+
+void FormHost::SetShape(const std::vector<TRect>& rects) {
+  if (rects.empty()) {
+    clearMask();
+    return;
+  }
+  QRegion region;
+  for (const TRect& r : rects) region += ToQRect(r);
+  setMask(region);
+}
+
+void FormHost::SetDeviceShape(const std::vector<TRect>& deviceRects) {
+  const bool had = !deviceShape_.empty();
+  deviceShape_ = deviceRects;
+  if (!deviceShape_.empty()) {
+    ApplyDeviceShape();
+  } else if (had && !mask().isEmpty()) {
+    // Back to the toolkit's own shape, which it only sets when it changes.
+    const QRegion region = mask();
+    clearMask();
+    setMask(region);
   }
 }
+
+void FormHost::ApplyDeviceShape() {
+  if (!deviceShape_.empty() && testAttribute(Qt::WA_WState_Created)) SetX11WindowShape(this, deviceShape_);
+}
+
+void FormHost::StartSystemMove() {
+  QWindow* w = windowHandle();
+  if (w && w->startSystemMove()) return;
+  // The desktop has no move loop for us: follow the mouse ourselves.
+  manualMove_ = true;
+  moveStart_ = QCursor::pos();
+  moveOrigin_ = pos();
+}
+
+void FormHost::Repaint(const TRect& area) { update(ToQRect(area)); }
+
+std::unique_ptr<IPresenter> FormHost::CreatePresenter() { return TX11Presenter::For(this); }
+
+TSize FormHost::DeviceSizeOf(TSize client) const {
+  const QSize device = QSize(client.cx, client.cy) * ratio_;
+  return {device.width(), device.height()};
+}
+
+bool FormHost::ChildWindowsShown() const {
+  for (QObject* o : children()) {
+    auto* w = qobject_cast<QWidget*>(o);
+    if (w && !w->isWindow() && w->isVisible()) return true;
+  }
+  return false;
+}
+
+void FormHost::AddWindowObserver(IWindowObserver* observer) {
+  if (std::find(windowObservers_.begin(), windowObservers_.end(), observer) == windowObservers_.end())
+    windowObservers_.push_back(observer);
+}
+
+void FormHost::RemoveWindowObserver(IWindowObserver* observer) {
+  windowObservers_.erase(std::remove(windowObservers_.begin(), windowObservers_.end(), observer),
+                         windowObservers_.end());
+}
+
+void FormHost::ControlFreed(TControl* c) {
+  if (hover_ == c) hover_ = nullptr;
+  if (capture_ == c) capture_ = nullptr;
+  for (TControl** slot : watched_)
+    if (*slot == c) *slot = nullptr;
+}
+
+// ---------------------------------------------------------------- events
 
 bool FormHost::event(QEvent* e) {
   // NOTE: Qt 6.4 tells a widget that its window went to another screen
   // with the internal screen-change event (6.6 adds one for the ratio): the
   // form paints afresh when the ratio it is shown at changed.
   if (e->type() == QEvent::ScreenChangeInternal || e->type() == QEvent::Show) {
-    const qreal ratio = devicePixelRatioF();
+    // The window's own ratio: the widget's goes through its screen twice.
+    const QWindow* window = windowHandle();
+    const qreal ratio = window ? window->devicePixelRatio() : devicePixelRatioF();
     if (ratio != ratio_) {
       ratio_ = ratio;
-      form_->HostRatioChanged();
+      form_.HostRatioChanged();
     }
+  }
+  // QShowEvent comes before the window is mapped; QHideEvent after.
+  if (e->type() == QEvent::Show || e->type() == QEvent::Hide) {
+    std::vector<IWindowObserver*> observers = windowObservers_;
+    for (IWindowObserver* o : observers)
+      if (std::find(windowObservers_.begin(), windowObservers_.end(), o) != windowObservers_.end())
+        o->WindowShowing(e->type() == QEvent::Show);
   }
   return QWidget::event(e);
 }
 
-void FormHost::moveEvent(QMoveEvent*) { Sync(); }
+void FormHost::paintEvent(QPaintEvent* e) {
+  // NOTE: update() inside a paint event schedules another one: only what
+  // this paint does not cover is handed back to Qt.
+  for (const TRect& area : form_.PaintPending())
+    if (!e->region().contains(ToQRect(area))) update(ToQRect(area));
+  const TBitmap& r = form_.PaintedRaster();
+  if (r.Empty()) return;
+  QImage img(r.Bits(), r.DeviceWidth(), r.DeviceHeight(), r.Stride(), QImage::Format_BGR888);
+  QPainter p(this);
+  // The raster is the window's device pixels: drawn one to one in device
+  // coordinates (the painter's own scale undone), it is neither stretched
+  // nor filtered at any ratio.
+  if (ratio_ != 1.0) p.setWorldTransform(QTransform::fromScale(1 / ratio_, 1 / ratio_));
+  for (const QRect& rect : e->region()) {
+    const TRect d = form_.DeviceArea(FromQRect(rect));
+    p.drawImage(QPoint(d.Left, d.Top), img, ToQRect(d));
+  }
+}
 
-void FormHost::resizeEvent(QResizeEvent*) { Sync(); }
+void FormHost::moveEvent(QMoveEvent*) {
+  Sync();
+  PlaceChanged();
+}
+
+void FormHost::resizeEvent(QResizeEvent*) {
+  Sync();
+  PlaceChanged();
+}
+
+void FormHost::PlaceChanged() {
+  std::vector<IWindowObserver*> observers = windowObservers_;
+  for (IWindowObserver* o : observers)
+    if (std::find(windowObservers_.begin(), windowObservers_.end(), o) != windowObservers_.end())
+      o->WindowPlaceChanged();
+}
 
 void FormHost::mousePressEvent(QMouseEvent* e) {
   QToolTip::hideText();
@@ -104,7 +325,7 @@ void FormHost::mousePressEvent(QMouseEvent* e) {
 }
 
 void FormHost::mouseReleaseEvent(QMouseEvent* e) {
-  if (manualMove && e->buttons() == Qt::NoButton) manualMove = false;
+  if (manualMove_ && e->buttons() == Qt::NoButton) manualMove_ = false;
   TPoint p = Pos(e);
   TControl* t = capture_;
   capture_ = nullptr;
@@ -113,18 +334,26 @@ void FormHost::mouseReleaseEvent(QMouseEvent* e) {
     return;
   }
   TPoint l = Local(t, p);
-  t->MouseUp(ButtonOf(e->button()), ShiftOf(e->modifiers(), e->buttons()), l.X, l.Y);
+  {
+    // The handler may free the control: then t is cleared, never read.
+    watched_.push_back(&t);
+    struct TUnwatch {
+      std::vector<TControl**>& list;
+      ~TUnwatch() { list.pop_back(); }
+    } unwatch{watched_};
+    t->MouseUp(ButtonOf(e->button()), ShiftOf(e->modifiers(), e->buttons()), l.X, l.Y);
+  }
   // The handler may have hidden or freed things: look again.
-  if (e->button() == Qt::LeftButton && Alive(t) && Target(p) == t && t->Showing()) t->Click();
+  if (e->button() == Qt::LeftButton && t && !t->Destroying() && Target(p) == t && t->Showing()) t->Click();
   UpdateHover(p);
 }
 
 void FormHost::mouseDoubleClickEvent(QMouseEvent* e) { mousePressEvent(e); }
 
 void FormHost::mouseMoveEvent(QMouseEvent* e) {
-  if (manualMove) {
-    QPoint d = e->globalPosition().toPoint() - moveStart;
-    move(moveOrigin + d);
+  if (manualMove_) {
+    QPoint d = e->globalPosition().toPoint() - moveStart_;
+    move(moveOrigin_ + d);
     return;
   }
   TPoint p = Pos(e);
@@ -147,21 +376,21 @@ void FormHost::leaveEvent(QEvent*) {
 
 void FormHost::keyPressEvent(QKeyEvent* e) {
   QToolTip::hideText();
-  form_->HostKey(VirtualKey(e), ShiftOf(e->modifiers()), true);
+  form_.HostKey(VirtualKey(e), ShiftOf(e->modifiers()), true);
 }
 
-void FormHost::keyReleaseEvent(QKeyEvent* e) { form_->HostKey(VirtualKey(e), ShiftOf(e->modifiers()), false); }
+void FormHost::keyReleaseEvent(QKeyEvent* e) { form_.HostKey(VirtualKey(e), ShiftOf(e->modifiers()), false); }
 
 void FormHost::changeEvent(QEvent* e) {
   // NOTE: a utility window counts as active in Qt while its owner is; the
   // form is active only when its own window is.
-  if (e->type() == QEvent::ActivationChange) form_->HostActivated(QApplication::activeWindow() == this);
+  if (e->type() == QEvent::ActivationChange) form_.HostActivated(QApplication::activeWindow() == this);
   if (e->type() == QEvent::WindowStateChange) {
-    if (!(windowState() & Qt::WindowMinimized)) form_->HostRestored();
+    if (!(windowState() & Qt::WindowMinimized)) form_.HostRestored();
     auto* sc = static_cast<QWindowStateChangeEvent*>(e);
     bool was = sc->oldState() & Qt::WindowMinimized;
     bool now = windowState() & Qt::WindowMinimized;
-    if (was != now) form_->HostMinimizedChanged(now);
+    if (was != now) form_.HostMinimizedChanged(now);
     // A form has no sizing frame and its skin one size: when the desktop
     // maximises it anyway (a shortcut of the window manager), put it back.
     constexpr Qt::WindowStates kSized = Qt::WindowMaximized | Qt::WindowFullScreen;
@@ -169,20 +398,17 @@ void FormHost::changeEvent(QEvent* e) {
       QTimer::singleShot(0, this, [this, kSized] {
         if (windowState() & kSized) setWindowState(windowState() & ~kSized);
       });
+    PlaceChanged();
   }
   QWidget::changeEvent(e);
 }
 
 void FormHost::closeEvent(QCloseEvent* e) {
   e->ignore();
-  form_->Close();
+  form_.Close();
 }
 
-bool FormHost::Alive(TControl* c) {
-  for (FormHost* h : hosts())
-    if (h->hover_ == c || h->capture_ == c) return true;
-  return c != nullptr && !c->Destroying();
-}
+// ---------------------------------------------------------------- the control tree
 
 TPoint FormHost::Pos(QMouseEvent* e) const {
   QPoint p = e->position().toPoint();
@@ -190,7 +416,7 @@ TPoint FormHost::Pos(QMouseEvent* e) const {
 }
 
 TControl* FormHost::Target(TPoint p) const {
-  TWinControl* w = form_;
+  TWinControl* w = &form_;
   TPoint local = p;
   for (;;) {
     TControl* c = w->ControlAtPos(local);
@@ -232,11 +458,7 @@ void FormHost::ShowHintNow() {
 }
 
 void FormHost::Sync() {
-  if (syncing) return;
+  if (syncing_) return;
   QRect g = geometry();
-  form_->TControl::SetBounds(g.x(), g.y(), g.width(), g.height());
-}
-
-void ForgetControlInHosts(TControl* c) {
-  for (FormHost* h : FormHost::hosts()) h->Forget(c);
+  form_.HostMoved(Bounds(g.x(), g.y(), g.width(), g.height()));
 }

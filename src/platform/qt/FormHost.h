@@ -1,8 +1,11 @@
-// FormHost: the desktop window of a form. It shows the form's raster at its
-// device pixels, hands mouse and key events to the control under the
-// pointer (or the one that has the mouse captured), shows hints, keeps the
-// form's bounds in step with the window, and tells the form when the window
-// goes to a screen of another ratio. Only files of src/platform include this.
+// FormHost: the desktop window of a form (IFormHost.h), a top-level Qt
+// widget. It shows the form's raster at its device pixels, hands mouse and
+// key events to the control under the pointer (or the one that has the
+// mouse captured), shows hints and cursors, keeps the form's bounds in step
+// with the window, and tells the form when the window goes to a screen of
+// another device pixel ratio.
+// It hears through the host observers (HostObservers.h) when a control it
+// remembers goes.
 #pragma once
 
 #include <QCursor>
@@ -14,24 +17,50 @@
 #include <vector>
 
 #include "platform/classlib/Forms.h"
+#include "platform/classlib/HostObservers.h"
+#include "platform/classlib/IFormHost.h"
 
-class FormHost : public QWidget {
+class FormHost : public QWidget, public IFormHost, public IHostObserver {
  public:
-  FormHost(TForm* form, QWidget* owner);
+  explicit FormHost(TForm& form);
   ~FormHost() override;
-  static std::vector<FormHost*>& hosts();
-  void Forget(TControl* c);
-  // The device pixel ratio of the window's screen, kept from its making,
-  // its last showing or its last change of screen (asking Qt each paint
-  // costs more than painting a changed value label).
-  qreal Ratio() const { return ratio_; }
-  // The window's size in device pixels, as the toolkit sizes its window.
-  QSize DeviceSize() const { return size() * Ratio(); }
-  bool syncing = false;
-  bool manualMove = false;
-  QPoint moveStart, moveOrigin;
+  // Every host of the process.
+  static const std::vector<FormHost*>& Hosts();
+
+  // IFormHost
+  void SetBounds(const TRect& bounds) override;
+  std::optional<TRect> MaximizedNormalBounds() const override;
+  void SetTitle(const std::string& title) override;
+  void Prepare(const TWindowSetup& setup) override;
+  void Map(bool taskbarEntry) override;
+  void Unmap() override;
+  bool Mapped() const override;
+  bool Minimized() const override;
+  void ShowMinimized() override;
+  void ShowNormal() override;
+  bool Active() const override;
+  void Activate() override;
+  void BringToFront() override;
+  void SetStaysOnTop(bool onTop) override;
+  bool StaysOnTop() const override;
+  void SetModal(bool modal) override;
+  void SetShape(const std::vector<TRect>& rects) override;
+  void SetDeviceShape(const std::vector<TRect>& deviceRects) override;
+  void StartSystemMove() override;
+  void Repaint(const TRect& area) override;
+  std::unique_ptr<IPresenter> CreatePresenter() override;
+  double DevicePixelRatio() const override { return ratio_; }
+  TSize DeviceSizeOf(TSize client) const override;
+  bool ChildWindowsShown() const override;
+  void AddWindowObserver(IWindowObserver* observer) override;
+  void RemoveWindowObserver(IWindowObserver* observer) override;
+  QWidget* Widget() override { return this; }
+
+  // IHostObserver
+  void ControlFreed(TControl* c) override;
 
  protected:
+  bool event(QEvent* e) override;
   void paintEvent(QPaintEvent* e) override;
   void moveEvent(QMoveEvent*) override;
   void resizeEvent(QResizeEvent*) override;
@@ -44,10 +73,8 @@ class FormHost : public QWidget {
   void keyReleaseEvent(QKeyEvent* e) override;
   void changeEvent(QEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
-  bool event(QEvent* e) override;
 
  private:
-  static bool Alive(TControl* c);
   TPoint Pos(QMouseEvent* e) const;
   TControl* Target(TPoint p) const;
   static TPoint Local(TControl* c, TPoint formPoint);
@@ -55,19 +82,30 @@ class FormHost : public QWidget {
   void SetHover(TControl* c);
   void ShowHintNow();
   void Sync();
+  // Tells the window observers that the place or state changed.
+  void PlaceChanged();
 
-  TForm* form_;
+  TForm& form_;
   TControl* hover_ = nullptr;
   TControl* capture_ = nullptr;
+  // Controls the host still needs after a handler ran (which may free
+  // them): ControlFreed clears a slot whose control goes.
+  std::vector<TControl**> watched_;
   Qt::MouseButton pressButton_ = Qt::NoButton;
   QTimer hintTimer_;
-  qreal ratio_ = 1;  // the device pixel ratio last told to the form
+  bool syncing_ = false;  // the form set the window's place itself
+  // Following the pointer where the desktop has no move loop.
+  bool manualMove_ = false;
+  QPoint moveStart_, moveOrigin_;
+  std::vector<IWindowObserver*> windowObservers_;
+  // The device pixel ratio last told to the form: asking Qt at each paint
+  // costs more than painting a changed value label.
+  qreal ratio_ = 1;
+  std::vector<TRect> deviceShape_;  // SetDeviceShape's, given again to a new window
+  void ApplyDeviceShape();
 };
 
 // The cursors the screen has been given (TScreen::SetCustomCursor), by number.
 std::map<int, QCursor>& CursorTable();
 // The desktop cursor of a cursor number: a custom one, else a standard shape.
 QCursor CursorFor(TCursor c);
-
-// Drops a control that is going away from every host's hover and capture.
-void ForgetControlInHosts(TControl* c);

@@ -17,8 +17,9 @@
 #include <climits>
 
 #include "platform/classlib/Forms.h"
+#include "platform/classlib/IMemoEditor.h"
+#include "platform/classlib/QtBridge.h"
 #include "platform/qt/InputBridge.h"
-#include "platform/qt/QtBridge.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ MemoEditor::MemoEditor(TCustomMemo* memo) : memo_(memo) {
   setTabChangesFocus(true);
   document()->setDocumentMargin(1);
   connect(this, &QPlainTextEdit::textChanged, this, [this] {
-    if (Live() && memo_->CanApply()) memo_->Change();
+    if (Live() && memo_->CanApply()) TMemoEditorAccess::Change(*memo_);
   });
 }
 
@@ -99,7 +100,7 @@ int MemoEditor::Room() const {
 
 TPoint MemoEditor::ToControl(QPointF viewportPos) const {
   QPoint p = viewport()->mapTo(this, viewportPos.toPoint());
-  TRect r = memo_->ChildRect();
+  TRect r = TMemoEditorAccess::EditorRect(*memo_);
   return {p.x() + r.Left, p.y() + r.Top};
 }
 
@@ -112,21 +113,22 @@ bool MemoEditor::event(QEvent* e) {
 }
 
 bool MemoEditor::eventFilter(QObject* watched, QEvent* e) {
-  if (watched == parentWidget() && e->type() == QEvent::Leave && Live()) memo_->SetPointerPart(true, false);
+  if (watched == parentWidget() && e->type() == QEvent::Leave && Live())
+    TMemoEditorAccess::PointerOverBorder(*memo_, false);
   return QPlainTextEdit::eventFilter(watched, e);
 }
 
 void MemoEditor::keyPressEvent(QKeyEvent* e) {
   if (!Live()) return QPlainTextEdit::keyPressEvent(e);
   unsigned short key = VirtualKey(e);
-  memo_->KeyDown(key, ShiftOf(e->modifiers()));
+  TMemoEditorAccess::KeyDown(*memo_, key, ShiftOf(e->modifiers()));
   if (!Live()) return;
   if (key == 0) return e->accept();
   QString inserted = InsertedBy(e);
   bool replaced = false;
   if (char ch = CharOf(e)) {
     char before = ch;
-    memo_->KeyPress(ch);
+    TMemoEditorAccess::KeyPress(*memo_, ch);
     if (!Live()) return;
     if (ch == 0) return e->accept();
     if (ch != before) {
@@ -155,7 +157,7 @@ void MemoEditor::keyPressEvent(QKeyEvent* e) {
 void MemoEditor::keyReleaseEvent(QKeyEvent* e) {
   if (Live()) {
     unsigned short key = VirtualKey(e);
-    memo_->KeyUp(key, ShiftOf(e->modifiers()));
+    TMemoEditorAccess::KeyUp(*memo_, key, ShiftOf(e->modifiers()));
     if (key == 0) return e->accept();
   }
   QPlainTextEdit::keyReleaseEvent(e);
@@ -201,30 +203,28 @@ void MemoEditor::dropEvent(QDropEvent* e) {
 
 void MemoEditor::focusInEvent(QFocusEvent* e) {
   QPlainTextEdit::focusInEvent(e);
-  if (!Live() || memo_->focused_) return;
-  memo_->focused_ = true;
-  memo_->DoEnter();
+  if (!Live() || memo_->Focused()) return;
+  TMemoEditorAccess::FocusEntered(*memo_);
 }
 
 void MemoEditor::focusOutEvent(QFocusEvent* e) {
   QPlainTextEdit::focusOutEvent(e);
-  if (!Live() || !memo_->focused_) return;
+  if (!Live() || !memo_->Focused()) return;
   Qt::FocusReason why = e->reason();
   if (why == Qt::ActiveWindowFocusReason || why == Qt::PopupFocusReason) return;
   if (why == Qt::MouseFocusReason && QApplication::focusWidget() == parentWidget()) {
     // A click on a windowless control: those cannot take the focus.
     QTimer::singleShot(0, this, [this] {
-      if (Live() && memo_->focused_ && QApplication::focusWidget() == parentWidget()) setFocus(Qt::OtherFocusReason);
+      if (Live() && memo_->Focused() && QApplication::focusWidget() == parentWidget()) setFocus(Qt::OtherFocusReason);
     });
     return;
   }
-  memo_->focused_ = false;
-  memo_->DoExit();
+  TMemoEditorAccess::FocusLeft(*memo_);
 }
 
 void MemoEditor::enterEvent(QEnterEvent* e) {
   QPlainTextEdit::enterEvent(e);
-  if (Live()) memo_->SetPointerPart(false, true);
+  if (Live()) TMemoEditorAccess::PointerOverEditor(*memo_, true);
 }
 
 void MemoEditor::leaveEvent(QEvent* e) {
@@ -237,9 +237,9 @@ void MemoEditor::leaveEvent(QEvent* e) {
     TPoint o = memo_->ClientToForm({0, 0});
     QPoint p = host->mapFromGlobal(QCursor::pos());
     if (QRect(o.X, o.Y, r.Width(), r.Height()).contains(p) && host->rect().contains(p))
-      memo_->SetPointerPart(true, true);
+      TMemoEditorAccess::PointerOverBorder(*memo_, true);
   }
-  memo_->SetPointerPart(false, false);
+  TMemoEditorAccess::PointerOverEditor(*memo_, false);
 }
 
 void MemoEditor::mousePressEvent(QMouseEvent* e) {
@@ -268,7 +268,8 @@ void MemoEditor::wheelEvent(QWheelEvent* e) {
   int delta = e->angleDelta().y();
   if (delta != 0 && Live()) {
     QPoint g = e->globalPosition().toPoint();
-    if (memo_->DoMouseWheel(ShiftOf(e->modifiers(), e->buttons()), delta, {g.x(), g.y()})) return e->accept();
+    if (TMemoEditorAccess::MouseWheel(*memo_, ShiftOf(e->modifiers(), e->buttons()), delta, {g.x(), g.y()}))
+      return e->accept();
   }
   QPlainTextEdit::wheelEvent(e);
 }

@@ -4,19 +4,18 @@
 #include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QProxyStyle>
-#include <QStyleFactory>
 #include <QStyleOption>
 
 #include <algorithm>
 
-#include "platform/qt/QtBridge.h"
+#include "platform/classlib/QtBridge.h"
+#include "platform/qt/MenuStyle.h"
 
 namespace {
 
-// Window layout.
-constexpr int kFrame = 1;       // frame line around the window
-constexpr int kSpareRow = 1;    // row above the first and below the last item
+// Window layout (the frame and the spare rows: MenuStyle.h).
+constexpr int kFrame = MenuStyle::kFrame;
+constexpr int kSpareRow = MenuStyle::kSpareRow;
 constexpr int kArrowBand = 12;  // room added for the sub-menu arrow
 // Owner-measured rows get the width of a check mark more, as on the classic
 // desktop; owner-drawn sub-menu arrows are drawn in that room.
@@ -39,59 +38,10 @@ void DrawSubMenuArrow(TCanvas& c, const TRect& r, bool rtl, TColor colour) {
   }
 }
 
-class MenuStyle : public QProxyStyle {
- public:
-  MenuStyle() : QProxyStyle(QStyleFactory::create("Fusion")) {}
-
-  int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
-    switch (metric) {
-      case PM_MenuPanelWidth: return kFrame;
-      case PM_MenuHMargin: return 0;
-      case PM_MenuVMargin: return kSpareRow;
-      case PM_MenuDesktopFrameWidth: return 0;
-      case PM_MenuTearoffHeight: return 0;
-      default: return QProxyStyle::pixelMetric(metric, option, widget);
-    }
-  }
-
-  QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
-                         const QWidget* widget) const override {
-    if (type == CT_MenuItem)
-      if (auto* w = dynamic_cast<const MenuWindow*>(widget)) return w->MeasureCurrent();
-    if (type == CT_Menu) return size;
-    return QProxyStyle::sizeFromContents(type, option, size, widget);
-  }
-
-  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                QStyleHintReturn* data) const override {
-    switch (hint) {
-      // The classic desktop lets the pointer and the keys rest on disabled
-      // items, so owner drawing sees them selected.
-      case SH_Menu_AllowActiveAndDisabled: return 1;
-      case SH_Menu_MouseTracking: return 1;
-      case SH_Menu_FlashTriggeredItem: return 0;
-      case SH_Menu_FadeOutOnHide: return 0;
-      case SH_Menu_Scrollable: return 0;
-      case SH_Menu_SupportsSections: return 0;
-      case SH_Menu_KeyboardSearch: return 0;
-      default: return QProxyStyle::styleHint(hint, option, widget, data);
-    }
-  }
-};
-
-MenuStyle* SharedMenuStyle() {
-  static MenuStyle* style = [] {
-    auto* s = new MenuStyle;
-    s->setParent(qApp);
-    return s;
-  }();
-  return style;
-}
-
 }  // namespace
 
 MenuWindow::MenuWindow(TMenuItem* parent, QWidget* parentWidget, bool rtl) : QMenu(parentWidget), rtl_(rtl) {
-  setStyle(SharedMenuStyle());
+  setStyle(MenuStyle::Shared());
   setAttribute(Qt::WA_OpaquePaintEvent);
   setSeparatorsCollapsible(false);
   setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
@@ -102,7 +52,7 @@ MenuWindow::MenuWindow(TMenuItem* parent, QWidget* parentWidget, bool rtl) : QMe
     Entry e;
     e.action = action;
     e.item = item;
-    e.alive = item->alive_;
+    e.alive = item->Lifetime();
     if (item->IsLine()) {
       action->setSeparator(true);
     } else {

@@ -1,7 +1,7 @@
 // The texts the copy menus offer, from the documented examples.
 #include <gtest/gtest.h>
 
-#include "recent/CopyCaptions.h"
+#include "colour/CopyCaptions.h"
 
 namespace {
 using V = std::vector<std::string>;

@@ -1,4 +1,4 @@
-#include "platform/qt/QtBridge.h"
+#include "platform/classlib/QtBridge.h"
 
 #include <QFontMetrics>
 #include <QTextLayout>

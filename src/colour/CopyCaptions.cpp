@@ -1,10 +1,18 @@
-#include "recent/CopyCaptions.h"
-
-#include "recent/zox_txfl_utilz.h"
+#include "colour/CopyCaptions.h"
 
 namespace {
 
-std::string Piece(const TZoStringArray& parts, std::size_t i) { return i < parts.size() ? parts[i] : std::string(); }
+// Piece i of text cut at every delimiter; empty where the text has none.
+std::string Piece(std::string_view text, std::string_view delimiter, std::size_t i) {
+  std::size_t start = 0;
+  for (std::size_t n = 0; n < i; ++n) {
+    std::size_t hit = text.find(delimiter, start);
+    if (hit == std::string_view::npos) return {};
+    start = hit + delimiter.size();
+  }
+  std::size_t end = text.find(delimiter, start);
+  return std::string(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+}
 
 std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to) {
   std::string out;
@@ -26,8 +34,7 @@ std::vector<std::string> Wrapped(std::string_view t, std::string_view lower, std
   std::string s(t);
   std::vector<std::string> out = {s, "(" + s + ")", std::string(lower) + "(" + s + ")",
                                   std::string(upper) + "(" + s + ")"};
-  TZoStringArray parts = SplitToArray(",", t, 0);
-  for (std::size_t i = 0; i < pieces; ++i) out.push_back(Piece(parts, i));
+  for (std::size_t i = 0; i < pieces; ++i) out.push_back(Piece(t, ",", i));
   return out;
 }
 
@@ -53,13 +60,12 @@ std::vector<std::string> ValueMenuCaptions(TValueMenu menu, std::string_view t) 
     case TValueMenu::CMYK: return Wrapped(t, "cmyk", "CMYK", 4);
     case TValueMenu::HSB: return Wrapped(t, "hsb", "HSB", 3);
     case TValueMenu::HEX: {
-      std::string digits = Piece(SplitToArray("#", t, 0), 1);
+      std::string digits = Piece(t, "#", 1);
       return {digits, std::string(t), HexLower(digits), HexLower(t)};
     }
     case TValueMenu::Pixel: {
       std::string p = ReplaceAll(t, " x ", "x");
-      TZoStringArray parts = SplitToArray("x", p, 0);
-      return {p, ReplaceAll(p, "x", ","), Piece(parts, 0), Piece(parts, 1)};
+      return {p, ReplaceAll(p, "x", ","), Piece(p, "x", 0), Piece(p, "x", 1)};
     }
   }
   return {};
@@ -89,7 +95,7 @@ TClipCaptions ClipPopupCaptions(ColorRef c) {
   // the front.
   std::string h = "#";
   h += FormatColor(c, 1);
-  std::string digits = Piece(SplitToArray("#", h, 0), 1);
+  std::string digits = Piece(h, "#", 1);
   out.HEX = {digits, h, HexLower(digits), HexLower(h)};
   return out;
 }
