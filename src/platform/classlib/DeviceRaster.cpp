@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "raster/Resample.h"
+#include "raster/Rounding.h"
 
 namespace {
 
@@ -18,8 +19,8 @@ TRect Scaled(const TRect& r, int s) { return {r.Left * s, r.Top * s, r.Right * s
 
 int PaintScaleFor(double ratio) {
   if (!(ratio > kWhole)) return 1;
-  const double whole = std::floor(ratio + 0.5);
-  if (whole >= 1 && std::fabs(ratio - whole) < kWhole) return int(whole);
+  const long long whole = RoundHalfEven(ratio);
+  if (whole >= 1 && std::fabs(ratio - double(whole)) < kWhole) return int(whole);
   return int(std::ceil((ratio < 2 ? 2 * ratio : ratio) - kWhole));
 }
 
