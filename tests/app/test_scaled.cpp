@@ -16,48 +16,25 @@
 
 #include "Artwork.h"
 #include "Crispness.h"
-#include "FakeScreenReader.h"
-#include "app/pickerform_u.h"
 #include "platform/qt/FormHost.h"
 #include "raster/Rounding.h"
 #include "platform/classlib/ExtPictures.h"
-#include "recent/exportdesc_u.h"
-#include "recent/infoform_u.h"
-#include "recent/recentform_u.h"
+#include "PickerWindows.h"
 
 namespace {
 
 double Ratio() { return qApp->devicePixelRatio(); }
 
-class Scaled : public ::testing::Test {
+// The picker's windows (PickerWindows.h) over a screen whose every pixel
+// tells its place: red x % 256, green y % 256.
+class Scaled : public PickerWindows {
  protected:
   void SetUp() override {
-    fake.Screen.SetSize(1280, 1024);
+    PickerWindows::SetUp();
     for (int y = 0; y < 1024; ++y)
       for (int x = 0; x < 1280; ++x) fake.Screen.SetPixelColor(x, y, RGB(x % 256, y % 256, 90));
     fake.Cursor = {300, 200};
-    SetScreenReader(&fake);
-    picker = new Tpickerform(Application);
-    picker->AfterConstruction();
-    recent = new Trecentform(Application);
-    recent->AfterConstruction();
-    info = new Tinfoform(Application);
-    info->AfterConstruction();
-    desc = new Texpdescform(Application);
-    desc->AfterConstruction();
-    picker->AttachWindows(recent, info, desc);
-    picker->pickert->SetEnabled(false);
-    picker->Show();
-    picker->SetFocus();
-    for (int i = 0; i < 50 && !picker->Active(); ++i) QApplication::processEvents();
     picker->pickertTimer(picker->pickert);
-  }
-  void TearDown() override {
-    delete desc;
-    delete info;
-    delete recent;
-    delete picker;
-    SetScreenReader(nullptr);
   }
   void Pump() {
     for (int i = 0; i < 10; ++i) QApplication::processEvents();
@@ -71,11 +48,6 @@ class Scaled : public ::testing::Test {
     EXPECT_EQ(r.DeviceHeight(), form->Height() * 2) << form->Name();
     return MeasureCrispness(r.View24()).Share();
   }
-  TFakeScreenReader fake;
-  Tpickerform* picker = nullptr;
-  Trecentform* recent = nullptr;
-  Tinfoform* info = nullptr;
-  Texpdescform* desc = nullptr;
 };
 
 TEST_F(Scaled, AtTwoEveryWindowIsDrawnAtItsDevicePixelsAndHoldsFinerDetail) {

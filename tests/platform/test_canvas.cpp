@@ -178,28 +178,7 @@ TEST(Canvas, TextHasTheBytesAndTheWidthOfQtsOwnDrawing) {
 
 // ---------------------------------------------------------------- device scale
 
-// A bitmap's raster pixels, for ArtOf and PaintArt: a bitmap at scale 2 is
-// twice as many pixels as its logical size along each axis.
-struct TRasterPixels {
-  TBitmap& b;
-  int Width() const { return b.DeviceWidth(); }
-  int Height() const { return b.DeviceHeight(); }
-  ColorRef PixelColor(int x, int y) const { return b.PixelColor(x, y); }
-  void SetPixelColor(int x, int y, ColorRef c) { b.SetPixelColor(x, y, c); }
-};
-
-std::string DeviceArt(TBitmap& b) { return ArtOf(TRasterPixels{b}, kLegend); }
-
-// The art with each character as a scale x scale block.
-std::string Enlarged(const std::vector<std::string>& rows, int scale) {
-  std::vector<std::string> out;
-  for (const std::string& row : rows) {
-    std::string wide;
-    for (char ch : row) wide += std::string(std::size_t(scale), ch);
-    for (int i = 0; i < scale; ++i) out.push_back(wide);
-  }
-  return Art(out);
-}
+std::string DeviceArt(TBitmap& b) { return ArtOf(DevicePixels(b), kLegend); }
 
 // What the classic rules give at scale 1 (the tests above), each logical
 // pixel a block at scale 2 and 3: frames, fills and level lines tile.

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "HostControl.h"
 #include "RasterArt.h"
+#include "TextScene.h"
 #include "platform/classlib/PngButton.h"
 #include "toolkit/ZoAATFont.h"
 #include "toolkit/ZoPanel.h"
@@ -21,40 +23,12 @@ constexpr ColorRef kParent = 0x00336699;
 constexpr ColorRef kFill = 0x00FFFFFF;
 constexpr ColorRef kFrame = 0x00E4E4E4;  // flat colour 0xC5C5C5 lightened by 30
 
-// A parent that paints its colour, as a form does.
-class THost : public TCustomControl {
- public:
-  using TCustomControl::TCustomControl;
-  void Paint(TCanvas& canvas) override {
-    canvas.Brush.Color = Color();
-    canvas.FillRect(ClientRect());
-  }
-};
-
 // A host painted whole into a bitmap at a scale.
 void PaintAtScale(THost& host, int scale, TBitmap& out) {
   out.SetScale(scale);
   out.SetSize(host.Width(), host.Height());
   TCanvas canvas(out.View24(), {0, 0}, host.ClientRect(), scale);
   host.PaintTree(canvas);
-}
-
-// A bitmap's raster pixels as art.
-struct TRasterPixels {
-  const TBitmap& b;
-  int Width() const { return b.DeviceWidth(); }
-  int Height() const { return b.DeviceHeight(); }
-  ColorRef PixelColor(int x, int y) const { return b.PixelColor(x, y); }
-};
-
-std::string Enlarged(const std::vector<std::string>& rows, int scale) {
-  std::vector<std::string> out;
-  for (const std::string& row : rows) {
-    std::string wide;
-    for (char ch : row) wide += std::string(std::size_t(scale), ch);
-    for (int i = 0; i < scale; ++i) out.push_back(wide);
-  }
-  return Art(out);
 }
 
 // ---------------------------------------------------------------- frames
@@ -79,7 +53,7 @@ TEST(FrameAtScale, TheRoundedFrameIsItsOneLogicalPixelRuleWithItsCornersAtRaster
   TBitmap two;
   PaintAtScale(host, 2, two);
   // clang-format off
-  EXPECT_EQ(ArtOf(TRasterPixels{two}, legend), Art({
+  EXPECT_EQ(ArtOf(DevicePixels(two), legend), Art({
       "ppppeeeeeeeepppp",
       "ppppeeeeeeeepppp",
       "ppeecccccccceepp",
@@ -98,7 +72,7 @@ TEST(FrameAtScale, TheRoundedFrameIsItsOneLogicalPixelRuleWithItsCornersAtRaster
   // The square frame has no steps: its lines are whole blocks.
   panel.SetBorderOuter(fsFlat);
   PaintAtScale(host, 2, two);
-  EXPECT_EQ(ArtOf(TRasterPixels{two}, legend),
+  EXPECT_EQ(ArtOf(DevicePixels(two), legend),
             Enlarged({"eeeeeeee", "ecccccce", "ecccccce", "ecccccce", "ecccccce", "ecccccce", "eeeeeeee"}, 2));
 }
 
@@ -130,20 +104,10 @@ TEST(GradientAtScale, StepsOverEveryRasterRow) {
 
 // ---------------------------------------------------------------- text engine
 
-// The text canvas of the text tests: Arial 10 pixels, clear brush, on a
-// blue ground, at a scale.
-struct TScaledText {
-  TBitmap bitmap;
-  TScaledText(int w, int h, int scale) {
-    bitmap.SetScale(scale);
-    bitmap.SetSize(w, h);
-    TCanvas& c = bitmap.Canvas();
-    c.Brush.Color = RGB(0x30, 0x60, 0x90);
-    c.FillRect(Bounds(0, 0, w, h));
-    c.Brush.Style = bsClear;
-    c.Font.Name = "Arial";
-    c.Font.Height = -10;
-    c.Font.Color = 0x535353;
+// The text tests' canvas (TextScene.h) at scale 2, in the value labels' grey.
+struct TScaledText : TTextScene {
+  TScaledText(int w, int h, int scale) : TTextScene(w, h, RGB(0x30, 0x60, 0x90), scale) {
+    bitmap.Canvas().Font.Color = 0x535353;
   }
 };
 
@@ -191,15 +155,7 @@ void BlendAt(TBitmap& raster, const TZoAATMask& mask, int x, int y, int k, Color
 TEST(TextAtScale, ShadowAndBlurKeepTheirShareOfTheGlyphs) {
   TScaledText scene(60, 16, 2);
   TZoAATFontEx fx(&scene.bitmap.Canvas());
-  fx.Mask().SetQuality(aqHigh);
-  TZoAATEffect& e = fx.Effect();
-  e.Shadow().SetEnabled(true);
-  e.Shadow().SetBlur(90);
-  e.Shadow().SetAlpha(85);
-  e.Shadow().SetColor(clSilver);
-  e.Shadow().SetOffsetX(1);
-  e.Shadow().SetOffsetY(1);
-  e.SetBlur(1);
+  SetValueLabelLook(fx);
   TBitmap expected;
   expected.Assign(scene.bitmap);
   fx.TextOut(3, 2, "255,128,0");

@@ -411,30 +411,43 @@ void TCanvas::Rectangle(int left, int top, int right, int bottom) {
 
 void TCanvas::MoveTo(int x, int y) { penPos_ = {x, y}; }
 
+namespace {
+
+// Bresenham from (x0, y0) towards (x1, y1): visit(x, y) for each pixel, the
+// end point left out (as GDI does) unless inclusive.
+template <class Visit>
+void WalkLine(int x0, int y0, int x1, int y1, bool inclusive, Visit visit) {
+  int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
+  int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+  int err = dx + dy;
+  for (;;) {
+    const bool end = x0 == x1 && y0 == y1;
+    if (end && !inclusive) return;
+    visit(x0, y0);
+    if (end) return;
+    int e2 = 2 * err;
+    if (e2 >= dy) {
+      err += dy;
+      x0 += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      y0 += sy;
+    }
+  }
+}
+
+}  // namespace
+
 void TCanvas::LineTo(int x, int y) {
   if (Pen.Style != psClear) {
     ColorRef c = ColorToRGB(Pen.Color);
     if (Scale() != 1 && penPos_.X != x && penPos_.Y != y) {
       WideLineTo(x, y, c);
     } else {
-      // Bresenham; the end point is left out, as GDI does. Level and plumb
-      // lines are runs of whole blocks at every scale.
-      int x0 = penPos_.X, y0 = penPos_.Y;
-      int dx = std::abs(x - x0), dy = -std::abs(y - y0);
-      int sx = x0 < x ? 1 : -1, sy = y0 < y ? 1 : -1;
-      int err = dx + dy;
-      while (!(x0 == x && y0 == y)) {
-        PutPixel(origin_.X + x0, origin_.Y + y0, c, Pen.Mode);
-        int e2 = 2 * err;
-        if (e2 >= dy) {
-          err += dy;
-          x0 += sx;
-        }
-        if (e2 <= dx) {
-          err += dx;
-          y0 += sy;
-        }
-      }
+      // Level and plumb lines are runs of whole blocks at every scale.
+      WalkLine(penPos_.X, penPos_.Y, x, y, false,
+               [&](int px, int py) { PutPixel(origin_.X + px, origin_.Y + py, c, Pen.Mode); });
     }
   }
   penPos_ = {x, y};
@@ -446,51 +459,20 @@ void TCanvas::WideLineTo(int x, int y, ColorRef c) {
   // sweeps from the first of those blocks to the last one, stepping one
   // raster pixel at a time. Each raster pixel of the band is set once (an
   // XOR line stays undoable): the band covers one run per raster row.
-  int lx = penPos_.X, ly = penPos_.Y;
-  {
-    int x0 = lx, y0 = ly;
-    int dx = std::abs(x - x0), dy = -std::abs(y - y0);
-    int sx = x0 < x ? 1 : -1, sy = y0 < y ? 1 : -1;
-    int err = dx + dy;
-    while (!(x0 == x && y0 == y)) {
-      lx = x0;
-      ly = y0;
-      int e2 = 2 * err;
-      if (e2 >= dy) {
-        err += dy;
-        x0 += sx;
-      }
-      if (e2 <= dx) {
-        err += dx;
-        y0 += sy;
-      }
-    }
-  }
+  TPoint last = penPos_;
+  WalkLine(penPos_.X, penPos_.Y, x, y, false, [&](int px, int py) { last = {px, py}; });
   const int s = Scale();
-  int ax = (origin_.X + penPos_.X) * s, ay = (origin_.Y + penPos_.Y) * s;
-  const int bx = (origin_.X + lx) * s, by = (origin_.Y + ly) * s;
+  const int ax = (origin_.X + penPos_.X) * s, ay = (origin_.Y + penPos_.Y) * s;
+  const int bx = (origin_.X + last.X) * s, by = (origin_.Y + last.Y) * s;
   const int top = std::min(ay, by), rows = std::abs(by - ay) + s;
   std::vector<std::pair<int, int>> runs(std::size_t(rows), {INT_MAX, INT_MIN});
-  int dx = std::abs(bx - ax), dy = -std::abs(by - ay);
-  int sx = ax < bx ? 1 : -1, sy = ay < by ? 1 : -1;
-  int err = dx + dy;
-  for (;;) {
-    for (int r = ay; r < ay + s; ++r) {
+  WalkLine(ax, ay, bx, by, true, [&](int px, int py) {
+    for (int r = py; r < py + s; ++r) {
       auto& run = runs[std::size_t(r - top)];
-      run.first = std::min(run.first, ax);
-      run.second = std::max(run.second, ax + s);
+      run.first = std::min(run.first, px);
+      run.second = std::max(run.second, px + s);
     }
-    if (ax == bx && ay == by) break;
-    int e2 = 2 * err;
-    if (e2 >= dy) {
-      err += dy;
-      ax += sx;
-    }
-    if (e2 <= dx) {
-      err += dx;
-      ay += sy;
-    }
-  }
+  });
   const TRect clip = Scaled(clip_, s);
   for (int i = 0; i < rows; ++i) {
     const int ry = top + i;
