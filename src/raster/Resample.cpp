@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "raster/Pixel24.h"
 #include "raster/Rounding.h"
 
 namespace {
@@ -48,18 +49,18 @@ void AreaResample(const TRaster24View& source, const TRaster24View& destination,
   if (area.IsEmpty() || source.width <= 0 || source.height <= 0) return;
   const TAxis xs = Taps(source.width, destination.width);
   const TAxis ys = Taps(source.height, destination.height);
-  const long long total = (long long)source.width * source.height;
-  std::vector<long long> row(std::size_t(area.Width()) * 3);
+  const std::int64_t total = std::int64_t(source.width) * source.height;
+  std::vector<std::int64_t> row(std::size_t(area.Width()) * 3);
   for (int y = area.Top; y < area.Bottom; ++y) {
     std::fill(row.begin(), row.end(), 0);
     for (int t = ys.first[std::size_t(y)]; t < ys.first[std::size_t(y) + 1]; ++t) {
       const TTap ty = ys.taps[std::size_t(t)];
       const std::uint8_t* src = source.Row(ty.index);
       for (int x = area.Left; x < area.Right; ++x) {
-        long long* acc = &row[std::size_t(x - area.Left) * 3];
+        std::int64_t* acc = &row[std::size_t(x - area.Left) * 3];
         for (int u = xs.first[std::size_t(x)]; u < xs.first[std::size_t(x) + 1]; ++u) {
           const TTap tx = xs.taps[std::size_t(u)];
-          const long long w = (long long)tx.weight * ty.weight;
+          const std::int64_t w = std::int64_t(tx.weight) * ty.weight;
           const std::uint8_t* p = src + 3 * tx.index;
           acc[0] += w * p[0];
           acc[1] += w * p[1];
@@ -79,10 +80,7 @@ void NearestResample(const TRaster24View& source, const TRaster24View& destinati
     const std::uint8_t* src = source.Row(int((long long)y * source.height / destination.height));
     std::uint8_t* out = destination.Pixel(area.Left, y);
     for (int x = area.Left; x < area.Right; ++x, out += 3) {
-      const std::uint8_t* p = src + 3 * int((long long)x * source.width / destination.width);
-      out[0] = p[0];
-      out[1] = p[1];
-      out[2] = p[2];
+      CopyPixel24(out, src + 3 * int((long long)x * source.width / destination.width));
     }
   }
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "raster/Pixel24.h"
 #include "raster/Resample.h"
 #include "raster/Rounding.h"
 
@@ -35,13 +36,14 @@ std::vector<TRect> DeviceShape(const std::vector<TRect>& shape, int width, int h
   std::vector<TRect> out;
   for (int y = 0; y < shown.DeviceHeight(); ++y) {
     const std::uint8_t* row = shown.ScanLine(y);
+    auto in = [row](int x) { return GetRValue(GetPixel24(row + 3 * x)) >= 128; };
     for (int x = 0; x < shown.DeviceWidth();) {
-      if (row[3 * x] < 128) {
+      if (!in(x)) {
         ++x;
         continue;
       }
       const int from = x;
-      while (x < shown.DeviceWidth() && row[3 * x] >= 128) ++x;
+      while (x < shown.DeviceWidth() && in(x)) ++x;
       out.push_back({from, y, x, y + 1});
     }
   }

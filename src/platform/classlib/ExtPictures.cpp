@@ -1,5 +1,7 @@
 #include "platform/classlib/ExtPictures.h"
 
+#include "raster/Pixel24.h"
+
 namespace {
 
 // Nearest-neighbour stretch that can skip the key colour (TCanvas::StretchDraw
@@ -19,10 +21,7 @@ void StretchKeyedScaled(TCanvas& canvas, const TRect& dest, const TBitmap& sourc
     for (int rx = area.Left; rx < area.Right; ++rx) {
       const ColorRef c = b.PixelColor(int(std::int64_t(rx - full.Left) * b.DeviceWidth() / full.Width()), sy);
       if (keyed && c == key) continue;
-      std::uint8_t* d = ras.Pixel(rx, ry);
-      d[0] = std::uint8_t(GetBValue(c));
-      d[1] = std::uint8_t(GetGValue(c));
-      d[2] = std::uint8_t(GetRValue(c));
+      SetPixel24(ras.Pixel(rx, ry), c);
     }
   }
 }

@@ -15,6 +15,7 @@
 #include <map>
 
 #include "platform/classlib/QtBridge.h"
+#include "raster/Pixel24.h"
 #include "raster/Resample.h"
 
 // ---------------------------------------------------------------- TFont
@@ -134,8 +135,7 @@ TRaster8View TBitmap::View8() {
 ColorRef TBitmap::PixelColor(int x, int y) const {
   const std::uint8_t* row = ScanLine(y);
   if (format_ == pf8bit) return RGB(row[x], row[x], row[x]);
-  const std::uint8_t* p = row + 3 * x;
-  return RGB(p[2], p[1], p[0]);
+  return GetPixel24(row + 3 * x);
 }
 
 ColorRef TBitmap::KeyColor() const {
@@ -149,10 +149,7 @@ void TBitmap::SetPixelColor(int x, int y, ColorRef c) {
     row[x] = std::uint8_t(GetRValue(c));
     return;
   }
-  std::uint8_t* p = row + 3 * x;
-  p[0] = std::uint8_t(GetBValue(c));
-  p[1] = std::uint8_t(GetGValue(c));
-  p[2] = std::uint8_t(GetRValue(c));
+  SetPixel24(row + 3 * x, c);
 }
 
 namespace {
@@ -314,30 +311,14 @@ void TCanvas::PutDevicePixel(int dx, int dy, ColorRef c, TPenMode mode) {
     }
     return;
   }
-  TRaster24View r = Raster24();
-  std::uint8_t* p = r.Pixel(dx, dy);
-  std::uint8_t b = std::uint8_t(GetBValue(c)), g = std::uint8_t(GetGValue(c)), rr = std::uint8_t(GetRValue(c));
+  std::uint8_t* p = Raster24().Pixel(dx, dy);
+  std::uint8_t pen[3];
+  SetPixel24(pen, c);
   switch (mode) {
-    case pmCopy:
-      p[0] = b;
-      p[1] = g;
-      p[2] = rr;
-      break;
-    case pmXor:
-      p[0] ^= b;
-      p[1] ^= g;
-      p[2] ^= rr;
-      break;
-    case pmNot:
-      p[0] = ~p[0];
-      p[1] = ~p[1];
-      p[2] = ~p[2];
-      break;
-    case pmNotXor:
-      p[0] = ~(p[0] ^ b);
-      p[1] = ~(p[1] ^ g);
-      p[2] = ~(p[2] ^ rr);
-      break;
+    case pmCopy: CopyPixel24(p, pen); break;
+    case pmXor: MixPixel24(p, pen, [](int was, int by) { return was ^ by; }); break;
+    case pmNot: MixPixel24(p, pen, [](int was, int) { return ~was; }); break;
+    case pmNotXor: MixPixel24(p, pen, [](int was, int by) { return ~(was ^ by); }); break;
   }
 }
 
@@ -364,14 +345,11 @@ void TCanvas::FillRect(const TRect& r) {
     return;
   }
   TRaster24View ras = Raster24();
-  std::uint8_t px[3] = {std::uint8_t(GetBValue(c)), std::uint8_t(GetGValue(c)), std::uint8_t(GetRValue(c))};
+  std::uint8_t pixel[3];
+  SetPixel24(pixel, c);
   for (int y = d.Top; y < d.Bottom; ++y) {
     std::uint8_t* p = ras.Pixel(d.Left, y);
-    for (int x = d.Left; x < d.Right; ++x, p += 3) {
-      p[0] = px[0];
-      p[1] = px[1];
-      p[2] = px[2];
-    }
+    for (int x = d.Left; x < d.Right; ++x, p += 3) CopyPixel24(p, pixel);
   }
 }
 
@@ -488,8 +466,7 @@ ColorRef TCanvas::Pixel(int x, int y) const {
   if (!clip_.Contains({rx, ry})) return 0xFFFFFFFFu;
   const int s = Scale();
   if (bitmap_) return bitmap_->PixelColor(rx * s, ry * s);
-  const std::uint8_t* p = foreign_.Pixel(rx * s, ry * s);
-  return RGB(p[2], p[1], p[0]);
+  return GetPixel24(foreign_.Pixel(rx * s, ry * s));
 }
 
 void TCanvas::SetPixel(int x, int y, TColor c) { PutPixel(origin_.X + x, origin_.Y + y, ColorToRGB(c), pmCopy); }
@@ -508,8 +485,8 @@ void TCanvas::Draw(int x, int y, const TBitmap& source) {
   TRaster24View ras = Raster24();
   if (ras.bits && bmp.PixelFormat() == pf24bit && bs == s) {
     // Row access: skins and pictures are drawn on every repaint.
-    const std::uint8_t kb = std::uint8_t(GetBValue(key)), kg = std::uint8_t(GetGValue(key)),
-                       kr = std::uint8_t(GetRValue(key));
+    std::uint8_t keyPixel[3];
+    SetPixel24(keyPixel, key);
     int sx0 = dest.Left - at.X * s;
     for (int ry = dest.Top; ry < dest.Bottom; ++ry) {
       const std::uint8_t* src = bmp.ScanLine(ry - at.Y * s) + 3 * sx0;
@@ -519,11 +496,7 @@ void TCanvas::Draw(int x, int y, const TBitmap& source) {
         continue;
       }
       for (int i = 0; i < dest.Width(); ++i, src += 3, d += 3)
-        if (src[0] != kb || src[1] != kg || src[2] != kr) {
-          d[0] = src[0];
-          d[1] = src[1];
-          d[2] = src[2];
-        }
+        if (!SamePixel24(src, keyPixel)) CopyPixel24(d, src);
     }
     return;
   }
@@ -571,10 +544,7 @@ void TCanvas::StretchDraw(const TRect& destRect, const TBitmap& source) {
       const std::uint8_t* srow = bmp.ScanLine(sy);
       std::uint8_t* d = ras.Pixel(dest.Left, ry);
       for (int sx : srcX) {
-        const std::uint8_t* p = srow + 3 * sx;
-        d[0] = p[0];
-        d[1] = p[1];
-        d[2] = p[2];
+        CopyPixel24(d, srow + 3 * sx);
         d += 3;
       }
       continue;
@@ -613,7 +583,7 @@ void TCanvas::CopyRect(const TRect& dest, const TCanvas& source, const TRect& sr
       ColorRef c;
       if (sr.bits) {
         const std::uint8_t* p = sr.Pixel(sx, sy);
-        c = RGB(p[2], p[1], p[0]);
+        c = GetPixel24(p);
       } else {
         c = source.bitmap_->PixelColor(sx, sy);
       }

@@ -318,7 +318,6 @@ void FormHost::mousePressEvent(QMouseEvent* e) {
   TPoint p = Pos(e);
   TControl* t = Target(p);
   capture_ = t;
-  pressButton_ = e->button();
   if (!t) return;
   TPoint l = Local(t, p);
   t->MouseDown(ButtonOf(e->button()), ShiftOf(e->modifiers(), e->buttons()), l.X, l.Y);
