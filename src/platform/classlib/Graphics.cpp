@@ -269,7 +269,10 @@ const TBitmap& TBitmap::AtScale(int scale) const {
 TCanvas::TCanvas(TBitmap* bitmap) : bitmap_(bitmap) { clip_ = Bounds(0, 0, bitmap->Width(), bitmap->Height()); }
 
 TCanvas::TCanvas(TRaster24View raster, TPoint origin, TRect clip, int scale)
-    : foreign_(raster), foreignScale_(std::max(1, scale)), origin_(origin) {
+    : foreign_(raster),
+      foreignScale_(std::max(1, scale)),
+      foreignSize_{raster.width / foreignScale_, raster.height / foreignScale_},
+      origin_(origin) {
   SetClipRect(clip);
 }
 
@@ -288,8 +291,8 @@ TRaster8View TCanvas::Raster8() const {
 }
 
 void TCanvas::SetClipRect(TRect rasterClip) {
-  int w = bitmap_ ? bitmap_->Width() : foreign_.width / foreignScale_;
-  int h = bitmap_ ? bitmap_->Height() : foreign_.height / foreignScale_;
+  int w = bitmap_ ? bitmap_->Width() : foreignSize_.cx;
+  int h = bitmap_ ? bitmap_->Height() : foreignSize_.cy;
   clip_ = rasterClip.Intersect(Bounds(0, 0, w, h));
 }
 

@@ -253,6 +253,7 @@ class TCanvas {
   TBitmap* bitmap_ = nullptr;
   TRaster24View foreign_;
   int foreignScale_ = 1;
+  TSize foreignSize_;  // logical
   TPoint origin_;
   TRect clip_;
   TPoint penPos_;
