@@ -25,6 +25,8 @@ packages=(build-essential cmake ninja-build pkg-config git
   xvfb xauth jwm xdotool xclip x11-utils x11-xserver-utils imagemagick python3
   dpkg-dev file binutils appstream desktop-file-utils librsvg2-bin man-db
   libqt6dbus6 dbus-daemon weston xwayland qt6-wayland clang-format acl strace
+  libpipewire-0.3-dev pipewire pipewire-bin wireplumber
+  mutter xdg-desktop-portal xdg-desktop-portal-gnome dbus-x11 python3-gi python3-gi-cairo gir1.2-gtk-4.0
   gimp python3-tinycss2)
 [ "$mode" = bench ] && packages+=(gpick procps)
 [ "$mode" = package ] && packages+=(lintian)

@@ -14,6 +14,8 @@
 #include "recent/Menimal.h"
 #include "recent/recentform_u.h"
 
+#include <algorithm>
+
 namespace {
 
 // Marker size per zoom level: about one enlarged pixel plus one on each side.
@@ -48,10 +50,12 @@ void Tpickerform::FormCreate(TObject*) {
   // The title icons follow every change of the active window.
   Screen->OnActiveFormChange = [this](TObject* s) { timeforakTimer(s); };
   UpdateTitleIcons();
+  Screen->OnFormsBroughtOntoMonitors = [this](const std::vector<TForm*>& moved) { KeepRecentBeside(moved); };
 }
 
 void Tpickerform::FormDestroy(TObject*) {
   Screen->OnActiveFormChange = nullptr;
+  Screen->OnFormsBroughtOntoMonitors = nullptr;
   deformreg->RecordPlacement();
 }
 
@@ -101,11 +105,21 @@ void Tpickerform::SetValueHints(bool show) {
 void Tpickerform::pickertTimer(TObject*) {
   if (!Active()) return;
   if (btopmag2->Visible() && !Application->Minimized() && WindowState() != wsMinimized) MagnifierStep();
+  // The step may have ended Live (a handler it ran): then the rest stays undone.
+  if (!Tracking) return;
   // The position, then one fresh screen read for the swatch and the four
   // texts, so they always describe the same pixel.
   const TPointerSample s = pickert->ReadPositionAndColor();
-  ShowColour(s.Colour);
-  lbPxl->SetCaption(std::to_string(s.Position.X) + " x " + std::to_string(s.Position.Y));
+  if (!s.OnScreen) {
+    ShowNoValue();  // the pointer is where no picture of the screen reaches
+    return;
+  }
+  ShowReading(s.Colour, &s.Position);
+}
+
+void Tpickerform::ShowReading(ColorRef colour, const TPoint* position) {
+  ShowColour(colour);
+  lbPxl->SetCaption(position ? std::to_string(position->X) + " x " + std::to_string(position->Y) : kNoValue);
 }
 
 void Tpickerform::ShowColour(ColorRef colour) {
@@ -119,22 +133,20 @@ void Tpickerform::ShowColour(ColorRef colour) {
 void Tpickerform::FollowActivation() {
   // The tick does nothing unless this window is active: no ticks then.
   pickert->SetStandby(!Active());
+  UpdateLive();
 }
 
 void Tpickerform::FormKeyDown(TObject*, unsigned short&, TShiftState) {
   if (Tracking) {
     if (PickThroughSession()) return;
-    lbpickhint->SetActive(false);
-    lbpickhint->SetVisible(false);
-    ColorRef colour = pickert->ReadScreenColor();
-    Tracking = false;
-    pickert->SetEnabled(false);
-    pgembok->SetVisible(true);
-    SetValueHints(true);
-    if (RecentForm) RecentForm->AddRecentPick(colour);
-    if (OnPick) OnPick(colour);
-    lbpickhint2->SetVisible(true);
-    lbpickhint2->SetActive(true);
+    const TPointerSample s = pickert->ReadPositionAndColor();
+    if (!s.OnScreen) {
+      // Nothing under the pointer can be read: no colour to pick.
+      lbpickhint->SetActive(false);
+      lbpickhint->SetActive(true);
+      return;
+    }
+    Freeze(s.Colour, TPickSource::Screen);
   } else {
     lbpickhint2->SetActive(false);
     lbpickhint2->SetVisible(false);
@@ -145,7 +157,28 @@ void Tpickerform::FormKeyDown(TObject*, unsigned short&, TShiftState) {
     lbpickhint->SetVisible(true);
     lbpickhint->SetActive(true);
     AfterRelease();
+    UpdateLive();
   }
+}
+
+void Tpickerform::Freeze(ColorRef colour, TPickSource source) {
+  lbpickhint->SetActive(false);
+  lbpickhint->SetVisible(false);
+  Tracking = false;
+  pickert->SetEnabled(false);
+  PickedByDesktop = source == TPickSource::Desktop;
+  PickPositionKnown = source == TPickSource::Screen;
+  // A screen pick keeps the reading the last tick showed; the desktop's
+  // colour is shown as a reading with no position.
+  if (source == TPickSource::Desktop) ShowReading(colour, nullptr);
+  pgembok->SetVisible(true);
+  SetValueHints(true);
+  if (!PickPositionKnown) lbPxl->SetShowHint(false);  // it offers no copy
+  if (RecentForm) RecentForm->AddRecentPick(colour);
+  if (OnPick) OnPick(colour);
+  lbpickhint2->SetVisible(true);
+  lbpickhint2->SetActive(true);
+  UpdateLive();
 }
 
 // ---------------------------------------------------------------- magnifier
@@ -197,7 +230,6 @@ void Tpickerform::MagnifierStep() {
       magnifierShown_.Remember(captured, ZoomDivisor);
     }
   }
-  Application->ProcessMessages();
 }
 
 // ---------------------------------------------------------------- chrome
@@ -261,6 +293,13 @@ void Tpickerform::SetRecentFrmPos() {
   RecentForm->SetTop(Top());
   RecentForm->deformreg->RecordPlacement();
   RecentForm->deformreg->ApplyStoredPlacement();
+}
+
+void Tpickerform::KeepRecentBeside(const std::vector<TForm*>& moved) {
+  if (!RecentForm || !RecentPlaced) return;  // placed beside the picker at its first showing anyway
+  auto movedOne = [&moved](const TForm* f) { return std::find(moved.begin(), moved.end(), f) != moved.end(); };
+  const bool overlap = !RecentForm->BoundsRect().Intersect(BoundsRect()).IsEmpty();
+  if (movedOne(RecentForm) || (movedOne(this) && overlap)) SetRecentFrmPos();
 }
 
 void Tpickerform::ToggleRecentPicks() {

@@ -250,6 +250,9 @@ class TScreen {
   // Raised after a form of this program became active or stopped being
   // active (sender: that form), after its OnActivate or OnDeactivate.
   TNotifyEvent OnActiveFormChange;
+  // Raised after a change of the desktop's monitors moved forms of this
+  // program onto the monitors that remain (FormWindow.h), with those forms.
+  std::function<void(const std::vector<TForm*>& moved)> OnFormsBroughtOntoMonitors;
 
  private:
   friend class TForm;

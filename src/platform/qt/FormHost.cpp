@@ -273,6 +273,14 @@ bool FormHost::event(QEvent* e) {
       if (std::find(windowObservers_.begin(), windowObservers_.end(), o) != windowObservers_.end())
         o->WindowShowing(e->type() == QEvent::Show);
   }
+  // NOTE: a modal window blocks the mouse input of this one, so the pointer
+  // leaving the control is never reported while it is up.
+  if (e->type() == QEvent::WindowBlocked) {
+    blocked_ = true;
+    SetHover(nullptr);
+  } else if (e->type() == QEvent::WindowUnblocked) {
+    blocked_ = false;
+  }
   return QWidget::event(e);
 }
 
@@ -407,6 +415,15 @@ void FormHost::closeEvent(QCloseEvent* e) {
   form_.Close();
 }
 
+void FormHost::hideEvent(QHideEvent* e) {
+  SetHover(nullptr);
+  QWidget::hideEvent(e);
+}
+
+bool FormHost::TakesPointer() const {
+  return isVisible() && !isMinimized() && !blocked_ && !QApplication::activePopupWidget();
+}
+
 // ---------------------------------------------------------------- the control tree
 
 TPoint FormHost::Pos(QMouseEvent* e) const {
@@ -432,7 +449,10 @@ TPoint FormHost::Local(TControl* c, TPoint formPoint) {
   return {formPoint.X - o.X, formPoint.Y - o.Y};
 }
 
-void FormHost::UpdateHover(TPoint p) { SetHover(rect().contains(p.X, p.Y) ? Target(p) : nullptr); }
+void FormHost::UpdateHover(TPoint p) {
+  // A click's handler may have hidden the window or opened a dialog.
+  SetHover(TakesPointer() && rect().contains(p.X, p.Y) ? Target(p) : nullptr);
+}
 
 void FormHost::SetHover(TControl* c) {
   if (c == hover_) return;
@@ -451,13 +471,15 @@ void FormHost::SetHover(TControl* c) {
 }
 
 void FormHost::ShowHintNow() {
-  if (!hover_ || !hover_->ShowHint() || hover_->Hint().empty()) return;
+  if (!hover_ || !hover_->ShowHint() || hover_->Hint().empty() || !TakesPointer() || !hover_->Showing()) return;
   int hide = Application ? Application->HintHidePause : 2500;
   QToolTip::showText(QCursor::pos(), Latin1(hover_->Hint()), this, QRect(), hide);
 }
 
 void FormHost::Sync() {
-  if (syncing_) return;
+  // NOTE: nobody moves a hidden window; what the toolkit reports for one
+  // (its old place, when its monitor went away) is not where the form is.
+  if (syncing_ || !isVisible()) return;
   QRect g = geometry();
   form_.HostMoved(Bounds(g.x(), g.y(), g.width(), g.height()));
 }

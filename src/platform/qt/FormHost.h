@@ -2,10 +2,15 @@
 // widget. It shows the form's raster at its device pixels, hands mouse and
 // key events to the control under the pointer (or the one that has the
 // mouse captured), shows hints and cursors, keeps the form's bounds in step
-// with the window, and tells the form when the window goes to a screen of
-// another device pixel ratio.
-// It hears through the host observers (HostObservers.h) when a control it
-// remembers goes.
+// with the window while it shows (a hidden form is where the program put
+// it), and tells the form when the window goes to a screen of another
+// device pixel ratio. It hears through the host observers (HostObservers.h)
+// when a control it remembers goes.
+//
+// A control is hovered only while the window takes the pointer's input:
+// when a modal window blocks it, it hides, or a popup menu opens, the
+// hovered control is left (its hint goes, a pending one never shows), and
+// the pointer's next move over the window finds the control again.
 #pragma once
 
 #include <QCursor>
@@ -73,6 +78,7 @@ class FormHost : public QWidget, public IFormHost, public IHostObserver {
   void keyReleaseEvent(QKeyEvent* e) override;
   void changeEvent(QEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
+  void hideEvent(QHideEvent* e) override;
 
  private:
   TPoint Pos(QMouseEvent* e) const;
@@ -81,6 +87,9 @@ class FormHost : public QWidget, public IFormHost, public IHostObserver {
   void UpdateHover(TPoint p);
   void SetHover(TControl* c);
   void ShowHintNow();
+  // The window takes the pointer's input now: shown, not minimised, not
+  // blocked by a modal window, no popup menu open.
+  bool TakesPointer() const;
   void Sync();
   // Tells the window observers that the place or state changed.
   void PlaceChanged();
@@ -91,6 +100,7 @@ class FormHost : public QWidget, public IFormHost, public IHostObserver {
   // Controls the host still needs after a handler ran (which may free
   // them): ControlFreed clears a slot whose control goes.
   std::vector<TControl**> watched_;
+  bool blocked_ = false;  // by a modal window
   QTimer hintTimer_;
   bool syncing_ = false;  // the form set the window's place itself
   // Following the pointer where the desktop has no move loop.
