@@ -59,11 +59,16 @@ TEST_F(Scaled, AtTwoEveryWindowIsDrawnAtItsDevicePixelsAndHoldsFinerDetail) {
   EXPECT_GE(CrispnessOf(picker), 0.25) << "with the magnifier";
   for (ColorRef c : {RGB(255, 0, 0), RGB(0, 0, 255), RGB(255, 128, 0)}) recent->AddRecentPick(c);
   recent->Show();
-  // NOTE: the palette is 36 square clips on the logical grid: their corners
-  // are most of its inked blocks and look the same however they are drawn
-  // (a doubled drawing scores 0 here all the same). Measured 0.20 with three
-  // picks; everything else in it is drawn at its device pixels.
-  EXPECT_GE(CrispnessOf(recent), 0.18);
+  // NOTE: the palette's 36 square clips sit on the logical grid: their
+  // corners look the same however they are drawn, and with them the whole
+  // window measures about 0.19 (a doubled drawing scores 0 all the same).
+  // Everything around the clip frame is held to the share the others are.
+  TRect clips = recent->phhdrclips->BoundsRect();
+  for (TWinControl* p = recent->phhdrclips->Parent(); p && p != recent; p = p->Parent())
+    clips = clips.Offset(p->Left(), p->Top());
+  const TRect clipsDevice{clips.Left * 2, clips.Top * 2, clips.Right * 2, clips.Bottom * 2};
+  EXPECT_GT(CrispnessOf(recent), 0.1) << "the whole palette";
+  EXPECT_GE(MeasureCrispness(recent->Raster().View24(), {}, clipsDevice).Share(), 0.25) << "around the clips";
   info->Show();
   EXPECT_GE(CrispnessOf(info), 0.25);
   desc->Show();

@@ -13,7 +13,7 @@ bool Differ(const std::uint8_t* a, const std::uint8_t* b) {
 
 }  // namespace
 
-TCrispness MeasureCrispness(const TRaster24View& raster, TRect area) {
+TCrispness MeasureCrispness(const TRaster24View& raster, TRect area, TRect except) {
   if (area.IsEmpty()) area = Bounds(0, 0, raster.width, raster.height);
   area = area.Intersect(Bounds(0, 0, raster.width, raster.height));
   TCrispness out;
@@ -24,6 +24,9 @@ TCrispness MeasureCrispness(const TRaster24View& raster, TRect area) {
   for (int by = top; by + 1 < area.Bottom; by += 2)
     for (int bx = left; bx + 1 < area.Right; bx += 2) {
       if (!inside(bx, by) || !inside(bx + 1, by + 1)) continue;
+      if (!except.IsEmpty() && bx >= except.Left && by >= except.Top && bx + 2 <= except.Right &&
+          by + 2 <= except.Bottom)
+        continue;
       const std::uint8_t* p[4] = {px(bx, by), px(bx + 1, by), px(bx, by + 1), px(bx + 1, by + 1)};
       bool detail = false;
       for (int i = 0; i < 4 && !detail; ++i)

@@ -37,5 +37,6 @@ struct TCrispness {
 };
 
 // Over the area (device pixels; empty: the whole raster), whose left and
-// top are taken down to even coordinates.
-TCrispness MeasureCrispness(const TRaster24View& raster, TRect area = {});
+// top are taken down to even coordinates. Blocks that lie wholly inside
+// except are left out (their pixels still count as neighbours).
+TCrispness MeasureCrispness(const TRaster24View& raster, TRect area = {}, TRect except = {});
