@@ -21,8 +21,7 @@ TZoAATTextKey TextKeyOf(const TZoAATFontEx& fontEx, const std::string& text) {
     k.fontStyle = f.Style;
     k.escapement = f.Escapement;
     k.smoothing = f.Quality;
-    // FIXME: the canvas's device scale once canvases draw at one.
-    k.deviceScale = 1;
+    k.deviceScale = c->Scale();
   }
   k.quality = fontEx.Mask().Quality();
   k.outline = e.Outline();

@@ -4,6 +4,7 @@
 // would leave a stale picture.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -82,6 +83,29 @@ TEST(AATTextCache, EveryChangeDrawsAsIfNothingWereKept) {
     EXPECT_TRUE(SameBitmap(fresh.bitmap, drawn.bitmap)) << name;
     EXPECT_GT(CountDiffering(first.bitmap, drawn.bitmap), 0) << name << " changes the picture";
     EXPECT_EQ(kept, 1u) << name;
+  }
+}
+
+// The same text, font and effect on a canvas of device scale 2 is another
+// drawing: twice the raster pixels, the font at twice its pixel height.
+TEST(AATTextCache, ADrawingAtAnotherScaleIsNotTheKeptOne) {
+  for (const auto& [first, then] : {std::pair{1, 2}, std::pair{2, 1}}) {
+    SCOPED_TRACE(then);
+    AATTextCache().Clear();
+    TTextScene kept(90, 30);
+    kept.bitmap.SetScale(first);
+    Draw(kept, {});
+    TTextScene drawn(90, 30), fresh(90, 30);
+    drawn.bitmap.SetScale(then);
+    fresh.bitmap.SetScale(then);
+    Draw(drawn, {});
+    EXPECT_EQ(AATTextCache().Count(), 2u) << "kept apart by scale";
+    AATTextCache().Clear();
+    Draw(fresh, {});
+    int differing = 0;  // every raster pixel
+    for (int y = 0; y < fresh.bitmap.DeviceHeight(); ++y)
+      differing += std::memcmp(fresh.bitmap.ScanLine(y), drawn.bitmap.ScanLine(y), std::size_t(fresh.bitmap.Stride()));
+    EXPECT_EQ(differing, 0);
   }
 }
 
