@@ -48,15 +48,17 @@ TGrey RefDownsample(const TGrey& w, int mw, int mh, int s) {
   return m;
 }
 
-TGrey RefBlur(const TGrey& in, int strength) {
+TGrey RefBlur(const TGrey& in, int strength, int radius = 2) {
   const int k = int(std::nearbyint(strength * 255.0 / 100.0));  // default mode: halves to even
+  const int n = (2 * radius + 1) * (2 * radius + 1);
   TGrey out = in;
   for (int y = 0; y < in.height; ++y)
     for (int x = 0; x < in.width; ++x) {
       int sum = 0;
-      for (int dy = -2; dy <= 2; ++dy)
-        for (int dx = -2; dx <= 2; ++dx) sum += in.At(Clamp(x + dx, 0, in.width - 1), Clamp(y + dy, 0, in.height - 1));
-      const int avg = int(std::nearbyint(sum / 25.0));
+      for (int dy = -radius; dy <= radius; ++dy)
+        for (int dx = -radius; dx <= radius; ++dx)
+          sum += in.At(Clamp(x + dx, 0, in.width - 1), Clamp(y + dy, 0, in.height - 1));
+      const int avg = int(std::nearbyint(sum / double(n)));
       const int p = in.At(x, y);
       out.At(x, y) = std::uint8_t(k == 255 ? avg : p + int(std::floor((avg - p) * k / 256.0)));
     }
@@ -243,6 +245,21 @@ TEST(AATBlur, MatchesTheDirectFormulaOnRandomMasks) {
       BlurMask(mask.BottomUpView(), strength);  // the engine's storage order
       EXPECT_TRUE(SamePixels(expected, mask)) << "strength " << strength << " " << w << "x" << h;
     }
+}
+
+// At device scale s the square is 4 s + 1 wide (radius 2 s), and masks are
+// larger: the same rule, every radius the scales give and a few more.
+TEST(AATBlur, WiderSquaresMatchTheDirectFormula) {
+  std::mt19937 rng(12);
+  for (int radius : {0, 1, 3, 4, 6, 8})
+    for (int strength : {1, 50, 90, 100})
+      for (auto [w, h] : {std::pair{1, 1}, {1, 9}, {9, 1}, {3, 20}, {40, 13}, {120, 26}}) {
+        TGrey mask = RandomGrey(w, h, rng);
+        const TGrey expected = RefBlur(mask, strength, radius);
+        BlurMask(mask.BottomUpView(), strength, radius);
+        EXPECT_TRUE(SamePixels(expected, mask))
+            << "radius " << radius << " strength " << strength << " " << w << "x" << h;
+      }
 }
 
 // ---------------------------------------------------------------- outline

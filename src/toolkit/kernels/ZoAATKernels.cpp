@@ -125,25 +125,44 @@ namespace {
 
 // BlurMask at another radius: the same rule over a larger square.
 void BlurMaskWide(TRaster8View mask, int weight256, int radius) {
-  const int w = mask.width, h = mask.height, n = (2 * radius + 1) * (2 * radius + 1);
+  const int w = mask.width, h = mask.height;
+  const std::uint32_t n = std::uint32_t((2 * radius + 1) * (2 * radius + 1));
+  // Each sum slides on from the one before it (the column or row that comes
+  // in added, the one that goes out taken off, the edges repeated outward),
+  // so a wider square costs no more a pixel than a narrow one. All sums are
+  // taken from the original coverage before any pixel is written, as a
+  // scratch copy would give.
   std::vector<std::uint32_t> rowSums(std::size_t(w) * h);
   for (int y = 0; y < h; ++y) {
     const std::uint8_t* src = mask.Row(y);
     std::uint32_t* dst = rowSums.data() + std::size_t(y) * w;
+    std::uint32_t s = 0;
+    for (int dx = -radius; dx <= radius; ++dx) s += src[Clamp(dx, 0, w - 1)];
     for (int x = 0; x < w; ++x) {
-      std::uint32_t s = 0;
-      for (int dx = -radius; dx <= radius; ++dx) s += src[Clamp(x + dx, 0, w - 1)];
       dst[x] = s;
+      s = s + src[Clamp(x + radius + 1, 0, w - 1)] - src[Clamp(x - radius, 0, w - 1)];
     }
   }
+  std::vector<std::uint32_t> column(std::size_t(w), 0);
+  for (int dy = -radius; dy <= radius; ++dy) {
+    const std::uint32_t* r = rowSums.data() + std::size_t(Clamp(dy, 0, h - 1)) * w;
+    for (int x = 0; x < w; ++x) column[std::size_t(x)] += r[x];
+  }
+  // The rounded average sum / n as a multiply: with the sum below 2^20
+  // (255 n for n below 2^11) the product's top bits are the exact quotient.
+  const std::uint64_t reciprocal = ((std::uint64_t(1) << 40) + n - 1) / n;
+  const bool multiply = n < (1u << 11);
   for (int y = 0; y < h; ++y) {
     std::uint8_t* out = mask.Row(y);
+    const std::uint32_t* in = rowSums.data() + std::size_t(Clamp(y + radius + 1, 0, h - 1)) * w;
+    const std::uint32_t* outgoing = rowSums.data() + std::size_t(Clamp(y - radius, 0, h - 1)) * w;
     for (int x = 0; x < w; ++x) {
-      std::uint32_t sum = 0;
-      for (int dy = -radius; dy <= radius; ++dy) sum += rowSums[std::size_t(Clamp(y + dy, 0, h - 1)) * w + x];
+      std::uint32_t& sum = column[std::size_t(x)];
       // n is odd, so sum / n is never exactly a half: plain nearest.
-      const int avg = int((sum + std::uint32_t(n / 2)) / std::uint32_t(n));
+      const std::uint32_t rounded = sum + n / 2;
+      const int avg = int(multiply ? (rounded * reciprocal) >> 40 : rounded / n);
       out[x] = weight256 == 255 ? std::uint8_t(avg) : MixTowards(out[x], avg, weight256);
+      sum = sum + in[x] - outgoing[x];
     }
   }
 }
