@@ -296,6 +296,38 @@ TEST(CanvasAtScale, DrawTakesThePictureDrawnAtTheCanvasScale) {
   EXPECT_EQ(DeviceArt(two), Enlarged({"g."}, 2));
 }
 
+// A plain picture on a canvas two or three times its scale: each of its
+// pixels a block of raster pixels, the key colour's blocks left as they were,
+// nothing outside the clip.
+TEST(CanvasAtScale, APlainPictureIsBlocksOfItsPixelsKeyedAndClipped) {
+  TBitmap picture;
+  PaintArt(picture, {"rg#.r", ".#rrg", "gg.#r"}, kLegend);
+  for (int scale : {2, 3})
+    for (bool keyed : {false, true}) {
+      SCOPED_TRACE(std::to_string(scale) + (keyed ? " keyed" : ""));
+      picture.Transparent = keyed;
+      picture.TransparentColor = clBlack;  // the '.' pixels
+      TBitmap canvas(8, 6);
+      canvas.SetScale(scale);
+      TCanvas& c = canvas.Canvas();
+      c.Brush.Color = RGB(1, 2, 3);
+      c.FillRect(Bounds(0, 0, 8, 6));
+      c.SetClipRect(Bounds(2, 1, 4, 3));
+      c.Draw(1, 1, picture);
+      for (int ry = 0; ry < canvas.DeviceHeight(); ++ry)
+        for (int rx = 0; rx < canvas.DeviceWidth(); ++rx) {
+          ColorRef want = RGB(1, 2, 3);
+          const int lx = rx / scale - 1, ly = ry / scale - 1;  // the picture's pixel here
+          const bool inClip = rx >= 2 * scale && rx < 6 * scale && ry >= scale && ry < 4 * scale;
+          if (inClip && lx >= 0 && lx < 5 && ly >= 0 && ly < 3) {
+            const ColorRef p = picture.PixelColor(lx, ly);
+            if (!keyed || p != 0) want = p;
+          }
+          ASSERT_EQ(canvas.PixelColor(rx, ry), want) << rx << ", " << ry;
+        }
+    }
+}
+
 TEST(SystemColours, ResolveThroughTheOneTable) {
   EXPECT_EQ(ColorToRGB(clBtnFace), SystemColor(15));
   EXPECT_EQ(ColorToRGB(0x00123456), 0x123456u);

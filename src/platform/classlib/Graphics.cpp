@@ -504,6 +504,30 @@ void TCanvas::Draw(int x, int y, const TBitmap& source) {
     }
     return;
   }
+  if (ras.bits && bmp.PixelFormat() == pf24bit && bs < s && s % bs == 0) {
+    // A plain picture on a canvas a whole number of times larger (the
+    // magnifier's at scale 2): each of its pixels a block of raster pixels,
+    // each row of blocks repeated from the row above.
+    const int f = s / bs;
+    std::uint8_t keyPixel[3];
+    SetPixel24(keyPixel, key);
+    int lastSy = -1;
+    for (int ry = dest.Top; ry < dest.Bottom; ++ry) {
+      const int sy = (ry - at.Y * s) / f;
+      std::uint8_t* d = ras.Pixel(dest.Left, ry);
+      if (!keyed && sy == lastSy) {
+        std::memcpy(d, ras.Pixel(dest.Left, ry - 1), std::size_t(dest.Width()) * 3);
+        continue;
+      }
+      lastSy = sy;
+      const std::uint8_t* srow = bmp.ScanLine(sy);
+      for (int rx = dest.Left; rx < dest.Right; ++rx, d += 3) {
+        const std::uint8_t* p = srow + 3 * ((rx - at.X * s) / f);
+        if (!keyed || !SamePixel24(p, keyPixel)) CopyPixel24(d, p);
+      }
+    }
+    return;
+  }
   // Another scale (a plain picture on a larger canvas): the raster pixel
   // nearest to each one drawn.
   for (int ry = dest.Top; ry < dest.Bottom; ++ry)
