@@ -499,8 +499,13 @@ void TCanvas::Draw(int x, int y, const TBitmap& source) {
         std::memcpy(d, src, std::size_t(dest.Width()) * 3);
         continue;
       }
-      for (int i = 0; i < dest.Width(); ++i, src += 3, d += 3)
-        if (!SamePixel24(src, keyPixel)) CopyPixel24(d, src);
+      // Runs between key pixels go as one copy each: a skin is mostly runs.
+      for (int i = 0; i < dest.Width();) {
+        int run = i;
+        while (run < dest.Width() && !SamePixel24(src + 3 * run, keyPixel)) ++run;
+        if (run > i) std::memcpy(d + 3 * i, src + 3 * i, std::size_t(run - i) * 3);
+        i = run + 1;  // past the key pixel (or the row's end)
+      }
     }
     return;
   }
