@@ -6,7 +6,11 @@
 #include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
 
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <xcb/shm.h>
 #include <xcb/xcb.h>
+#include <xcb/xcbext.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -30,10 +34,78 @@ class TExposeWatcher : public QObject {
   QWidget* widget_;
 };
 
+// A shared memory segment the X server reads images from (MIT-SHM): the
+// pixels go there, and the request that puts them is a few bytes instead of
+// the whole image through the socket (and out of it again on the server's
+// side). The segment is marked for removal once the server has attached
+// it, so it goes when both have let it go, also when the program ends
+// without a word.
+class TSharedImage {
+ public:
+  TSharedImage(xcb_connection_t* c, std::size_t bytes) : conn_(c) {
+    id_ = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+    if (id_ < 0) return;
+    void* at = shmat(id_, nullptr, 0);
+    if (at != reinterpret_cast<void*>(-1)) {
+      seg_ = xcb_generate_id(conn_);
+      // The one round trip: the server must hold the segment before it is marked for removal.
+      xcb_generic_error_t* error = xcb_request_check(conn_, xcb_shm_attach_checked(conn_, seg_, std::uint32_t(id_), 1));
+      if (!error) {
+        data_ = static_cast<std::uint8_t*>(at);
+        bytes_ = bytes;
+      } else {
+        std::free(error);
+        shmdt(at);
+      }
+    }
+    shmctl(id_, IPC_RMID, nullptr);
+  }
+  ~TSharedImage() {
+    if (!data_) return;
+    xcb_shm_detach(conn_, seg_);
+    shmdt(data_);
+  }
+  TSharedImage(const TSharedImage&) = delete;
+  TSharedImage& operator=(const TSharedImage&) = delete;
+  bool Usable() const { return data_ != nullptr; }
+  std::uint8_t* Data() const { return data_; }
+  std::size_t Bytes() const { return bytes_; }
+  xcb_shm_seg_t Segment() const { return seg_; }
+
+  // The server has read what the last put sent from here: a request sent
+  // after it has had its reply.
+  void AfterPut() {
+    fence_ = xcb_get_input_focus(conn_).sequence;
+    fenced_ = true;
+  }
+  void WaitUntilRead() {
+    if (!fenced_) return;
+    fenced_ = false;
+    void* reply = nullptr;
+    xcb_generic_error_t* error = nullptr;
+    // Answered long ago as a rule (the last tick was 20 ms back): no wait then.
+    if (!xcb_poll_for_reply(conn_, fence_, &reply, &error)) {
+      xcb_get_input_focus_cookie_t cookie{fence_};
+      reply = xcb_get_input_focus_reply(conn_, cookie, &error);
+    }
+    std::free(reply);
+    std::free(error);
+  }
+
+ private:
+  xcb_connection_t* conn_;
+  int id_ = -1;
+  xcb_shm_seg_t seg_ = 0;
+  std::uint8_t* data_ = nullptr;
+  std::size_t bytes_ = 0;
+  unsigned fence_ = 0;
+  bool fenced_ = false;
+};
+
 class TXcbPresenter : public TX11Presenter {
  public:
-  TXcbPresenter(QWidget* widget, xcb_connection_t* c, xcb_window_t window, std::uint8_t depth)
-      : widget_(widget), conn_(c), window_(window), depth_(depth), watcher_(widget) {
+  TXcbPresenter(QWidget* widget, xcb_connection_t* c, xcb_window_t window, std::uint8_t depth, bool shared)
+      : widget_(widget), conn_(c), window_(window), depth_(depth), shared_(shared), watcher_(widget) {
     gc_ = xcb_generate_id(conn_);
     const std::uint32_t noExposures = 0;
     xcb_create_gc(conn_, gc_, window_, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
@@ -44,11 +116,61 @@ class TXcbPresenter : public TX11Presenter {
 
   ~TXcbPresenter() override {
     if (QWindow* w = widget_->windowHandle()) w->removeEventFilter(&watcher_);
+    for (auto& s : slots_) {
+      if (s) s->WaitUntilRead();
+      s.reset();
+    }
     xcb_free_gc(conn_, gc_);
   }
 
   void Put(const TBitmap& raster, const std::vector<TRect>& areas) override {
     const TRect bounds = Bounds(0, 0, raster.DeviceWidth(), raster.DeviceHeight());
+    if (!(shared_ && PutShared(raster, areas, bounds))) PutThroughSocket(raster, areas, bounds);
+    xcb_flush(conn_);
+  }
+
+ private:
+  // Through the shared segments, two of them in turn so one is written while
+  // the server may still read the other; false when no segment can be had
+  // (the segments stay unused from then on, and the socket serves).
+  bool PutShared(const TBitmap& raster, const std::vector<TRect>& areas, const TRect& bounds) {
+    std::size_t bytes = 0;
+    for (const TRect& a : areas) {
+      const TRect r = a.Intersect(bounds);
+      if (!r.IsEmpty()) bytes += std::size_t(r.Width()) * std::size_t(r.Height()) * 4;
+    }
+    if (bytes == 0) return true;
+    std::unique_ptr<TSharedImage>& slot = slots_[next_];
+    next_ ^= 1;
+    if (slot) slot->WaitUntilRead();
+    if (!slot || slot->Bytes() < bytes) {
+      // Room for the whole window, so a segment is made once or twice.
+      slot = std::make_unique<TSharedImage>(conn_, std::max(bytes, std::size_t(bounds.Width()) * bounds.Height() * 4));
+      if (!slot->Usable()) {
+        shared_ = false;
+        slots_[0].reset();
+        slots_[1].reset();
+        return false;
+      }
+    }
+    std::size_t offset = 0;
+    for (const TRect& a : areas) {
+      const TRect r = a.Intersect(bounds);
+      if (r.IsEmpty()) continue;
+      const std::size_t rowBytes = std::size_t(r.Width()) * 4;
+      std::uint8_t* d = slot->Data() + offset;
+      for (int y = r.Top; y < r.Bottom; ++y, d += rowBytes)
+        CopyRow24To32(d, raster.ScanLine(y) + 3 * r.Left, r.Width(), 0xFF);
+      xcb_shm_put_image(conn_, window_, gc_, std::uint16_t(r.Width()), std::uint16_t(r.Height()), 0, 0,
+                        std::uint16_t(r.Width()), std::uint16_t(r.Height()), std::int16_t(r.Left), std::int16_t(r.Top),
+                        depth_, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, slot->Segment(), std::uint32_t(offset));
+      offset += rowBytes * std::size_t(r.Height());
+    }
+    slot->AfterPut();
+    return true;
+  }
+
+  void PutThroughSocket(const TBitmap& raster, const std::vector<TRect>& areas, const TRect& bounds) {
     for (const TRect& a : areas) {
       const TRect r = a.Intersect(bounds);
       if (r.IsEmpty()) continue;
@@ -67,19 +189,29 @@ class TXcbPresenter : public TX11Presenter {
                       pixels_.data());
       }
     }
-    xcb_flush(conn_);
   }
 
- private:
   QWidget* widget_;
   xcb_connection_t* conn_;
   xcb_window_t window_;
   std::uint8_t depth_;
+  bool shared_;
   xcb_gcontext_t gc_ = 0;
   std::size_t maxBytes_ = 0;
   std::vector<std::uint8_t> pixels_;
+  std::unique_ptr<TSharedImage> slots_[2];
+  int next_ = 0;
   TExposeWatcher watcher_;
 };
+
+// The server offers shared memory images and is on this machine (it
+// attaches a segment of ours only then).
+bool SharedImagesOffered(xcb_connection_t* c) {
+  xcb_shm_query_version_reply_t* v = xcb_shm_query_version_reply(c, xcb_shm_query_version(c), nullptr);
+  const bool offered = v != nullptr;
+  std::free(v);
+  return offered;
+}
 
 // The window's visual is TrueColor with 8-bit red, green and blue at the
 // usual places, and its depth is drawn with 32 bits a pixel, low byte first.
@@ -101,7 +233,7 @@ bool Plain32Bit(xcb_connection_t* c, xcb_visualid_t visual, std::uint8_t depth) 
 
 }  // namespace
 
-std::unique_ptr<TX11Presenter> TX11Presenter::For(QWidget* widget) {
+std::unique_ptr<TX11Presenter> TX11Presenter::For(QWidget* widget, bool sharedMemory) {
   if (!qGuiApp || !widget || !widget->isWindow()) return nullptr;
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
   xcb_connection_t* c = x11 ? x11->connection() : nullptr;
@@ -113,7 +245,8 @@ std::unique_ptr<TX11Presenter> TX11Presenter::For(QWidget* widget) {
   xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(c, ac, nullptr);
   std::unique_ptr<TX11Presenter> presenter;
   if (geometry && attributes && Plain32Bit(c, attributes->visual, geometry->depth))
-    presenter = std::make_unique<TXcbPresenter>(widget, c, window, geometry->depth);
+    presenter =
+        std::make_unique<TXcbPresenter>(widget, c, window, geometry->depth, sharedMemory && SharedImagesOffered(c));
   std::free(geometry);
   std::free(attributes);
   return presenter;

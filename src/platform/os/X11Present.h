@@ -16,6 +16,12 @@
 // which is what X servers give; For() answers nullptr for anything else and
 // the form keeps Qt's path.
 //
+// The images go through shared memory (MIT-SHM) where the server offers it
+// (a local one): two segments of the window's size in turn, the next one
+// written only once the server has read it (a request sent after the last
+// put has had its reply, 20 ms before as a rule). Else, and for a server
+// that refuses a segment, through the socket as one PutImage per band.
+//
 // Qt still paints the window when it is exposed: its backing store then
 // holds older pixels than the window, so every expose repaints the whole
 // window from the raster first (the presenter watches the window's expose
@@ -36,5 +42,7 @@ class TX11Presenter : public IPresenter {
   // A presenter for the top-level widget's window; nullptr when the
   // application does not run on X11 or the window's pixels are not 32-bit
   // TrueColor. The widget must be shown (its window exists).
-  static std::unique_ptr<TX11Presenter> For(QWidget* window);
+  // sharedMemory false sends every image through the socket (the tests
+  // compare the two ways).
+  static std::unique_ptr<TX11Presenter> For(QWidget* window, bool sharedMemory = true);
 };
