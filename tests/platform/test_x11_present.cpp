@@ -1,7 +1,7 @@
 // The direct presenter puts a raster's rectangles into a real X window
-// (under_x.py): through shared memory and through the socket, the window's
-// pixels read back are the raster's, put after put, as the two shared
-// segments take turns and grow with larger rectangles.
+// (under_x.py): through shared memory (large images) and through the
+// socket, the window's pixels read back are the raster's, put after put, as
+// the two shared segments take turns.
 #include <QGuiApplication>
 #include <QThread>
 #include <QWidget>
@@ -47,7 +47,7 @@ TEST(X11Present, TheWindowShowsTheRastersRectanglesEitherWay) {
   for (bool shared : {true, false}) {
     SCOPED_TRACE(shared ? "shared memory" : "socket");
     TPlainWidget widget;
-    widget.setGeometry(30, 30, 120, 90);
+    widget.setGeometry(30, 30, 240, 180);
     widget.show();
     for (int i = 0; i < 200 && !widget.windowHandle()->isExposed(); ++i) {
       QGuiApplication::processEvents();
@@ -57,14 +57,19 @@ TEST(X11Present, TheWindowShowsTheRastersRectanglesEitherWay) {
     std::unique_ptr<TX11Presenter> presenter = TX11Presenter::For(&widget, shared);
     ASSERT_TRUE(presenter) << "the window's pixels are 32-bit TrueColor on Xvfb";
     const xcb_window_t w = xcb_window_t(widget.winId());
-    TBitmap raster(120, 90);
-    // Three puts in turn: a small one, two at once, then the whole window
-    // (a segment larger than the first), each with new colours.
-    const std::vector<std::vector<TRect>> puts = {
-        {Bounds(5, 6, 10, 7)}, {Bounds(0, 0, 20, 20), Bounds(60, 40, 30, 12)}, {Bounds(0, 0, 120, 90)}};
+    TBitmap raster(240, 180);
+    // Puts in turn: small ones (the socket either way), two large ones at
+    // once, the whole window, a large one again (the other segment), each
+    // with new colours.
+    const std::vector<std::vector<TRect>> puts = {{Bounds(5, 6, 10, 7)},
+                                                  {Bounds(0, 0, 20, 20), Bounds(60, 40, 30, 12)},
+                                                  {Bounds(0, 0, 140, 120), Bounds(150, 10, 80, 160)},
+                                                  {Bounds(0, 0, 240, 180)},
+                                                  {Bounds(10, 20, 200, 100)}};
     for (std::size_t n = 0; n < puts.size(); ++n) {
-      for (int y = 0; y < 90; ++y)
-        for (int x = 0; x < 120; ++x) raster.SetPixelColor(x, y, RGB(x * 2 + int(n) * 40, y * 2, int(n) * 70 + 5));
+      for (int y = 0; y < 180; ++y)
+        for (int x = 0; x < 240; ++x)
+          raster.SetPixelColor(x, y, RGB((x * 2 + int(n) * 40) & 0xFF, (y * 2) & 0xFF, int(n) * 50 + 5));
       presenter->Put(raster, puts[n]);
       for (const TRect& r : puts[n])
         for (TPoint p :

@@ -104,6 +104,11 @@ class TSharedImage {
 
 class TXcbPresenter : public TX11Presenter {
  public:
+  // From this many bytes an image goes through shared memory: the
+  // magnifier's (83 KB at scale 1), and most at scale 2; a changed value or
+  // a fade step of the hint stays on the socket.
+  static constexpr std::size_t kSharedFromBytes = std::size_t(64) << 10;
+
   TXcbPresenter(QWidget* widget, xcb_connection_t* c, xcb_window_t window, std::uint8_t depth, bool shared)
       : widget_(widget), conn_(c), window_(window), depth_(depth), shared_(shared), watcher_(widget) {
     gc_ = xcb_generate_id(conn_);
@@ -131,8 +136,8 @@ class TXcbPresenter : public TX11Presenter {
 
  private:
   // Through the shared segments, two of them in turn so one is written while
-  // the server may still read the other; false when no segment can be had
-  // (the segments stay unused from then on, and the socket serves).
+  // the server may still read the other; false for a small image, and when
+  // no segment can be had (the segments stay unused from then on).
   bool PutShared(const TBitmap& raster, const std::vector<TRect>& areas, const TRect& bounds) {
     std::size_t bytes = 0;
     for (const TRect& a : areas) {
@@ -140,6 +145,8 @@ class TXcbPresenter : public TX11Presenter {
       if (!r.IsEmpty()) bytes += std::size_t(r.Width()) * std::size_t(r.Height()) * 4;
     }
     if (bytes == 0) return true;
+    // A small image is cheaper through the socket than its fence's reply.
+    if (bytes < kSharedFromBytes) return false;
     std::unique_ptr<TSharedImage>& slot = slots_[next_];
     next_ ^= 1;
     if (slot) slot->WaitUntilRead();

@@ -16,11 +16,12 @@
 // which is what X servers give; For() answers nullptr for anything else and
 // the form keeps Qt's path.
 //
-// The images go through shared memory (MIT-SHM) where the server offers it
-// (a local one): two segments of the window's size in turn, the next one
-// written only once the server has read it (a request sent after the last
-// put has had its reply, 20 ms before as a rule). Else, and for a server
-// that refuses a segment, through the socket as one PutImage per band.
+// Large images (64 KB and more: the magnifier's, most at scale 2) go
+// through shared memory (MIT-SHM) where the server offers it (a local one):
+// two segments of the window's size in turn, the next one written only once
+// the server has read it (a request sent after the last put has had its
+// reply, 20 ms before as a rule). Small ones, and all of them for a server
+// that refuses a segment, go through the socket as one PutImage per band.
 //
 // Qt still paints the window when it is exposed: its backing store then
 // holds older pixels than the window, so every expose repaints the whole
