@@ -126,6 +126,39 @@ TEST_F(PickerViews, MagnifierEnlargesTheAreaAroundThePointerUnderTheMarker) {
   EXPECT_EQ(form.PixelColor(corner.X, corner.Y), pic.PixelColor(102, 39 + 19) ^ 0xC0C0C0u);
 }
 
+// The values' drawings are kept (the last two of each label, and the masks
+// of every text drawn): a value that comes back after others shows exactly
+// what it showed the first time, and every value its own text, over a
+// moving pointer with the magnifier shown.
+TEST_F(PickerViews, AValueThatComesBackShowsWhatItShowedFirst) {
+  picker->ToggleMagnifier();
+  auto valuePixels = [this] {
+    TBitmap& r = picker->Raster();
+    std::vector<ColorRef> out;
+    for (TZoAATLabel* l : picker->ValueLabels()) {
+      const TPoint at = l->ClientToForm({0, 0});
+      for (int y = 0; y < l->Height() * r.Scale(); ++y)
+        for (int x = 0; x < l->Width() * r.Scale(); ++x)
+          out.push_back(r.PixelColor(at.X * r.Scale() + x, at.Y * r.Scale() + y));
+    }
+    return out;
+  };
+  const TPoint places[] = {{500, 300}, {501, 300}, {502, 301}, {640, 480}, {503, 302}, {500, 300}, {640, 480}};
+  std::vector<std::vector<ColorRef>> seen;
+  std::vector<std::string> captions;
+  for (const TPoint& p : places) {
+    fake.Cursor = p;
+    picker->pickertTimer(nullptr);
+    seen.push_back(valuePixels());
+    captions.push_back(picker->lbRGB->Caption() + " " + picker->lbPxl->Caption());
+  }
+  EXPECT_EQ(captions[5], captions[0]);
+  EXPECT_EQ(captions[6], captions[3]);
+  EXPECT_TRUE(seen[5] == seen[0]) << "500 x 300 again";
+  EXPECT_TRUE(seen[6] == seen[3]) << "640 x 480 again";
+  for (std::size_t i = 1; i < 5; ++i) EXPECT_FALSE(seen[i] == seen[i - 1]) << "each new value is drawn: " << i;
+}
+
 TEST_F(PickerViews, NoCaptureWhileHiddenOrWithThePointerOverTheWindow) {
   picker->pickertTimer(nullptr);
   EXPECT_EQ(fake.Copies, 0);  // compact: no capture at all
