@@ -24,7 +24,7 @@ TASKBAR_HEIGHT = 28  # jwm's panel (its Tray) along the bottom: the taskbar, wit
 
 JWM_CONFIG = """<?xml version="1.0"?>
 <JWM>
-  <Tray x="0" y="-1" height="28" autohide="off">
+  <Tray x="0" y="-1" height="{height}" autohide="off">
     <TaskList maxwidth="200"/>
     {dock}
   </Tray>
@@ -39,9 +39,11 @@ MINIMISE_KEY = "F9"
 
 
 class Desktop:
-    def __init__(self, name, width=1280, height=1024, outdir=None):
+    def __init__(self, name, width=1280, height=1024, outdir=None, taskbar_height=TASKBAR_HEIGHT):
+        """taskbar_height: of jwm's panel; the icons in its tray are 2 pixels less."""
         self.name = name
         self.width, self.height = width, height
+        self.taskbar_height = taskbar_height
         self.tmp = tempfile.mkdtemp(prefix="mavisto-e2e-")
         self.outdir = outdir or os.path.join(os.getcwd(), "e2e-out", name)
         shutil.rmtree(self.outdir, ignore_errors=True)  # this run's screenshots only
@@ -85,7 +87,7 @@ class Desktop:
         """Starts jwm with its taskbar, and with a system tray (its dock) when tray is set."""
         config = os.path.join(self.tmp, "jwmrc")
         with open(config, "w") as f:
-            f.write(JWM_CONFIG.format(dock="<Dock/>" if tray else ""))
+            f.write(JWM_CONFIG.format(dock="<Dock/>" if tray else "", height=self.taskbar_height))
         before = self.wm_window()
         wm_log = open(os.path.join(self.outdir, "jwm.log"), "a")
         self.wm = subprocess.Popen(["jwm", "-f", config], env=self.env, stdout=wm_log, stderr=subprocess.STDOUT)
@@ -112,7 +114,7 @@ class Desktop:
             if not fields or not fields[0].startswith("0x"):
                 continue
             info = self.window_info(fields[0])
-            if info and info["box"] == (0, self.height - TASKBAR_HEIGHT, self.width, TASKBAR_HEIGHT):
+            if info and info["box"] == (0, self.height - self.taskbar_height, self.width, self.taskbar_height):
                 children = self.query(["xwininfo", "-id", fields[0], "-children"]) or ""
                 if not with_dock or "1 child" in children or " children:" in children:
                     return fields[0]
