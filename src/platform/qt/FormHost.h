@@ -38,6 +38,7 @@ class FormHost : public QWidget, public IFormHost, public IHostObserver {
   void ShowNormal() override;
   bool Active() const override;
   void Activate() override;
+  void TakeKeyboard() override;
   void BringToFront() override;
   void SetStaysOnTop(bool onTop) override;
   bool StaysOnTop() const override;
@@ -51,6 +52,7 @@ class FormHost : public QWidget, public IFormHost, public IHostObserver {
   void AddWindowObserver(IWindowObserver* observer) override;
   void RemoveWindowObserver(IWindowObserver* observer) override;
   QWidget* Widget() override { return this; }
+  TForm& Form() const { return form_; }
 
   // IHostObserver
   void ControlFreed(TControl* c) override;
@@ -69,6 +71,7 @@ class FormHost : public QWidget, public IFormHost, public IHostObserver {
   void keyReleaseEvent(QKeyEvent* e) override;
   void changeEvent(QEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
+  bool focusNextPrevChild(bool next) override;
 
  private:
   TPoint Pos(QMouseEvent* e) const;
