@@ -187,7 +187,7 @@ void Tpickerform::FreezeDesktopPick(ColorRef colour) {
   lbHEX->SetCaption(hex);
   lbHSB->SetCaption(FormatColor(colour, 3));
   lbPxl->SetCaption(kNoValue);
-  pgembok->SetVisible(true);
+  ShowPadlock(true);
   SetValueHints(true);
   lbPxl->SetShowHint(false);  // it offers no copy
   if (RecentForm) RecentForm->AddRecentPick(colour);

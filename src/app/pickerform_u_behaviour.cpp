@@ -114,6 +114,12 @@ void Tpickerform::pickertTimer(TObject*) {
   lbPxl->SetCaption(std::to_string(s.Position.X) + " x " + std::to_string(s.Position.Y));
 }
 
+void Tpickerform::ShowPadlock(bool frozen) {
+  pgembok->SetVisible(frozen);
+  // The padlock's meaning, for those who cannot see it.
+  pncolor->SetAccessibleDescription(frozen ? "frozen" : "live");
+}
+
 void Tpickerform::FollowActivation() {
   // The tick does nothing unless this window is active: no ticks then.
   pickert->SetStandby(!Active());
@@ -127,7 +133,7 @@ void Tpickerform::FormKeyDown(TObject*, unsigned short&, TShiftState) {
     ColorRef colour = pickert->ReadScreenColor();
     Tracking = false;
     pickert->SetEnabled(false);
-    pgembok->SetVisible(true);
+    ShowPadlock(true);
     SetValueHints(true);
     if (RecentForm) RecentForm->AddRecentPick(colour);
     if (OnPick) OnPick(colour);
@@ -138,7 +144,7 @@ void Tpickerform::FormKeyDown(TObject*, unsigned short&, TShiftState) {
     lbpickhint2->SetVisible(false);
     Tracking = true;
     pickert->SetEnabled(true);
-    pgembok->SetVisible(false);
+    ShowPadlock(false);
     SetValueHints(false);
     lbpickhint->SetVisible(true);
     lbpickhint->SetActive(true);
@@ -172,7 +178,10 @@ void Tpickerform::SetZoom(int z) {
     if (m.level != z) continue;
     pickblock->SetWidth(m.width);
     pickblock->SetHeight(m.height);
-    for (int i = 0; i < 7; ++i) SetLabelStyle(btZoom[std::size_t(i)], kMarkers[i].level == z ? 2 : 0);
+    for (int i = 0; i < 7; ++i) {
+      SetLabelStyle(btZoom[std::size_t(i)], kMarkers[i].level == z ? 2 : 0);
+      btZoom[std::size_t(i)]->SetAccessibleChecked(kMarkers[i].level == z);
+    }
     return;
   }
 }

@@ -25,6 +25,10 @@
 #include "toolkit/ZoAATCtrls.h"
 #include "toolkit/ZoForms.h"
 
+// The skins' highlight, #0861BA: a label under the pointer, a button's
+// glyph under it, and the ring around the control with the keyboard focus.
+constexpr TColor kSkinAccent = 0xBA6108;
+
 // Cursor number of the hand cursor in the screen's cursor table (the
 // picker window registers it; RegisterHandCursor does it when it has not).
 constexpr TCursor crZoHandCursor = 5;

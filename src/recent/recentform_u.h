@@ -47,6 +47,11 @@
 // window swaps its Show/Hide Recent Picks buttons. The picker's 200 ms
 // timer shows ficoc while this window is active and ficog otherwise.
 //
+// To assistive tools (Accessible.h) the clips are the items of a list, each
+// named by its colour ("#FF8000") or "empty" and described by its hint;
+// ShowMenu opens a filled clip's popup as a click does. The bin and the
+// disk are buttons named by their hints, the status text a label.
+//
 // Ownership: the window owns its controls, menus, dialog and state store.
 // DescForm and a list given to SetMenimal are borrowed (a freed list is
 // forgotten).
