@@ -25,7 +25,7 @@ packages=(build-essential cmake ninja-build pkg-config git
   xvfb xauth jwm xdotool xclip x11-utils x11-xserver-utils imagemagick python3
   dpkg-dev file binutils appstream desktop-file-utils librsvg2-bin man-db
   libqt6dbus6 dbus-daemon weston xwayland qt6-wayland clang-format acl strace
-  gimp python3-tinycss2)
+  gimp python3-tinycss2 at-spi2-core python3-pyatspi dbus-bin)
 [ "$mode" = bench ] && packages+=(gpick procps)
 [ "$mode" = package ] && packages+=(lintian)
 
