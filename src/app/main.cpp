@@ -1,11 +1,13 @@
 // Program entry: the program lock, the application, the picker window first
-// (it becomes the main window), then the message loop. Started with
+// (it becomes the main window), then the message loop, which the close
+// button or an ending signal (EndSignals.h) ends. Started with
 // kClipboardKeeperArgument it is the clipboard keeper instead (ClipboardKeeper.h).
 #include <cstring>
 
 #include "platform/classlib/Forms.h"
 #include "platform/qt/QtBackend.h"
 #include "platform/os/ClipboardKeeper.h"
+#include "platform/os/EndSignals.h"
 #include "desktop/ProgramLock.h"
 #include "platform/os/Session.h"
 #include "recent/exportdesc_u.h"
@@ -21,6 +23,8 @@ int main(int argc, char** argv) {
   TPlatformChoice platform;  // X where a display answers, also under Wayland
   TApplication app(argc, argv, QtBackend());
   platform.Started();
+  // Ended as the close button ends it: positions saved, clipboard handed over.
+  EndOnSignals([&app](int) { app.Terminate(); });
   app.Title = "Mavisto 1.5";
   // Windows of class "Mavisto" (instance "mavisto"), matching the desktop
   // entry example.mavisto.Mavisto.desktop.

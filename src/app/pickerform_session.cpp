@@ -6,7 +6,6 @@
 #include "recent/infoform_u.h"
 #include "app/pickerform_u.h"
 #include "recent/recentform_u.h"
-#include "colour/zox_wrn_utilz.h"
 
 namespace {
 
@@ -177,15 +176,7 @@ void Tpickerform::FreezeDesktopPick(ColorRef colour) {
   pickert->SetEnabled(false);
   PickedByDesktop = true;
   PickPositionKnown = false;
-  pncolor->SetColor(colour);
-  lbRGB->SetCaption(FormatColor(colour, 0));
-  lbCMY->SetCaption(FormatColor(colour, 2));
-  // Appended, not "#" + FormatColor(...): GCC 12 at -O3 reports a false
-  // -Wrestrict for operator+(const char*, std::string&&).
-  std::string hex = "#";
-  hex += FormatColor(colour, 1);
-  lbHEX->SetCaption(hex);
-  lbHSB->SetCaption(FormatColor(colour, 3));
+  ShowColour(colour);
   lbPxl->SetCaption(kNoValue);
   ShowPadlock(true);
   SetValueHints(true);

@@ -3,6 +3,8 @@
 
 #include "platform/os/Clipbrd.h"
 #include "colour/CopyCaptions.h"
+#include "recent/Menimal.h"
+#include "recent/RecentFormParts.h"
 #include "colour/zox_wrn_utilz.h"
 #include "recent/SwatchPanel.h"
 
@@ -13,22 +15,6 @@ constexpr int kZoomLefts[7] = {10, 40, 71, 102, 132, 163, 193};
 constexpr int kZoomLevels[7] = {10, 15, 20, 25, 30, 35, 40};
 
 std::string Res(const char* name) { return std::string(":/picker/") + name; }
-
-TPngImage Png(const std::string& path) {
-  TPngImage p;
-  p.LoadFromFile(path);
-  return p;
-}
-
-void ShadowLike(TZoAATEffect& fx, int alpha, int blur) {
-  fx.Shadow().SetEnabled(true);
-  fx.Shadow().SetColor(clSilver);
-  fx.Shadow().SetAlpha(alpha);
-  fx.Shadow().SetBlur(90);
-  fx.Shadow().SetOffsetX(1);
-  fx.Shadow().SetOffsetY(1);
-  fx.SetBlur(blur);
-}
 
 }  // namespace
 
@@ -54,17 +40,7 @@ Tpickerform::Tpickerform(TComponent* owner) : TForm(owner) {
 
 TPNGButton* Tpickerform::MakeButton(const char* name, const char* picture, int left, int top, int width, int height,
                                     const char* hint) {
-  auto* b = new TPNGButton(this);
-  b->SetName(name);
-  b->SetParent(this);
-  b->SetBounds(left, top, width, height);
-  std::string base = Res(picture);
-  b->SetImageNormal(Png(base + "_normal.png"));
-  b->SetImageOver(Png(base + "_hover.png"));
-  b->SetImageDown(Png(base + "_pressed.png"));
-  b->SetHint(hint);
-  b->SetShowHint(true);
-  return b;
+  return MakeImageButton(this, name, Res(picture), left, top, width, height, hint);
 }
 
 TZoAATLabel* Tpickerform::MakeLabel(TWinControl* parent, const char* name, int left, int top, int width, int height,
@@ -80,7 +56,7 @@ TZoAATLabel* Tpickerform::MakeLabel(TWinControl* parent, const char* name, int l
   l->Font().Changed();
   l->Effect().SetQuality(aqHigh);
   l->Effect().SetTransparent(true);
-  ShadowLike(l->Effect().FontEffect(), shadowAlpha, blur);
+  SilverShadow(l->Effect().FontEffect(), shadowAlpha, blur);
   l->SetCaption(caption);
   return l;
 }
@@ -97,18 +73,8 @@ void Tpickerform::CreateChrome() {
   FrmShpHi->LoadPicture(Res("skin_hi.png"));
   FrmShpHi->SetVisible(false);
 
-  ficoc = new TImage(this);
-  ficoc->SetName("ficoc");
-  ficoc->SetParent(this);
-  ficoc->SetBounds(10, 8, 16, 16);
-  ficoc->LoadPicture(Res("title_colour.png"));
-  ficoc->SetTransparent(true);
-  ficog = new TImage(this);
-  ficog->SetName("ficog");
-  ficog->SetParent(this);
-  ficog->SetBounds(10, 8, 16, 16);
-  ficog->LoadPicture(Res("title_grey.png"));
-  ficog->SetTransparent(true);
+  ficoc = MakeTitleIcon(this, "ficoc", Res("title_colour.png"));
+  ficog = MakeTitleIcon(this, "ficog", Res("title_grey.png"));
   ficog->SetVisible(false);
 
   btsisontop1 = MakeButton("btsisontop1", "btn_ontop", 128, 8, 21, 13, "Always on Top");
@@ -161,9 +127,9 @@ void Tpickerform::CreateValues() {
     v->OnClick = [this, v](TObject*) { ValueLabelClick(v); };
     v->OnMouseEnter = [this, v](TObject*) {
       ResetValueLabels();
-      if (!Tracking) SetLabelStyle(v, 2);
+      if (!Tracking) SetLabelStyle(v, llHighlight);
     };
-    v->OnMouseLeave = [this, v](TObject*) { SetLabelStyle(v, 1); };
+    v->OnMouseLeave = [this, v](TObject*) { SetLabelStyle(v, llNormal); };
   }
 
   pnborbascl = new TZoPanel(this);
@@ -294,8 +260,8 @@ void Tpickerform::CreateMagnifier() {
     l->SetShowHint(true);
     l->SetAccessibleRole(arRadioButton);  // one of seven, the current zoom checked
     l->OnClick = [this, level](TObject*) { SetZoom(level); };
-    l->OnMouseEnter = [this, l](TObject*) { SetLabelStyle(l, 2); };
-    l->OnMouseLeave = [this, l, level](TObject*) { SetLabelStyle(l, ZoomDivisor == level + 1 ? 2 : 0); };
+    l->OnMouseEnter = [this, l](TObject*) { SetLabelStyle(l, llHighlight); };
+    l->OnMouseLeave = [this, l, level](TObject*) { SetLabelStyle(l, ZoomDivisor == level + 1 ? llHighlight : llDim); };
     btZoom[std::size_t(i)] = l;
   }
 }
@@ -325,11 +291,7 @@ TPopupMenu* Tpickerform::MakeValueMenu(const char* name, const char* header, con
 void Tpickerform::CreateMenus() {
   menimal = new TImageList(this);
   menimal->SetName("menimal");
-  const char* images[7] = {"0_copy", "1_pick", "2_erase", "3_delete", "4_save_qcs", "5_save_html", "6_save_text"};
-  for (const char* img : images) {
-    TBitmap b;
-    if (b.LoadFromFile(std::string(":/menu/") + img + ".png")) menimal->Add(b, clWhite);
-  }
+  AddMenimalPictures(*menimal);
   valmenurgb =
       MakeValueMenu("valmenurgb", "RGB VALUES", {"RGB0", "RGB1", "RGB2", "RGB3", "-", "RGBr1", "RGBg1", "RGBb1"});
   valmenuhex = MakeValueMenu("valmenuhex", "HEX VALUES", {"HEX0", "HEX1", "-", "HEX3", "HEX4"});
@@ -409,6 +371,8 @@ void Tpickerform::CreateServices() {
   deformreg = new TZoCCompRegWdwState(this);
   deformreg->SetName("deformreg");
   deformreg->Options = woIgnoreSize;
+  // Stored as it changes too: a display that goes away takes no close with it.
+  deformreg->RecordOnChange = true;
   deformreg->SetSubKey("Software\\Korvane\\Freeware\\Mavisto 1.5\\Main Window");
 
   OnlyOnce = new TZoRunOnce(this);

@@ -67,8 +67,13 @@ class Trecentform;
 class Tinfoform;
 class Texpdescform;
 
-// Cursor number of the hand cursor in the screen's cursor table.
-constexpr TCursor crZoHand = 5;
+// The looks of the clickable labels (SetLabelStyle), with the design's
+// numbers: font and shadow colour.
+enum TLabelLook {
+  llDim = 0,        // #999999 on #C0C0C0: a zoom label that is not the zoom
+  llNormal = 1,     // #535353 on #C0C0C0: a value label at rest
+  llHighlight = 2,  // #0861BA on #2273C3: the zoom, a label under the pointer
+};
 
 class Tpickerform : public TForm {
  public:
@@ -144,12 +149,19 @@ class Tpickerform : public TForm {
   void FormDeactivate(TObject* sender);
   void FormKeyDown(TObject* sender, unsigned short& key, TShiftState shift);
   void pickertTimer(TObject* sender);
+  // The swatch and the four notation labels of a colour.
+  void ShowColour(ColorRef colour);
   // Puts the sampler on standby exactly while this window is not active.
   void FollowActivation();
-  // Swaps the title icons of both windows by activation; run on every
-  // change of the active window (Screen->OnActiveFormChange).
-  void timeforakTimer(TObject* sender);
-  void SetLabelStyle(TZoAATLabel* label, int style);
+  // The colour title icon (ficoc) on each of the two windows while it is the
+  // active window, the grey one (ficog) while it is not.
+  void UpdateTitleIcons();
+  // The design's handler of the timer timeforak, which polled activation
+  // every 200 ms; it now runs at every change of the active window
+  // (Screen->OnActiveFormChange) and the timer stays off.
+  void timeforakTimer(TObject*) { UpdateTitleIcons(); }
+  // A number outside the looks leaves the label as it is.
+  void SetLabelStyle(TZoAATLabel* label, TLabelLook look);
   void ResetValueLabels();
   void SetValueHints(bool show);
   // The padlock on the swatch, shown exactly while a pick is frozen; the
@@ -169,8 +181,6 @@ class Tpickerform : public TForm {
   void OnlyOnceOtherInstance(TObject* sender, std::uint32_t paramCount, const std::vector<std::string>& paramStr);
   // Opens the copy menu of a value label (nothing while Live).
   void ValueLabelClick(TZoAATLabel* label);
-  // Rebuilds image 7 of menimal: the swatch icon of a colour.
-  void BuildSwatchIcon(ColorRef colour);
   // Where a value menu pops up; tests replace it to inspect the menu.
   std::function<void(TPopupMenu* menu, int x, int y)> PopupHook;
 

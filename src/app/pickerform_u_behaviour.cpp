@@ -5,11 +5,12 @@
 #include "app/pickerform_u.h"
 #include "colour/zox_wrn_utilz.h"
 #include "raster/Rounding.h"
-#include "Artwork.h"
 #include "platform/os/Session.h"
 
 #include "recent/exportdesc_u.h"
 #include "recent/infoform_u.h"
+#include "recent/RecentFormParts.h"
+#include "recent/Menimal.h"
 #include "recent/recentform_u.h"
 
 namespace {
@@ -27,7 +28,7 @@ constexpr TZoomMarker kMarkers[] = {{10, 7, 7},   {15, 9, 9},   {20, 12, 12}, {2
 
 void Tpickerform::FormCreate(TObject*) {
   RecentPlaced = false;
-  if (Screen->SetCustomCursor(crZoHand, ":/cursors/hand.png", Artwork::HandHotX, Artwork::HandHotY)) {
+  if (RegisterHandCursor()) {
     for (TZoAATLabel* l : ValueLabels()) l->SetCursor(crZoHand);
     for (TZoAATLabel* l : btZoom) l->SetCursor(crZoHand);
   }
@@ -45,7 +46,7 @@ void Tpickerform::FormCreate(TObject*) {
   FollowActivation();
   // The title icons follow every change of the active window.
   Screen->OnActiveFormChange = [this](TObject* s) { timeforakTimer(s); };
-  timeforakTimer(this);
+  UpdateTitleIcons();
 }
 
 void Tpickerform::FormDestroy(TObject*) {
@@ -62,18 +63,18 @@ void Tpickerform::FormDeactivate(TObject*) {
 
 // ---------------------------------------------------------------- label styles
 
-void Tpickerform::SetLabelStyle(TZoAATLabel* label, int style) {
+void Tpickerform::SetLabelStyle(TZoAATLabel* label, TLabelLook look) {
   TColor font, shadow;
-  switch (style) {
-    case 0:
+  switch (look) {
+    case llDim:
       font = 0x999999;
       shadow = 0xC0C0C0;
       break;
-    case 1:
+    case llNormal:
       font = 0x535353;
       shadow = 0xC0C0C0;
       break;
-    case 2:
+    case llHighlight:
       font = 0xBA6108;
       shadow = 0xC37322;
       break;
@@ -87,7 +88,7 @@ void Tpickerform::SetLabelStyle(TZoAATLabel* label, int style) {
 }
 
 void Tpickerform::ResetValueLabels() {
-  for (TZoAATLabel* l : ValueLabels()) SetLabelStyle(l, 1);
+  for (TZoAATLabel* l : ValueLabels()) SetLabelStyle(l, llNormal);
 }
 
 void Tpickerform::SetValueHints(bool show) {
@@ -102,16 +103,16 @@ void Tpickerform::pickertTimer(TObject*) {
   // The position, then one fresh screen read for the swatch and the four
   // texts, so they always describe the same pixel.
   const TPointerSample s = pickert->ReadPositionAndColor();
-  pncolor->SetColor(s.Colour);
-  lbRGB->SetCaption(FormatColor(s.Colour, 0));
-  lbCMY->SetCaption(FormatColor(s.Colour, 2));
-  // Appended, not "#" + FormatColor(...): GCC 12 at -O3 reports a false
-  // -Wrestrict for operator+(const char*, std::string&&).
-  std::string hex = "#";
-  hex += FormatColor(s.Colour, 1);
-  lbHEX->SetCaption(hex);
-  lbHSB->SetCaption(FormatColor(s.Colour, 3));
+  ShowColour(s.Colour);
   lbPxl->SetCaption(std::to_string(s.Position.X) + " x " + std::to_string(s.Position.Y));
+}
+
+void Tpickerform::ShowColour(ColorRef colour) {
+  pncolor->SetColor(colour);
+  lbRGB->SetCaption(FormatColor(colour, ccRGB));
+  lbCMY->SetCaption(FormatColor(colour, ccCMYK));
+  lbHEX->SetCaption(HashHex(colour));
+  lbHSB->SetCaption(FormatColor(colour, ccHSB));
 }
 
 void Tpickerform::ShowPadlock(bool frozen) {
@@ -179,7 +180,7 @@ void Tpickerform::SetZoom(int z) {
     pickblock->SetWidth(m.width);
     pickblock->SetHeight(m.height);
     for (int i = 0; i < 7; ++i) {
-      SetLabelStyle(btZoom[std::size_t(i)], kMarkers[i].level == z ? 2 : 0);
+      SetLabelStyle(btZoom[std::size_t(i)], kMarkers[i].level == z ? llHighlight : llDim);
       btZoom[std::size_t(i)]->SetAccessibleChecked(kMarkers[i].level == z);
     }
     return;
@@ -227,7 +228,7 @@ void Tpickerform::KeepOnTop() {
   if (OnTop) ApplyTopmost(true);
 }
 
-void Tpickerform::timeforakTimer(TObject*) {
+void Tpickerform::UpdateTitleIcons() {
   bool active = Active();
   ficog->SetVisible(!active);
   ficoc->SetVisible(active);
@@ -308,19 +309,6 @@ void Tpickerform::btopaboutClick() {
 
 // ---------------------------------------------------------------- copy menus
 
-void Tpickerform::BuildSwatchIcon(ColorRef colour) {
-  TBitmap icon(16, 16);
-  TCanvas& c = icon.Canvas();
-  c.Brush.Color = clFuchsia;
-  c.FillRect({0, 0, 16, 16});
-  c.Brush.Color = ScaleColor(colour, 70);
-  c.FillRect({4, 4, 12, 12});
-  c.Brush.Color = colour;
-  c.FillRect({5, 5, 11, 11});
-  if (menimal->Count() == 8) menimal->Delete(7);
-  menimal->Add(icon, clWhite);
-}
-
 void Tpickerform::ValueLabelClick(TZoAATLabel* label) {
   if (Tracking) return;
   if (label == lbPxl && !PickPositionKnown) return;  // no position to offer
@@ -332,7 +320,7 @@ void Tpickerform::ValueLabelClick(TZoAATLabel* label) {
   if (label == lbHSB) menu = valmenuhsb, kind = TValueMenu::HSB;
   if (label == lbPxl) menu = valmenupxl, kind = TValueMenu::Pixel;
   if (!menu) return;
-  BuildSwatchIcon(ColorToRGB(pncolor->Color()));
+  PutSwatchIcon(*menimal, ColorToRGB(pncolor->Color()));
   MenuHeader(menu)->SetImageIndex(7);
   std::vector<std::string> captions = ValueMenuCaptions(kind, label->Caption());
   std::size_t next = 0;

@@ -84,17 +84,13 @@ std::string ValueMenuHeader(TValueMenu menu) {
 
 TClipCaptions ClipPopupCaptions(ColorRef c) {
   TClipCaptions out;
-  std::vector<std::string> rgb = Wrapped(FormatColor(c, 0), "rgb", "RGB", 3);
-  std::vector<std::string> cmy = Wrapped(FormatColor(c, 2), "cmyk", "CMYK", 4);
-  std::vector<std::string> hsb = Wrapped(FormatColor(c, 3), "hsb", "HSB", 3);
+  std::vector<std::string> rgb = Wrapped(FormatColor(c, ccRGB), "rgb", "RGB", 3);
+  std::vector<std::string> cmy = Wrapped(FormatColor(c, ccCMYK), "cmyk", "CMYK", 4);
+  std::vector<std::string> hsb = Wrapped(FormatColor(c, ccHSB), "hsb", "HSB", 3);
   std::copy(rgb.begin(), rgb.end(), out.RGB.begin());
   std::copy(cmy.begin(), cmy.end(), out.CMY.begin());
   std::copy(hsb.begin(), hsb.end(), out.HSB.begin());
-  // Appended, not "#" + FormatColor(...): GCC 12 at -O3 reports a false
-  // -Wrestrict for operator+(const char*, std::string&&), which inserts at
-  // the front.
-  std::string h = "#";
-  h += FormatColor(c, 1);
+  const std::string h = HashHex(c);
   std::string digits = Piece(h, "#", 1);
   out.HEX = {digits, h, HexLower(digits), HexLower(h)};
   return out;

@@ -135,16 +135,24 @@ std::string ColorToHex(ColorRef colour) {
   return text;
 }
 
-std::string FormatColor(ColorRef colour, std::uint8_t code) {
+std::string HashHex(ColorRef colour) {
+  // Appended, not "#" + ColorToHex(...): see the -Wrestrict note in the top
+  // CMakeLists.txt.
+  std::string text = "#";
+  text += ColorToHex(colour);
+  return text;
+}
+
+std::string FormatColor(ColorRef colour, TColorCode code) {
   switch (code) {
-    case 0: return JoinDecimal({colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF});
-    case 1: return ColorToHex(colour);
-    case 2: {
+    case ccRGB: return JoinDecimal({colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF});
+    case ccHEX: return ColorToHex(colour);
+    case ccCMYK: {
       double c = 0, m = 0, y = 0, k = 0;
       ColorToCMYK(colour, c, m, y, k);
       return JoinDecimal({RoundHalfEven(c), RoundHalfEven(m), RoundHalfEven(y), RoundHalfEven(k)});
     }
-    case 3: {
+    case ccHSB: {
       double h = 0, s = 0, b = 0;
       ColorToHSB(colour, h, s, b);
       return JoinDecimal({RoundHalfEven(h), RoundHalfEven(s), RoundHalfEven(b)});
@@ -156,11 +164,8 @@ std::string FormatColor(ColorRef colour, std::uint8_t code) {
 ColorRef ScaleColor(ColorRef colour, std::uint8_t percent) {
   ColorRef result = 0;
   for (int shift = 0; shift < 24; shift += 8) {
-    const unsigned product = ((colour >> shift) & 0xFF) * percent;
-    unsigned scaled = product / 100;
-    const unsigned rest = product % 100;
-    if (rest > 50 || (rest == 50 && scaled % 2 != 0)) ++scaled;
-    result |= (scaled & 0xFF) << shift;
+    const int scaled = DivideHalfEven(int((colour >> shift) & 0xFF) * percent, 100);
+    result |= ColorRef(scaled & 0xFF) << shift;
   }
   return result;
 }

@@ -18,12 +18,26 @@
 
 using ColorRef = std::uint32_t;
 
-// code 0 RGB "121,121,121", 1 HEX "797979", 2 CMYK "0,0,0,53", 3 HSB "300,0,47".
-// Any other code gives the empty text.
-std::string FormatColor(ColorRef colour, std::uint8_t code);
+// The notation codes of FormatColor, with the design's numbers.
+enum TColorCode : std::uint8_t {
+  ccRGB = 0,   // "121,121,121"
+  ccHEX = 1,   // "797979"
+  ccCMYK = 2,  // "0,0,0,53"
+  ccHSB = 3,   // "300,0,47"
+};
+
+// The text of one notation of the colour; any other code gives the empty text.
+std::string FormatColor(ColorRef colour, TColorCode code);
+// The same by the code's number (a loop over the codes, a number read from
+// elsewhere).
+inline std::string FormatColor(ColorRef colour, std::uint8_t code) { return FormatColor(colour, TColorCode(code)); }
 
 // Six upper-case hex digits, red first: 0x0080FF gives "FF8000".
 std::string ColorToHex(ColorRef colour);
+
+// The HEX notation with the "#" that the windows, menus and pages all put
+// before it: "#FF8000".
+std::string HashHex(ColorRef colour);
 
 // C, M, Y, K in 0..100 as the stored doubles of the extended-precision model.
 void ColorToCMYK(ColorRef colour, double& c, double& m, double& y, double& k);

@@ -52,6 +52,7 @@ void TZoCCompWdwStateHook::Attach(TForm* form) {
       });
     }
   };
+  watch_->OnPlaceChanged = [this] { state_->HookPlaceChanged(); };
   watch_->OnWindowDestroyed = [this] {
     try {
       state_->HookDestroyed();
@@ -82,6 +83,16 @@ void TZoCCompCustomWdwState::HookShowingChanged() {
   shownOnce_ = true;
   if (ComponentState() & csDesigning) return;
   if (AutoSaveRestore || restorePending_) ApplyStoredPlacement();
+}
+
+void TZoCCompCustomWdwState::HookPlaceChanged() {
+  if (!RecordOnChange || !shownOnce_ || restorePending_ || !hook_ || !hook_->watch_) return;
+  const unsigned change = ++placeChanges_;
+  hook_->watch_->Post(
+      [this, change] {
+        if (change == placeChanges_) RecordPlacement();  // else a later change records it
+      },
+      kRecordDelayMs);
 }
 
 void TZoCCompCustomWdwState::HookDestroyed() {

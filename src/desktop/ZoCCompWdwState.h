@@ -16,6 +16,11 @@
 //   posted state 1                                -> after MinimizeDelay ms: the application
 //                                                   minimises (main form) or the form does
 //
+// With RecordOnChange the store is kept current while the program runs: the
+// placement is recorded kRecordDelayMs after the form's place or state last
+// changed (once it has been shown), so a program that never gets to close
+// (its display went away) leaves its last place behind all the same.
+//
 // Restoring reads the store (a missing key or value keeps the form's
 // current one), lets OnReadWdwState adjust the values (2147483647 means
 // "keep the current value"), applies the options, and moves a window whose
@@ -63,6 +68,9 @@ using TZoCCompWdwStateGetRegData = std::function<void(TRegRootKey& rootKey, std:
 // The value a handler of OnReadWdwState sets to keep the current value.
 constexpr int kKeepCurrentValue = 2147483647;
 
+// A move is a burst of changes: the placement is recorded once it rests.
+constexpr int kRecordDelayMs = 400;
+
 class TZoCCompCustomWdwState;
 
 // The invisible control that passes the form's window events on.
@@ -87,6 +95,7 @@ class TZoCCompCustomWdwState : public TComponent {
   ~TZoCCompCustomWdwState() override;
 
   bool AutoSaveRestore = false;
+  bool RecordOnChange = false;
   int MinimizeDelay = 100;  // ms before minimising during a restore
   TZoCCompWdwStateOptions Options = 0;
   bool IgnoreState() const { return Options & woIgnoreState; }
@@ -112,6 +121,7 @@ class TZoCCompCustomWdwState : public TComponent {
  private:
   friend class TZoCCompWdwStateHook;
   void HookShowingChanged();
+  void HookPlaceChanged();
   void HookDestroyed();
   void HookStateMessage(int state);
   void MinimizeNow();
@@ -120,6 +130,7 @@ class TZoCCompCustomWdwState : public TComponent {
   TZoCCompWdwStateHook* hook_ = nullptr;
   bool shownOnce_ = false;
   bool restorePending_ = false;
+  unsigned placeChanges_ = 0;
 };
 
 class TZoCCompRegWdwState : public TZoCCompCustomWdwState {

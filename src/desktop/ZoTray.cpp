@@ -5,6 +5,7 @@
 
 #include "platform/classlib/Forms.h"
 #include "platform/os/ScreenReader.h"
+#include "platform/os/X11Mapping.h"
 
 namespace {
 
@@ -204,7 +205,12 @@ void TZoTrayIcon::TrayReturned() {
 void TZoTrayIcon::TrayGone() {
   if (BalloonUp()) BalloonGone(true);
   // Hidden in a tray that is no more, the application could not be reached.
-  if (hiddenInTray_) RestoreFromTray();
+  if (!hiddenInTray_) return;
+  RestoreFromTray();
+  // The tray often goes with its window manager, which may not show
+  // anything any more.
+  if (Screen)
+    for (int i = 0; i < Screen->FormCount(); ++i) EnsureMapped(Screen->Forms(i));
 }
 
 void TZoTrayIcon::AnimateStep() {

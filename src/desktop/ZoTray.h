@@ -28,8 +28,10 @@
 // request, so HideToTray then only minimises (nothing is hidden where the
 // user could not find it again). For the same reason, when the tray goes
 // away (its panel ends or crashes) while the application hides in it, the
-// component restores the application (RestoreFromTray, with OnRestoreApp);
-// an enabled icon goes back into a tray that returns.
+// component restores the application (RestoreFromTray, with OnRestoreApp)
+// and sees its windows onto the screen (EnsureMapped, X11Mapping.h: a window
+// manager ending with its tray may drop the request); an enabled icon goes
+// back into a tray that returns.
 //
 // Ownership: the icon list and the popup menu belong to the form; the
 // component hears when they are freed. Events have the component as sender.

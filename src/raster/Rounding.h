@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <concepts>
+#include <cstdint>
 
 // The nearest integer to v, a half to the even neighbour; |v| < 2^63.
 template <std::floating_point Real>
@@ -21,11 +22,20 @@ long long RoundHalfEven(Real v) {
   return n;
 }
 
-// The nearest integer to n / d for n >= 0 and 0 < d <= 2^30, a half to the
-// even neighbour, in integers only.
-constexpr int DivideHalfEven(int n, int d) {
-  int q = n / d;
-  const int twiceRest = 2 * (n % d);
+namespace rounding_detail {
+template <class Int>
+constexpr Int DivideHalfEven(Int n, Int d) {
+  Int q = n / d;
+  const Int twiceRest = 2 * (n % d);
   if (twiceRest > d || (twiceRest == d && q % 2 != 0)) ++q;
   return q;
 }
+}  // namespace rounding_detail
+
+// The nearest integer to n / d for n >= 0 and 0 < d <= 2^30, a half to the
+// even neighbour, in integers only.
+constexpr int DivideHalfEven(int n, int d) { return rounding_detail::DivideHalfEven(n, d); }
+
+// The same for quotients whose numerator outgrows int (exact fractions over
+// large common denominators): n >= 0 and 0 < d <= 2^62.
+constexpr std::int64_t DivideHalfEven(std::int64_t n, std::int64_t d) { return rounding_detail::DivideHalfEven(n, d); }

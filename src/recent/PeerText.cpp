@@ -40,8 +40,7 @@ std::string ControlsAsSpaces(std::string_view text) {
 }
 
 std::string LowerHexColour(ColorRef colour) {
-  std::string hex = "#";
-  hex += ColorToHex(colour);
+  std::string hex = HashHex(colour);
   for (char& ch : hex)
     if (ch >= 'A' && ch <= 'F') ch = static_cast<char>(ch - 'A' + 'a');
   return hex;

@@ -12,9 +12,10 @@ TPngImage Png(const std::string& path) {
 
 }  // namespace
 
-void RegisterHandCursor() {
-  if (Screen && !Screen->HasCursor(crZoHandCursor))
-    Screen->SetCustomCursor(crZoHandCursor, ":/cursors/hand.png", Artwork::HandHotX, Artwork::HandHotY);
+bool RegisterHandCursor() {
+  if (!Screen) return false;
+  return Screen->HasCursor(crZoHand) ||
+         Screen->SetCustomCursor(crZoHand, ":/cursors/hand.png", Artwork::HandHotX, Artwork::HandHotY);
 }
 
 TZoFormShape* MakeSkin(TForm* form, const std::string& picture) {
@@ -52,15 +53,15 @@ TPNGButton* MakeImageButton(TForm* form, const char* name, const std::string& pi
   return b;
 }
 
-void SilverShadow(TZoAATEffect& effect) {
+void SilverShadow(TZoAATEffect& effect, int alpha, int textBlur) {
   TZoAATShadow& s = effect.Shadow();
   s.SetEnabled(true);
   s.SetColor(clSilver);
   s.SetOffsetX(1);
   s.SetOffsetY(1);
   s.SetBlur(90);
-  s.SetAlpha(75);
-  effect.SetBlur(2);
+  s.SetAlpha(alpha);
+  effect.SetBlur(textBlur);
 }
 
 void DressSkinLabel(TZoAATLabel* label, const std::string& caption, TSkinLabelStyle style) {

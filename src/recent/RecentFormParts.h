@@ -1,5 +1,5 @@
-// RecentFormParts: the pieces the palette window and its two dialogs are
-// built from, so the three windows dress their controls alike.
+// RecentFormParts: the pieces the palette window, its two dialogs and the
+// picker window are built from, so the windows dress their controls alike.
 //
 // Every helper creates a control owned by `form` and placed on `parent`
 // (the form unless given), at pixel coordinates of the parent's client area.
@@ -14,7 +14,8 @@
 //                    colour $535353 unless given, with the silver drop
 //                    shadow of the skinned windows (offset 1, 1, blur 90,
 //                    alpha 75) and text blur 2
-//   SilverShadow     that shadow and blur on an effect
+//   SilverShadow     that shadow and blur on an effect (the picker's labels
+//                    give their own alpha and text blur)
 #pragma once
 
 #include <string>
@@ -29,10 +30,13 @@
 // glyph under it, and the ring around the control with the keyboard focus.
 constexpr TColor kSkinAccent = 0xBA6108;
 
-// Cursor number of the hand cursor in the screen's cursor table (the
-// picker window registers it; RegisterHandCursor does it when it has not).
-constexpr TCursor crZoHandCursor = 5;
-void RegisterHandCursor();
+// Cursor number of the hand cursor ("ZOHAND") in the screen's cursor table,
+// on the picker's value and zoom labels, the palette's clips and the Info
+// dialog's link.
+constexpr TCursor crZoHand = 5;
+// Registers the hand cursor unless it is already there; false when its
+// picture cannot be loaded (the controls keep the arrow).
+bool RegisterHandCursor();
 
 TZoFormShape* MakeSkin(TForm* form, const std::string& picture);
 TImage* MakeTitleIcon(TForm* form, const char* name, const std::string& picture);
@@ -48,4 +52,4 @@ TZoAATLabel* MakeSkinLabel(TForm* form, const char* name, int left, int top, con
                            TSkinLabelStyle style = {});
 // The same dressing on a label made elsewhere (a link label).
 void DressSkinLabel(TZoAATLabel* label, const std::string& caption, TSkinLabelStyle style);
-void SilverShadow(TZoAATEffect& effect);
+void SilverShadow(TZoAATEffect& effect, int alpha = 75, int textBlur = 2);

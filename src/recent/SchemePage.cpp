@@ -26,16 +26,7 @@ void ReplaceAll(std::string& text, std::string_view token, std::string_view valu
   text = std::move(result);
 }
 
-std::string Rgb(ColorRef colour) { return "rgb(" + FormatColor(colour, 0) + ")"; }
-
-// Appended, not "#" + FormatColor(...): GCC 12 at -O3 reports a false
-// -Wrestrict for operator+(const char*, std::string&&), which inserts at the
-// front.
-std::string HashHex(ColorRef colour) {
-  std::string text = "#";
-  text += FormatColor(colour, 1);
-  return text;
-}
+std::string Rgb(ColorRef colour) { return "rgb(" + FormatColor(colour, ccRGB) + ")"; }
 
 std::string ColourBlock(ColorRef colour, std::size_t number) {
   using namespace schemepage;
@@ -43,11 +34,11 @@ std::string ColourBlock(ColorRef colour, std::size_t number) {
 
   std::string block(BlockPiece);
   ReplaceAll(block, SwatchRgbToken, Rgb(colour));
-  ReplaceAll(block, RgbValueToken, FormatColor(colour, 0));
+  ReplaceAll(block, RgbValueToken, FormatColor(colour, ccRGB));
   ReplaceAll(block, BorderRgbToken, Rgb(ScaleColor(colour, BorderPercent)));
   ReplaceAll(block, HexValueToken, HashHex(colour));
-  ReplaceAll(block, CmykValueToken, FormatColor(colour, 2));
-  ReplaceAll(block, HsbValueToken, FormatColor(colour, 3));
+  ReplaceAll(block, CmykValueToken, FormatColor(colour, ccCMYK));
+  ReplaceAll(block, HsbValueToken, FormatColor(colour, ccHSB));
   ReplaceAll(block, ColorNameToken, "Color " + numberText);
   ReplaceAll(block, ColorNumberToken, numberText);
   return block;

@@ -34,10 +34,10 @@ std::string BuildTextFile(std::string_view generator, std::string_view descripti
     const ColorRef colour = palette[i];
     AddLine(text, "Color " + std::to_string(i + 1));
     AddLine(text, Rule);
-    AddLine(text, "RGB: " + FormatColor(colour, 0));
-    AddLine(text, "HEX: #" + FormatColor(colour, 1));
-    AddLine(text, "CMYK: " + FormatColor(colour, 2));
-    AddLine(text, "HSB: " + FormatColor(colour, 3));
+    AddLine(text, "RGB: " + FormatColor(colour, ccRGB));
+    AddLine(text, "HEX: #" + FormatColor(colour, ccHEX));
+    AddLine(text, "CMYK: " + FormatColor(colour, ccCMYK));
+    AddLine(text, "HSB: " + FormatColor(colour, ccHSB));
     AddLine(text, Rule);
     AddEmptyLines(text, 2);
   }

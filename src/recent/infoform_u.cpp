@@ -64,7 +64,7 @@ Tinfoform::Tinfoform(TComponent* owner) : TForm(owner) {
   lblnk->Effect().SetTransparent(true);
   lblnk->SetHint("Visit Our Website");
   lblnk->SetShowHint(true);
-  lblnk->SetCursor(crZoHandCursor);
+  lblnk->SetCursor(crZoHand);
   THotLink& link = lblnk->HotLink();
   link.SetFadeDelay(200);
   link.SetColor(clRed);

@@ -9,6 +9,7 @@
 #include "platform/os/Clipbrd.h"
 #include "colour/CopyCaptions.h"
 #include "recent/RecentFormParts.h"
+#include "recent/Menimal.h"
 #include "recent/SwatchPanel.h"
 #include "platform/os/ScreenReader.h"
 #include "recent/zox_txfl_utilz.h"
@@ -218,12 +219,7 @@ TImageList* Trecentform::Menimal() {
   if (!ownMenimal_) {
     ownMenimal_ = new TImageList(this);
     ownMenimal_->SetName("ownmenimal");
-    const char* images[7] = {"0_copy", "1_pick", "2_erase", "3_delete", "4_save_qcs", "5_save_html", "6_save_text"};
-    for (const char* img : images) {
-      TBitmap b;
-      // The design images hold no white, so a white mask takes nothing from them.
-      if (b.LoadFromFile(std::string(":/menu/") + img + ".png")) ownMenimal_->Add(b, clWhite);
-    }
+    AddMenimalPictures(*ownMenimal_);
   }
   return ownMenimal_;
 }
@@ -255,7 +251,7 @@ void Trecentform::FormCreate(TObject*) {
     if (!clip) continue;
     clip->SetHint(kHintPrefix + std::to_string(i + 1));
     clip->SetShowHint(true);
-    clip->SetCursor(crZoHandCursor);
+    clip->SetCursor(crZoHand);
     clip->SetBorderOuter(fsFlat);
     clip->SetTransparent(true);
     clip->SetEnabled(false);
@@ -329,30 +325,13 @@ void Trecentform::KlipSelekted(TObject* sender) {
 
 // ---------------------------------------------------------------- clip popup
 
-void Trecentform::BuildSwatchIcon(TBitmap& icon, ColorRef colour) {
-  icon.SetPixelFormat(pf24bit);
-  icon.SetSize(16, 16);
-  TCanvas& c = icon.Canvas();
-  c.Brush.Style = bsSolid;
-  c.Brush.Color = clFuchsia;
-  c.FillRect(Rect(0, 0, 16, 16));
-  c.Brush.Color = ScaleColor(colour, 70);
-  c.FillRect(Rect(4, 4, 12, 12));
-  c.Brush.Color = colour;
-  c.FillRect(Rect(5, 5, 11, 11));
-}
-
 void Trecentform::TheClipClick(TObject* sender) {
   auto* clip = dynamic_cast<TZoPanel*>(sender);
   if (!clip || !clip->Enabled()) return;
   const ColorRef c = ColorToRGB(clip->Color());
 
   TImageList* images = Menimal();
-  TBitmap icon;
-  BuildSwatchIcon(icon, c);
-  if (images->Count() == 8) images->Delete(7);
-  // White is the mask colour: a white clip shows only its darker ring.
-  CClName->SetImageIndex(images->Add(icon, clWhite));
+  CClName->SetImageIndex(PutSwatchIcon(*images, c));
   CClName->SetCaption(UpperCase(clip->Hint()));
 
   const TClipCaptions captions = ClipPopupCaptions(c);

@@ -44,8 +44,9 @@
 //
 // Closing (the close button or the desktop's close) records the window's
 // place through deformreg and then raises AfterClose, where the picker
-// window swaps its Show/Hide Recent Picks buttons. The picker's 200 ms
-// timer shows ficoc while this window is active and ficog otherwise.
+// window swaps its Show/Hide Recent Picks buttons. The picker shows ficoc
+// while this window is active and ficog otherwise, at every change of the
+// active window.
 //
 // To assistive tools (Accessible.h) the clips are the items of a list, each
 // named by its colour ("#FF8000") or "empty" and described by its hint;
@@ -167,10 +168,6 @@ class Trecentform : public TForm {
   void SaveasGIMPPalette1Click(TObject* sender);
   void SaveasCSSVariables1Click(TObject* sender);
   void SaveasJSONTokens1Click(TObject* sender);
-
-  // The 16 x 16 swatch icon of a colour: fuchsia ground, an 8 x 8 square at
-  // (4, 4) in ScaleColor(c, 70) and a 6 x 6 square at (5, 5) in c.
-  static void BuildSwatchIcon(TBitmap& icon, ColorRef colour);
 
  protected:
   void Notification(TComponent* component, bool removing) override;

@@ -2,6 +2,7 @@
 // mask there and copies it back, all clipped to the canvas.
 #include <cstring>
 
+#include "raster/Pixel24.h"
 #include "toolkit/ZoAATFont.h"
 
 namespace {
@@ -56,10 +57,11 @@ void CopyToCanvas(const TBitmap& work, TCanvas& canvas, int x, int y) {
 }
 
 void FillWork(TBitmap& work, ColorRef c) {
-  const std::uint8_t px[3] = {std::uint8_t(GetBValue(c)), std::uint8_t(GetGValue(c)), std::uint8_t(GetRValue(c))};
+  std::uint8_t pixel[3];
+  SetPixel24(pixel, c);
   for (int y = 0; y < work.Height(); ++y) {
     std::uint8_t* p = work.ScanLine(y);
-    for (int x = 0; x < work.Width(); ++x, p += 3) std::memcpy(p, px, 3);
+    for (int x = 0; x < work.Width(); ++x, p += 3) CopyPixel24(p, pixel);
   }
 }
 
@@ -88,7 +90,7 @@ void TZoAATBlend::Blend(int x, int y, const TZoAATMask& mask, int alpha, const T
   TCanvas& canvas = *Font->Canvas;
   work_->SetSize(mask.Width(), mask.Height());
   if (work_->Empty()) return;
-  const int k = BlendFactor(kAlpha.Clamp(alpha));
+  const int opacity256 = BlendFactor(kAlpha.Clamp(alpha));
   // A clear brush (the usual case) lets the destination show through; a
   // solid one gives the text an opaque background.
   if (canvas.Brush.Style != bsSolid)
@@ -96,9 +98,9 @@ void TZoAATBlend::Blend(int x, int y, const TZoAATMask& mask, int alpha, const T
   else
     FillWork(*work_, ColorToRGB(canvas.Brush.Color));
   if (colour)
-    BlendColorMask(work_->View24(), mask.View(), k, ColorToRGB(*colour));
+    BlendColorMask(work_->View24(), mask.View(), opacity256, ColorToRGB(*colour));
   else
-    BlendForegroundMask(work_->View24(), mask.View(), k, foreground_->View24());
+    BlendForegroundMask(work_->View24(), mask.View(), opacity256, foreground_->View24());
   CopyToCanvas(*work_, canvas, x, y);
 }
 

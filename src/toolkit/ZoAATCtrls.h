@@ -92,11 +92,11 @@ constexpr int kFadeLevelMax = 255;
 constexpr int kLinkFadeInterval = 55;  // ms, link label hover fade
 constexpr int kTextFadeInterval = 25;  // ms, fade text cross-fade
 
-// Target := From blended towards To by level 0..255, byte by byte:
-// f + floor((t - f) * level / 256) (the bytes of a 511-entry table), so level 255
-// stops one step short of To; the caller draws To itself at 255. The views
-// must have equal sizes.
-void CrossFadeRaster(const TRaster24View& target, const TRaster24View& from, const TRaster24View& to, int level);
+// Target := From blended towards To by level256 0..255, byte by byte:
+// f + floor((t - f) * level256 / 256) (the bytes of a 511-entry table), so
+// level 255 stops one step short of To; the caller draws To itself at 255.
+// The views must have equal sizes.
+void CrossFadeRaster(const TRaster24View& target, const TRaster24View& from, const TRaster24View& to, int level256);
 
 class TZoAATGraphicControl;
 

@@ -23,8 +23,8 @@ void PaintAsInTree(TControl& control, TCanvas& canvas) {
 
 // ---------------------------------------------------------------- cross-fade
 
-void CrossFadeRaster(const TRaster24View& target, const TRaster24View& from, const TRaster24View& to, int level) {
-  // (level * d) >> 8 is an arithmetic shift, so negative differences round
+void CrossFadeRaster(const TRaster24View& target, const TRaster24View& from, const TRaster24View& to, int level256) {
+  // (level256 * d) >> 8 is an arithmetic shift, so negative differences round
   // down as well: the bytes of the classic 511-entry table, computed in a
   // loop the compiler can vectorise.
   const int rowBytes = target.width * 3;
@@ -32,7 +32,7 @@ void CrossFadeRaster(const TRaster24View& target, const TRaster24View& from, con
     std::uint8_t* t = target.Row(y);
     const std::uint8_t* f = from.Row(y);
     const std::uint8_t* o = to.Row(y);
-    for (int i = 0; i < rowBytes; ++i) t[i] = std::uint8_t(f[i] + ((level * (int(o[i]) - int(f[i]))) >> 8));
+    for (int i = 0; i < rowBytes; ++i) t[i] = std::uint8_t(f[i] + ((level256 * (int(o[i]) - int(f[i]))) >> 8));
   }
 }
 

@@ -4,14 +4,6 @@
 
 namespace {
 
-TRect Inset(TRect r, TSides sides, int by) {
-  if (HasSide(sides, sdLeft)) r.Left += by;
-  if (HasSide(sides, sdTop)) r.Top += by;
-  if (HasSide(sides, sdRight)) r.Right -= by;
-  if (HasSide(sides, sdBottom)) r.Bottom -= by;
-  return r;
-}
-
 void Line(TCanvas& canvas, int x0, int y0, int x1, int y1) {
   canvas.MoveTo(x0, y0);
   canvas.LineTo(x1, y1);
@@ -38,7 +30,7 @@ TRect DrawEtched(TCanvas& canvas, const TRect& b, TColor ul, TColor lr, TSides s
   if (right && !bottom) canvas.SetPixel(b.Right - 2, b.Bottom - 1, ul);
   DrawEdgeLines(canvas, {b.Left + 1, b.Top + 1, b.Right, b.Bottom}, lr, lr, s);
   DrawEdgeLines(canvas, {b.Left, b.Top, b.Right - 1, b.Bottom - 1}, ul, ul, s);
-  return Inset(b, s, 2);
+  return InsetSides(b, s, 2);
 }
 
 TRect DrawLines(TCanvas& canvas, TRect r, std::initializer_list<TLineColors> lines, TSides s) {
@@ -59,7 +51,7 @@ TRect DrawEdgeLines(TCanvas& canvas, TRect b, TColor upperLeft, TColor lowerRigh
     if (HasSide(sides, sdRight)) Line(canvas, b.Right - 1, b.Top, b.Right - 1, b.Bottom);
     if (HasSide(sides, sdBottom)) Line(canvas, b.Left, b.Bottom - 1, b.Right, b.Bottom - 1);
   }
-  return Inset(b, sides, 1);
+  return InsetSides(b, sides, 1);
 }
 
 TRect DrawEdgeBands(TCanvas& canvas, TRect bounds, TColor upperLeft, TColor lowerRight, int count, TSides sides) {
@@ -115,7 +107,7 @@ TRect DrawRoundedFlatFrame(TCanvas& canvas, TRect b, TColor colour, TSides s) {
   if (top && right) canvas.SetPixel(b.Right - 2, b.Top + 1, colour);
   if (right && bottom) canvas.SetPixel(b.Right - 2, b.Bottom - 2, colour);
   if (left && bottom) canvas.SetPixel(b.Left + 1, b.Bottom - 2, colour);
-  return Inset(b, s, 2);
+  return InsetSides(b, s, 2);
 }
 
 void DrawControlFrame(TCanvas& canvas, int width, int height, TFrameStyle style, TColor controlColour,

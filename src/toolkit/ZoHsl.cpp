@@ -8,19 +8,12 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "raster/Rounding.h"
 #include "toolkit/ZoHsl.h"
 
 namespace {
 
 using i64 = std::int64_t;
-
-// Nearest integer to num / den (num >= 0, den > 0), halves to even.
-i64 RoundFraction(i64 num, i64 den) {
-  i64 q = num / den;
-  i64 twiceRem = 2 * (num % den);
-  if (twiceRem > den || (twiceRem == den && (q & 1))) ++q;
-  return q;
-}
 
 void CheckAmount(int amount, int low) {
   if (amount < low || amount > 255) throw ERangeError();
@@ -35,13 +28,13 @@ THsl HslFromColor(TColor colour) {
   const int mn = std::min(std::min(r, g), b);
   THsl out;
   // l = (max + min) / 2 on the 0..1 scale = (mx + mn) / 510.
-  out.Lightness = std::uint8_t(RoundFraction(240 * i64(mx + mn), 510));
+  out.Lightness = std::uint8_t(DivideHalfEven(240 * i64(mx + mn), i64(510)));
   if (mx == mn) return out;
   const int d = mx - mn;
   // l < 0.5: s = d / (max + min); else d / (2 - max - min). The 1/255
   // scale cancels in both quotients.
   const int den = (mx + mn < 255) ? mx + mn : 510 - mx - mn;
-  out.Saturation = std::uint8_t(RoundFraction(240 * i64(d), den));
+  out.Saturation = std::uint8_t(DivideHalfEven(240 * i64(d), i64(den)));
   // h / 6 * 240 = 40 * h, with h in sextants; a negative red-sector hue wraps by one turn.
   i64 num;  // 40 * h * d
   if (r == mx)
@@ -51,7 +44,7 @@ THsl HslFromColor(TColor colour) {
   else
     num = 40 * i64(r - g + 4 * d);
   if (num < 0) num += 240 * i64(d);
-  out.Hue = std::uint8_t(RoundFraction(num, d));
+  out.Hue = std::uint8_t(DivideHalfEven(num, i64(d)));
   return out;
 }
 
@@ -85,7 +78,7 @@ TColor ColorFromHsl(std::uint8_t hue, std::uint8_t saturation, std::uint8_t ligh
     // Over full is cut to full; a saturation above 240 can push m1 below
     // zero, which is cut to zero rather than wrapping a byte.
     i64 c = std::clamp<i64>(ch[i], 0, kDen);
-    out[i] = int(RoundFraction(c * 255, kDen));
+    out[i] = int(DivideHalfEven(c * 255, kDen));
   }
   return RGB(out[0], out[1], out[2]);
 }

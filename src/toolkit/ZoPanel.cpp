@@ -23,14 +23,6 @@ int BorderInset(TFrameStyleEx style, int bevelWidth) {
   }
 }
 
-TRect InsetSides(TRect r, TSides sides, int by) {
-  if (HasSide(sides, sdLeft)) r.Left += by;
-  if (HasSide(sides, sdTop)) r.Top += by;
-  if (HasSide(sides, sdRight)) r.Right -= by;
-  if (HasSide(sides, sdBottom)) r.Bottom -= by;
-  return r;
-}
-
 bool Designing(const TComponent* c) { return c->ComponentState() & csDesigning; }
 
 }  // namespace

@@ -1,11 +1,21 @@
 // The tray icon component against a recording tray, and the desktop's own
-// tray where there is none (offscreen) or a real one (under X with a tray).
+// tray where there is none (offscreen), a real one (under X with a tray) or
+// a status-notifier tray on a session bus of the test's own (under X, with
+// tests/support/tray_host_service.cpp: see tests/e2e/under_x.py).
 #include <QCoreApplication>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QDBusVariant>
+#include <QFile>
 #include <QSystemTrayIcon>
 #include <QWidget>
 #include <QWindow>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include "FakeScreenReader.h"
 #include "EventLoop.h"
@@ -438,14 +448,20 @@ TEST(DesktopTray, WithoutATrayTheIconIsRefused) {
   EXPECT_FALSE(trayutil->Enabled());
 }
 
-TEST(DesktopTray, IconGoesIntoARealTray) {
-  if (!QSystemTrayIcon::isSystemTrayAvailable()) GTEST_SKIP() << "no tray on this desktop";
+// The desktop's own tray service, with a red 16 x 16 icon and the picker's hint.
+std::unique_ptr<TTrayIconService> RedTrayService() {
   auto service = CreateTrayIconService();
   TBitmap red(16, 16);
   red.Canvas().Brush.Color = clRed;
   red.Canvas().FillRect(Bounds(0, 0, 16, 16));
   service->SetIcon(&red);
   service->SetToolTip("Mavisto Color Picker");
+  return service;
+}
+
+TEST(DesktopTray, IconGoesIntoARealTray) {
+  if (!QSystemTrayIcon::isSystemTrayAvailable()) GTEST_SKIP() << "no tray on this desktop";
+  auto service = RedTrayService();
   EXPECT_TRUE(service->Add());
   EXPECT_TRUE(service->Added());
   EXPECT_TRUE(service->ShowBalloon("Mavisto", "Your Mavisto is here.\rClick the icon to open the Picker.", 1, 2000));
@@ -453,6 +469,96 @@ TEST(DesktopTray, IconGoesIntoARealTray) {
   service->HideBalloon();
   service->Remove();
   EXPECT_FALSE(service->Added());
+}
+
+// ---------------------------------------------------------------- status-notifier tray
+
+// The last line of the tray host's log that starts with kind, split at tabs.
+std::optional<QStringList> HostLogLine(const QString& kind) {
+  QFile f(qEnvironmentVariable("MAVISTO_TRAY_HOST_LOG"));
+  std::optional<QStringList> last;
+  if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return last;
+  for (const QByteArray& line : f.readAll().split('\n')) {
+    QStringList fields = QString::fromUtf8(line).split('\t');
+    if (fields.first() == kind) last = fields;
+  }
+  return last;
+}
+
+// A property of the status-notifier item, read as a tray host reads it, on a
+// connection of the test's own; the item answers from this thread, so the
+// event loop runs meanwhile.
+QVariant ItemProperty(const QString& item, const char* name) {
+  QDBusConnection reader =
+      QDBusConnection::connectToBus(qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS"), "mavisto-tray-reader");
+  QDBusMessage get =
+      QDBusMessage::createMethodCall(item, "/StatusNotifierItem", "org.freedesktop.DBus.Properties", "Get");
+  get << QString("org.kde.StatusNotifierItem") << QString(name);
+  QDBusPendingCall call = reader.asyncCall(get);
+  PumpUntil([&] { return call.isFinished(); }, 5000);
+  const QDBusMessage reply = call.reply();
+  if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return {};
+  return reply.arguments().first().value<QDBusVariant>().variant();
+}
+
+// The first pixel (ARGB) of each image of an IconPixmap, a(iiay) of ARGB32
+// in network byte order.
+std::vector<std::uint32_t> FirstPixels(const QVariant& pixmaps) {
+  std::vector<std::uint32_t> out;
+  const QDBusArgument a = pixmaps.value<QDBusArgument>();
+  a.beginArray();
+  while (!a.atEnd()) {
+    int w = 0, h = 0;
+    QByteArray bytes;
+    a.beginStructure();
+    a >> w >> h >> bytes;
+    a.endStructure();
+    if (bytes.size() >= 4)
+      out.push_back(std::uint32_t(std::uint8_t(bytes[0])) << 24 | std::uint32_t(std::uint8_t(bytes[1])) << 16 |
+                    std::uint32_t(std::uint8_t(bytes[2])) << 8 | std::uint8_t(bytes[3]));
+  }
+  a.endArray();
+  return out;
+}
+
+// A panel's status-notifier tray takes the icon and never shows balloons:
+// the item keeps the program's icon and its status, and the balloon goes to
+// the desktop's notification service, which reports the click on it.
+TEST(DesktopStatusNotifier, TheItemKeepsItsIconAndTheBalloonIsANotification) {
+  if (qEnvironmentVariableIsEmpty("MAVISTO_TRAY_HOST_LOG")) GTEST_SKIP() << "no status-notifier tray of the test's own";
+  auto service = RedTrayService();
+  int clicks = 0;
+  service->OnBalloonClick = [&] { ++clicks; };
+  ASSERT_TRUE(service->Add());
+  ASSERT_TRUE(PumpUntil([] { return HostLogLine("item").has_value(); }, 5000)) << "the item was not registered";
+  const QString item = HostLogLine("item")->at(1);
+
+  auto expectOwnIcon = [&](const char* when) {
+    EXPECT_EQ(ItemProperty(item, "Status").toString().toStdString(), "Active") << when;
+    EXPECT_EQ(ItemProperty(item, "AttentionIconName").toString().toStdString(), "") << when;
+    const std::vector<std::uint32_t> pixels = FirstPixels(ItemProperty(item, "IconPixmap"));
+    ASSERT_FALSE(pixels.empty()) << when;
+    for (std::uint32_t p : pixels) EXPECT_EQ(p, 0xFFFF0000u) << when;
+  };
+  expectOwnIcon("from the start");
+
+  ASSERT_TRUE(service->ShowBalloon("Mavisto", "Your Mavisto is here.\rClick the icon to open the Picker.", 1, 10000));
+  ASSERT_TRUE(PumpUntil([] { return HostLogLine("notify").has_value(); }, 5000)) << "no notification";
+  const QStringList notify = *HostLogLine("notify");
+  ASSERT_EQ(notify.size(), 8) << notify.join('|').toStdString();
+  EXPECT_EQ(notify[3].toStdString(), "Mavisto");
+  EXPECT_EQ(notify[4].toStdString(), "Your Mavisto is here.\\nClick the icon to open the Picker.");
+  EXPECT_EQ(notify[6].toStdString(), "16x16 #FF0000FF") << "the notification does not carry the program's icon";
+  EXPECT_EQ(notify[7].toStdString(), "10000");
+  expectOwnIcon("with the balloon shown");
+  EXPECT_TRUE(PumpUntil([&] { return clicks > 0; }, 3000)) << "the click on the notification was not reported";
+  PumpFor(100);
+  EXPECT_EQ(clicks, 1) << "one click reported more than once";
+
+  service->HideBalloon();
+  ASSERT_TRUE(PumpUntil([] { return HostLogLine("close").has_value(); }, 3000)) << "the notification stayed";
+  EXPECT_EQ(HostLogLine("close")->at(1).toStdString(), notify[1].toStdString());
+  service->Remove();
 }
 
 }  // namespace

@@ -27,7 +27,9 @@ class Bus:
         self.log = os.path.join(self.dir, "portal.log")
 
     def start_portal(self, service, *args):
-        """The portal answering as args say (tests/support/portal_service.cpp)."""
+        """A service of tests/support that logs to --log and says "ready": the
+        portal answering as args say (portal_service.cpp), or the tray host
+        (tray_host_service.cpp)."""
         self.stop_portal()
         env = dict(os.environ, DBUS_SESSION_BUS_ADDRESS=self.address)
         self.portal = subprocess.Popen([service, "--log", self.log, *args], env=env, stdout=subprocess.PIPE,

@@ -1,9 +1,15 @@
 // A clipboard manager just big enough for the journeys: it owns
 // CLIPBOARD_MANAGER; when a program that is closing asks it to SAVE_TARGETS,
-// it reads the clipboard's text (STRING) from that program, takes the
-// clipboard, answers the program and serves the text from then on. It says
-// "ready" once it is the manager and "saved <text>" once it holds a text,
-// each on a line of its own.
+// it reads the clipboard's text from that program in one MULTIPLE request
+// (UTF8_STRING and STRING, as desktop managers read several targets at
+// once), takes the clipboard, answers the program and serves the text from
+// then on. It says "ready" once it is the manager and "saved <text>" once it
+// holds a text, each on a line of its own.
+//
+//   fake_clipboard_manager [--silent]
+//
+// --silent: a manager that claims the role but never answers: it says
+// "asked" for each SAVE_TARGETS request and does nothing else.
 #include <xcb/xcb.h>
 
 #include <cstdio>
@@ -12,15 +18,9 @@
 #include <string>
 
 #include "platform/os/ClipboardKeeper.h"
+#include "platform/os/XcbAtom.h"
 
 namespace {
-
-xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
-  auto* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::uint16_t(std::strlen(name)), name), nullptr);
-  xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
-  std::free(r);
-  return a;
-}
 
 // The next event of a kind for our window; others that come first are dropped.
 xcb_generic_event_t* WaitFor(xcb_connection_t* c, std::uint8_t type) {
@@ -31,9 +31,48 @@ xcb_generic_event_t* WaitFor(xcb_connection_t* c, std::uint8_t type) {
   return nullptr;
 }
 
+std::string Property(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property, xcb_atom_t type) {
+  std::string value;
+  auto* r = xcb_get_property_reply(c, xcb_get_property(c, 1, window, property, type, 0, 1 << 16), nullptr);
+  if (r && r->type == type)
+    value.assign(static_cast<const char*>(xcb_get_property_value(r)), std::size_t(xcb_get_property_value_length(r)));
+  std::free(r);
+  return value;
+}
+
+// Reads UTF8_STRING and STRING through MULTIPLE; the Latin-1 text when both
+// came and agree, empty otherwise.
+std::string ReadText(xcb_connection_t* c, xcb_window_t window, xcb_timestamp_t time) {
+  const xcb_atom_t clipboard = InternAtom(c, "CLIPBOARD"), multiple = InternAtom(c, "MULTIPLE"),
+                   pairAtom = InternAtom(c, "ATOM_PAIR"), utf8 = InternAtom(c, "UTF8_STRING"),
+                   list = InternAtom(c, "FAKE_MANAGER_LIST"), asUtf8 = InternAtom(c, "FAKE_MANAGER_UTF8"),
+                   asLatin1 = InternAtom(c, "FAKE_MANAGER_LATIN1");
+  const xcb_atom_t pairs[] = {utf8, asUtf8, XCB_ATOM_STRING, asLatin1};
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, list, pairAtom, 32, 4, pairs);
+  xcb_convert_selection(c, window, clipboard, multiple, list, time);
+  xcb_flush(c);
+  auto* notify = reinterpret_cast<xcb_selection_notify_event_t*>(WaitFor(c, XCB_SELECTION_NOTIFY));
+  const bool got = notify && notify->property == list;
+  std::free(notify);
+  if (!got) return {};
+  const std::string latin1 = Property(c, window, asLatin1, XCB_ATOM_STRING);
+  std::string fromUtf8;
+  const std::string u = Property(c, window, asUtf8, utf8);
+  for (std::size_t i = 0; i < u.size(); ++i) {
+    unsigned char ch = static_cast<unsigned char>(u[i]);
+    if (ch >= 0xC0 && i + 1 < u.size()) {
+      fromUtf8 += char(((ch & 0x03) << 6) | (static_cast<unsigned char>(u[++i]) & 0x3F));
+    } else {
+      fromUtf8 += char(ch);
+    }
+  }
+  return latin1 == fromUtf8 ? latin1 : std::string();
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const bool silent = argc > 1 && std::strcmp(argv[1], "--silent") == 0;
   int screenNumber = 0;
   xcb_connection_t* c = xcb_connect(nullptr, &screenNumber);
   if (xcb_connection_has_error(c)) return 1;
@@ -43,8 +82,7 @@ int main() {
   const std::uint32_t values[] = {1, XCB_EVENT_MASK_PROPERTY_CHANGE};
   xcb_create_window(c, XCB_COPY_FROM_PARENT, window, it.data->root, -10, -10, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
                     XCB_COPY_FROM_PARENT, XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
-  const xcb_atom_t manager = Atom(c, "CLIPBOARD_MANAGER"), saveTargets = Atom(c, "SAVE_TARGETS"),
-                   clipboard = Atom(c, "CLIPBOARD"), saved = Atom(c, "FAKE_MANAGER_SAVED");
+  const xcb_atom_t manager = InternAtom(c, "CLIPBOARD_MANAGER"), saveTargets = InternAtom(c, "SAVE_TARGETS");
   xcb_set_selection_owner(c, window, manager, XCB_CURRENT_TIME);
   auto* owner = xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, manager), nullptr);
   if (!owner || owner->owner != window) return 1;
@@ -56,20 +94,13 @@ int main() {
     auto req = *reinterpret_cast<xcb_selection_request_event_t*>(e);
     std::free(e);
     if (req.selection != manager || req.target != saveTargets) continue;
-    // Read the text from the program that asks, while it waits for our answer.
-    xcb_convert_selection(c, window, clipboard, XCB_ATOM_STRING, saved, req.time);
-    xcb_flush(c);
-    auto* notify = reinterpret_cast<xcb_selection_notify_event_t*>(WaitFor(c, XCB_SELECTION_NOTIFY));
-    bool got = notify && notify->property == saved;
-    std::free(notify);
-    std::string text;
-    if (got) {
-      auto* prop =
-          xcb_get_property_reply(c, xcb_get_property(c, 1, window, saved, XCB_ATOM_STRING, 0, 1 << 16), nullptr);
-      if (prop)
-        text.assign(static_cast<const char*>(xcb_get_property_value(prop)), xcb_get_property_value_length(prop));
-      std::free(prop);
+    if (silent) {
+      std::printf("asked\n");
+      std::fflush(stdout);
+      continue;
     }
+    // Read the text from the program that asks, while it waits for our answer.
+    const std::string text = ReadText(c, window, req.time);
     std::uint32_t since = text.empty() ? 0 : TakeClipboard(c, window);
     xcb_selection_notify_event_t answer{};
     answer.response_type = XCB_SELECTION_NOTIFY;

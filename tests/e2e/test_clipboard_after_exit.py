@@ -3,7 +3,9 @@ program is closed. Without a clipboard manager a small process of the
 program's own keeps it until another program copies (then it ends), and it
 ends with the display too; a new start of the program is not taken for a
 running copy meanwhile. With a clipboard manager the program hands the text
-to it as it closes, and no keeper is started."""
+to it as it closes, and no keeper is started. With a manager that claims the
+role but never answers, the program waits for it about a second and then
+keeps the text itself."""
 import os
 import select
 import subprocess
@@ -35,7 +37,8 @@ def keepers(d):
     return found
 
 
-def copy_and_close(d, program):
+def copy_value(d, program):
+    """Starts the program and copies the RGB value of the dark root from its menu."""
     p = Picker(d, program)
     p.activate()
     d.move_pointer(700, 700)
@@ -45,9 +48,16 @@ def copy_and_close(d, program):
     got = p.choose("rgb", 1)
     assert got == COPIED, f"the RGB menu copied {got!r}"
     d.screenshot("copied")
+    return p
+
+
+def copy_and_close(d, program):
+    p = copy_value(d, program)
+    clicked = time.monotonic()
     p.click(BUTTON["close"])
     code = Desktop.wait_exit(p.proc, 10)
     assert code == 0, f"the program ended with {code}"
+    p.closing = time.monotonic() - clicked
     return p
 
 
@@ -105,10 +115,28 @@ def with_manager(program, manager):
         d.screenshot("closed-manager-holds-text")
 
 
+def with_silent_manager(program, manager):
+    with Desktop("clipboard_to_silent_manager") as d:
+        d.run(["xsetroot", "-solid", DARK])
+        m = subprocess.Popen([manager, "--silent"], env=d.env, stdout=subprocess.PIPE, text=True)
+        d.procs.append(m)
+        assert line_of(m, 5) == "ready", "the stand-in clipboard manager did not start"
+        p = copy_and_close(d, program)
+        assert line_of(m, 5) == "asked", "the program did not ask the manager"
+        print(f"closing with a manager that never answers took {p.closing:.2f} s")
+        # About a second for the manager, then the keeper; far below the
+        # toolkit's own wait of 5 s and more.
+        assert p.closing < 4, f"closing took {p.closing:.1f} s"
+        assert d.wait_for(lambda: paste(d) == COPIED, 5), f"after the program ended the paste gave {paste(d)!r}"
+        assert len(keepers(d)) == 1, f"keepers: {keepers(d)}"
+        d.screenshot("closed-keeper-holds-text")
+
+
 def main():
     program, manager = sys.argv[1], sys.argv[2]
     without_manager(program)
     with_manager(program, manager)
+    with_silent_manager(program, manager)
     print("clipboard after exit journey passed")
 
 

@@ -11,6 +11,7 @@
 
 #include "EventLoop.h"
 #include "platform/os/DesktopColorPick.h"
+#include "RoundingModes.h"
 #include "TestBus.h"
 
 namespace {
@@ -52,6 +53,23 @@ TEST(DesktopPickPaths, ChannelsRoundToNearestWithHalvesToEven) {
                {INFINITY, 255},
                {0.999, 255}};
   for (auto c : cases) EXPECT_EQ(TDesktopColorPick::Channel255(c.in), c.out) << c.in;
+}
+
+// The desktop's doubles are rounded as every other figure: a rounding mode
+// left upward or downward by some library moves neither a product a hair
+// above an integer (0.2 * 255) nor one on or just above a half (0.5 * 255,
+// 0.1 * 255).
+TEST(DesktopPickPaths, ChannelsRoundTheSameInEveryRoundingMode) {
+  const struct {
+    double in;
+    int out;
+  } cases[] = {{0.2, 51}, {0.4, 102}, {0.6, 153}, {0.5, 128}, {0.1, 26}};
+  InDirectedRoundingModes([&](const char* mode) {
+    for (const auto& c : cases) {
+      volatile double in = c.in;
+      EXPECT_EQ(TDesktopColorPick::Channel255(in), c.out) << mode << ": " << c.in;
+    }
+  });
 }
 
 class DesktopPickTest : public ::testing::Test {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cfenv>
+#include <cstdint>
 
+#include "RoundingModes.h"
 #include "raster/Rounding.h"
 
 namespace {
@@ -57,18 +59,7 @@ void ExpectTable(const char* mode) {
 
 TEST(RoundHalfEven, HalvesGoToTheEvenNeighbour) { ExpectTable("to nearest"); }
 
-TEST(RoundHalfEven, TheRoundingModeChangesNothing) {
-  const struct {
-    int mode;
-    const char* name;
-  } modes[] = {{FE_UPWARD, "upward"}, {FE_DOWNWARD, "downward"}, {FE_TOWARDZERO, "toward zero"}};
-  const int saved = std::fegetround();
-  for (const auto& m : modes) {
-    ASSERT_EQ(std::fesetround(m.mode), 0);
-    ExpectTable(m.name);
-  }
-  std::fesetround(saved);
-}
+TEST(RoundHalfEven, TheRoundingModeChangesNothing) { InDirectedRoundingModes(ExpectTable); }
 
 // The integer quotient against the real one: every tie n / d = k + 1/2 is
 // exact in long double, and every other quotient is at least 1 / d away
@@ -81,6 +72,34 @@ TEST(DivideHalfEven, EveryQuotientOfTheMenuColoursAsTheRealRounding) {
   EXPECT_EQ(DivideHalfEven(150, 100), 2);
   EXPECT_EQ(DivideHalfEven(1250, 100), 12);
   EXPECT_EQ(DivideHalfEven(1350, 100), 14);
+}
+
+// The 64-bit quotient against the real one, in every rounding mode: every
+// channel quotient of the exact HSL conversion, c * 255 over 240 * 240 * 239
+// (numerators beyond int), and ties and near-ties up to where the numerator
+// nears 2^62. A tie k + 1/2 is exact in long double and every other
+// quotient lies at least 1 / d from one, so the real division rounds the
+// same in every mode.
+void ExpectSixtyFourBitQuotients(const char* mode) {
+  constexpr std::int64_t kHslDen = 240 * 240 * 239;
+  for (std::int64_t c = 0; c <= kHslDen; ++c) {
+    volatile long double real = static_cast<long double>(c * 255) / kHslDen;
+    ASSERT_EQ(DivideHalfEven(c * 255, kHslDen), RoundHalfEven(real)) << mode << ": " << c << " * 255";
+  }
+  for (const std::int64_t d : {std::int64_t(2), std::int64_t(3), std::int64_t(1) << 31, (std::int64_t(1) << 62) / 7})
+    for (const std::int64_t q : {std::int64_t(0), std::int64_t(1), std::int64_t(6), (std::int64_t(1) << 62) / d - 1})
+      for (const std::int64_t rest : {d / 2 - 1, d / 2, d / 2 + 1}) {
+        const std::int64_t n = q * d + rest;
+        volatile long double real = static_cast<long double>(n) / static_cast<long double>(d);
+        EXPECT_EQ(DivideHalfEven(n, d), RoundHalfEven(real)) << mode << ": " << n << " / " << d;
+      }
+}
+
+TEST(DivideHalfEven, SixtyFourBitQuotientsAsTheRealRoundingInEveryMode) {
+  ExpectSixtyFourBitQuotients("to nearest");
+  InDirectedRoundingModes(ExpectSixtyFourBitQuotients);
+  EXPECT_EQ(DivideHalfEven(std::int64_t(5) << 40, std::int64_t(2) << 40), 2);  // 2.5
+  EXPECT_EQ(DivideHalfEven(std::int64_t(7) << 40, std::int64_t(2) << 40), 4);  // 3.5
 }
 
 }  // namespace

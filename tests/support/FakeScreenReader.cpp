@@ -1,6 +1,6 @@
 #include "FakeScreenReader.h"
 
-#include <cstring>
+#include "raster/Pixel24.h"
 
 ColorRef TFakeScreenReader::PixelAt(TPoint p) {
   ++Reads;
@@ -19,7 +19,7 @@ bool TFakeScreenReader::CopyArea(const TRect& src, TBitmap& dst) {
     for (int x = 0; x < src.Width(); ++x) {
       int sx = src.Left + x - Origin.X;
       if (sx < 0 || sx >= Screen.Width()) continue;
-      std::memcpy(dst.ScanLine(y) + 3 * x, Screen.ScanLine(sy) + 3 * sx, 3);
+      CopyPixel24(dst.ScanLine(y) + 3 * x, Screen.ScanLine(sy) + 3 * sx);
     }
   }
   return true;

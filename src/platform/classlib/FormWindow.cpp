@@ -20,6 +20,9 @@ struct TFormWindowWatch::Impl : IWindowObserver {
   void WindowShowing(bool shown) override {
     if (watch->OnShowingChanged) watch->OnShowingChanged(shown);
   }
+  void WindowPlaceChanged() override {
+    if (watch->OnPlaceChanged) watch->OnPlaceChanged();
+  }
   void WindowDestroyed() override {
     host = nullptr;
     if (watch->OnWindowDestroyed) watch->OnWindowDestroyed();

@@ -3,7 +3,8 @@
 //
 // TFormWindowWatch reports the life of a form's desktop window: each time
 // it is about to appear (before it is mapped, so a new place set then is
-// where it first shows) or has been hidden, and the moment the window is
+// where it first shows) or has been hidden, each change of its place, size
+// or state (minimised, normal) while it exists, and the moment the window is
 // destroyed (while the form still exists, during its destruction). It also
 // carries posted work: a function run from the event loop after the current
 // event, dropped if the watch is gone by then.
@@ -34,6 +35,7 @@ class TFormWindowWatch {
   TFormWindowWatch& operator=(const TFormWindowWatch&) = delete;
 
   std::function<void(bool shown)> OnShowingChanged;
+  std::function<void()> OnPlaceChanged;
   std::function<void()> OnWindowDestroyed;
 
   // Runs fn from the event loop once delayMs have passed (0: as soon as the

@@ -43,7 +43,10 @@ void TApplication::Run() {
 
 void TApplication::Terminate() {
   terminated_ = true;
-  QCoreApplication::quit();
+  // NOTE: QCoreApplication::quit first closes every window and gives up when
+  // one stays, as a form's window does while a modal form runs; exit ends
+  // every event loop, the nested ones included.
+  QCoreApplication::exit(0);
 }
 
 void TApplication::ProcessMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "platform/classlib/QtBridge.h"
+#include "raster/Pixel24.h"
 
 // ---------------------------------------------------------------- TFont
 
@@ -95,8 +96,7 @@ TRaster8View TBitmap::View8() {
 ColorRef TBitmap::PixelColor(int x, int y) const {
   const std::uint8_t* row = ScanLine(y);
   if (format_ == pf8bit) return RGB(row[x], row[x], row[x]);
-  const std::uint8_t* p = row + 3 * x;
-  return RGB(p[2], p[1], p[0]);
+  return GetPixel24(row + 3 * x);
 }
 
 void TBitmap::SetPixelColor(int x, int y, ColorRef c) {
@@ -105,10 +105,7 @@ void TBitmap::SetPixelColor(int x, int y, ColorRef c) {
     row[x] = std::uint8_t(GetRValue(c));
     return;
   }
-  std::uint8_t* p = row + 3 * x;
-  p[0] = std::uint8_t(GetBValue(c));
-  p[1] = std::uint8_t(GetGValue(c));
-  p[2] = std::uint8_t(GetRValue(c));
+  SetPixel24(row + 3 * x, c);
 }
 
 namespace {
@@ -193,30 +190,14 @@ void TCanvas::PutPixel(int rx, int ry, ColorRef c, TPenMode mode) {
     }
     return;
   }
-  TRaster24View r = Raster24();
-  std::uint8_t* p = r.Pixel(rx, ry);
-  std::uint8_t b = std::uint8_t(GetBValue(c)), g = std::uint8_t(GetGValue(c)), rr = std::uint8_t(GetRValue(c));
+  std::uint8_t* p = Raster24().Pixel(rx, ry);
+  std::uint8_t pen[3];
+  SetPixel24(pen, c);
   switch (mode) {
-    case pmCopy:
-      p[0] = b;
-      p[1] = g;
-      p[2] = rr;
-      break;
-    case pmXor:
-      p[0] ^= b;
-      p[1] ^= g;
-      p[2] ^= rr;
-      break;
-    case pmNot:
-      p[0] = ~p[0];
-      p[1] = ~p[1];
-      p[2] = ~p[2];
-      break;
-    case pmNotXor:
-      p[0] = ~(p[0] ^ b);
-      p[1] = ~(p[1] ^ g);
-      p[2] = ~(p[2] ^ rr);
-      break;
+    case pmCopy: CopyPixel24(p, pen); break;
+    case pmXor: MixPixel24(p, pen, [](int was, int by) { return was ^ by; }); break;
+    case pmNot: MixPixel24(p, pen, [](int was, int) { return ~was; }); break;
+    case pmNotXor: MixPixel24(p, pen, [](int was, int by) { return ~(was ^ by); }); break;
   }
 }
 
@@ -231,14 +212,11 @@ void TCanvas::FillRect(const TRect& r) {
     return;
   }
   TRaster24View ras = Raster24();
-  std::uint8_t px[3] = {std::uint8_t(GetBValue(c)), std::uint8_t(GetGValue(c)), std::uint8_t(GetRValue(c))};
+  std::uint8_t pixel[3];
+  SetPixel24(pixel, c);
   for (int y = d.Top; y < d.Bottom; ++y) {
     std::uint8_t* p = ras.Pixel(d.Left, y);
-    for (int x = d.Left; x < d.Right; ++x, p += 3) {
-      p[0] = px[0];
-      p[1] = px[1];
-      p[2] = px[2];
-    }
+    for (int x = d.Left; x < d.Right; ++x, p += 3) CopyPixel24(p, pixel);
   }
 }
 
@@ -306,8 +284,7 @@ ColorRef TCanvas::Pixel(int x, int y) const {
   int rx = origin_.X + x, ry = origin_.Y + y;
   if (!clip_.Contains({rx, ry})) return 0xFFFFFFFFu;
   if (bitmap_) return bitmap_->PixelColor(rx, ry);
-  const std::uint8_t* p = foreign_.Pixel(rx, ry);
-  return RGB(p[2], p[1], p[0]);
+  return GetPixel24(foreign_.Pixel(rx, ry));
 }
 
 void TCanvas::SetPixel(int x, int y, TColor c) { PutPixel(origin_.X + x, origin_.Y + y, ColorToRGB(c), pmCopy); }
@@ -323,8 +300,8 @@ void TCanvas::Draw(int x, int y, const TBitmap& bmp) {
   TRaster24View ras = Raster24();
   if (ras.bits && bmp.PixelFormat() == pf24bit) {
     // Row access: skins and pictures are drawn on every repaint.
-    const std::uint8_t kb = std::uint8_t(GetBValue(key)), kg = std::uint8_t(GetGValue(key)),
-                       kr = std::uint8_t(GetRValue(key));
+    std::uint8_t keyPixel[3];
+    SetPixel24(keyPixel, key);
     int sx0 = dest.Left - (origin_.X + x);
     for (int ry = dest.Top; ry < dest.Bottom; ++ry) {
       const std::uint8_t* s = bmp.ScanLine(ry - (origin_.Y + y)) + 3 * sx0;
@@ -334,11 +311,7 @@ void TCanvas::Draw(int x, int y, const TBitmap& bmp) {
         continue;
       }
       for (int i = 0; i < dest.Width(); ++i, s += 3, d += 3)
-        if (s[0] != kb || s[1] != kg || s[2] != kr) {
-          d[0] = s[0];
-          d[1] = s[1];
-          d[2] = s[2];
-        }
+        if (!SamePixel24(s, keyPixel)) CopyPixel24(d, s);
     }
     return;
   }
@@ -367,10 +340,7 @@ void TCanvas::StretchDraw(const TRect& destRect, const TBitmap& bmp) {
       const std::uint8_t* srow = bmp.ScanLine(sy);
       std::uint8_t* d = ras.Pixel(dest.Left, ry);
       for (int sx : srcX) {
-        const std::uint8_t* s = srow + 3 * sx;
-        d[0] = s[0];
-        d[1] = s[1];
-        d[2] = s[2];
+        CopyPixel24(d, srow + 3 * sx);
         d += 3;
       }
       continue;

@@ -48,6 +48,8 @@ class IWindowObserver {
   // Before the window is mapped (true: a new place set now is where it
   // first shows), or after it has been hidden (false).
   virtual void WindowShowing(bool shown) = 0;
+  // The window's place, size or state (minimised, normal) changed.
+  virtual void WindowPlaceChanged() = 0;
   // The window is being destroyed; its form still exists. The observer is
   // forgotten after this.
   virtual void WindowDestroyed() = 0;

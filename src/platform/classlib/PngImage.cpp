@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "raster/Pixel24.h"
+
 namespace {
 bool FromImage(QImage img, int& width, int& height, std::vector<std::uint8_t>& bgra) {
   if (img.isNull()) return false;
@@ -16,9 +18,7 @@ bool FromImage(QImage img, int& width, int& height, std::vector<std::uint8_t>& b
   for (int y = 0; y < height; ++y) {
     const QRgb* row = reinterpret_cast<const QRgb*>(img.constScanLine(y));
     for (int x = 0; x < width; ++x, out += 4) {
-      out[0] = std::uint8_t(qBlue(row[x]));
-      out[1] = std::uint8_t(qGreen(row[x]));
-      out[2] = std::uint8_t(qRed(row[x]));
+      SetPixel24(out, RGB(qRed(row[x]), qGreen(row[x]), qBlue(row[x])));
       out[3] = std::uint8_t(qAlpha(row[x]));
     }
   }
@@ -46,18 +46,13 @@ void TPngImage::SetSolid(int width, int height, ColorRef colour, int alpha) {
     for (int x = 0; x < width_; ++x) SetPixel(x, y, colour, alpha);
 }
 
-ColorRef TPngImage::PixelColor(int x, int y) const {
-  const std::uint8_t* p = &bgra_[(std::size_t(y) * width_ + x) * 4];
-  return RGB(p[2], p[1], p[0]);
-}
+ColorRef TPngImage::PixelColor(int x, int y) const { return GetPixel24(&bgra_[(std::size_t(y) * width_ + x) * 4]); }
 
 int TPngImage::PixelAlpha(int x, int y) const { return bgra_[(std::size_t(y) * width_ + x) * 4 + 3]; }
 
 void TPngImage::SetPixel(int x, int y, ColorRef colour, int alpha) {
   std::uint8_t* p = &bgra_[(std::size_t(y) * width_ + x) * 4];
-  p[0] = std::uint8_t(GetBValue(colour));
-  p[1] = std::uint8_t(GetGValue(colour));
-  p[2] = std::uint8_t(GetRValue(colour));
+  SetPixel24(p, colour);
   p[3] = std::uint8_t(std::clamp(alpha, 0, 255));
 }
 
@@ -69,13 +64,15 @@ void TPngImage::Draw(TCanvas& canvas, int x, int y) const {
     for (int cx = area.Left; cx < area.Right; ++cx, p += 4) {
       int a = p[3];
       if (a == 0) continue;
+      const ColorRef s = GetPixel24(p);
       if (a == 255) {
-        canvas.SetPixel(cx, cy, RGB(p[2], p[1], p[0]));
+        canvas.SetPixel(cx, cy, s);
         continue;
       }
       ColorRef d = canvas.Pixel(cx, cy);
       canvas.SetPixel(cx, cy,
-                      RGB(Blend(p[2], GetRValue(d), a), Blend(p[1], GetGValue(d), a), Blend(p[0], GetBValue(d), a)));
+                      RGB(Blend(GetRValue(s), GetRValue(d), a), Blend(GetGValue(s), GetGValue(d), a),
+                          Blend(GetBValue(s), GetBValue(d), a)));
     }
   }
 }
@@ -84,8 +81,9 @@ TPngImage TPngImage::Disabled() const {
   TPngImage out = *this;
   for (std::size_t i = 0; i + 3 < out.bgra_.size(); i += 4) {
     std::uint8_t* p = &out.bgra_[i];
-    std::uint8_t grey = std::uint8_t((77 * p[2] + 150 * p[1] + 29 * p[0]) >> 8);
-    p[0] = p[1] = p[2] = grey;
+    const ColorRef c = GetPixel24(p);
+    const int grey = (77 * GetRValue(c) + 150 * GetGValue(c) + 29 * GetBValue(c)) >> 8;
+    SetPixel24(p, RGB(grey, grey, grey));
     p[3] = std::uint8_t(p[3] / 2);
   }
   return out;

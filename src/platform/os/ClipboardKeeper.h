@@ -5,10 +5,13 @@
 // hands its clipboard text on (HandClipboardOver), if the clipboard is still
 // its own:
 //
-//   a clipboard manager runs  -> the toolkit's own hand-over as it closes its
-//   (CLIPBOARD_MANAGER owned)    display: the manager asks for SAVE_TARGETS
-//   none runs                 -> a keeper: the program itself started again,
-//                                detached, with kClipboardKeeperArgument; it
+//   a clipboard manager runs  -> the manager's own hand-over: asked to save
+//   (CLIPBOARD_MANAGER owned)    the clipboard (SAVE_TARGETS), the manager
+//                                reads the text and answers; the program
+//                                serves it meanwhile from a connection of
+//                                its own and waits kManagerWaitMs at most
+//   none runs, or the manager -> a keeper: the program itself started again,
+//   does not answer in time      detached, with kClipboardKeeperArgument; it
 //                                owns CLIPBOARD with the text only and serves
 //                                it until another program takes the clipboard
 //                                or the display goes away, as command-line
@@ -20,7 +23,8 @@
 // of the program (no lock, no socket) and needs no toolkit: it talks to the
 // X server through xcb alone. Text is 8-bit Latin-1, as all clipboard text of
 // the program; it is served as STRING and TEXT (Latin-1) and as UTF8_STRING
-// and text/plain;charset=utf-8 (UTF-8), with TARGETS and TIMESTAMP. At most
+// and text/plain;charset=utf-8 (UTF-8), with TARGETS, TIMESTAMP and MULTIPLE
+// (several of these at once, as clipboard managers ask). At most
 // kMostKeptBytes are handed on; a longer text is not kept.
 #pragma once
 
@@ -32,6 +36,8 @@ struct xcb_connection_t;
 
 constexpr const char* kClipboardKeeperArgument = "--keep-clipboard";
 constexpr std::size_t kMostKeptBytes = 65536;
+// How long a clipboard manager has to answer before the keeper takes over.
+constexpr int kManagerWaitMs = 1000;
 
 // The keeper's whole life: reads the text from standard input, takes the
 // clipboard, serves it. Returns the process's exit code.
@@ -40,8 +46,9 @@ int RunClipboardKeeper();
 // At exit, before the toolkit closes its display: hands the program's own
 // clipboard text to the clipboard manager or to a keeper. Nothing on other
 // platforms, or when the clipboard belongs to another program. Waits at most
-// readyMs for a keeper to own the clipboard.
-void HandClipboardOver(int readyMs = 2000);
+// managerMs for the manager's answer and readyMs for a keeper to own the
+// clipboard.
+void HandClipboardOver(int readyMs = 2000, int managerMs = kManagerWaitMs);
 
 // Owns CLIPBOARD through window (already its owner since ownedSince) and
 // answers requests for latin1Text until another client takes the selection

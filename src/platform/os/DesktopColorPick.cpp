@@ -16,6 +16,7 @@
 #include <cmath>
 
 #include "platform/classlib/Forms.h"
+#include "raster/Rounding.h"
 
 namespace {
 
@@ -253,7 +254,7 @@ std::string TDesktopColorPick::RequestPath(const std::string& uniqueName, const 
 int TDesktopColorPick::Channel255(double v) {
   if (!(v > 0)) return 0;  // NaN too
   if (v >= 1) return 255;
-  return int(std::nearbyint(v * 255.0));  // default rounding mode: ties to even
+  return int(RoundHalfEven(v * 255.0));
 }
 
 #include "DesktopColorPick.moc"

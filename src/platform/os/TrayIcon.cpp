@@ -14,6 +14,7 @@
 #include "platform/classlib/Forms.h"
 #include "platform/classlib/Graphics.h"
 #include "platform/classlib/QtBridge.h"
+#include "platform/os/DesktopNotification.h"
 
 namespace {
 
@@ -58,6 +59,20 @@ QString BalloonText(const std::string& s) {
   return t;
 }
 
+// Where the toolkit puts its tray icon into a status-notifier tray (the
+// platform's theme finds one on the session bus and keeps to that answer),
+// that tray shows no balloons: the toolkit's own stand-in marks the icon as
+// needing attention with a generic icon for the balloon's time. The
+// desktop's notification service shows them instead.
+bool BalloonsByNotification() {
+  static const bool byNotification = [] {
+    const QString platform = QGuiApplication::platformName();
+    return (platform == QLatin1String("xcb") || platform.startsWith(QLatin1String("wayland"))) &&
+           StatusNotifierTrayRuns();
+  }();
+  return byNotification;
+}
+
 class TrayReturnRelay : public QObject {
   Q_OBJECT
  public:
@@ -72,6 +87,15 @@ class QtTrayIconService : public TTrayIconService {
  public:
   QtTrayIconService() {
     tray_.setIcon(ApplicationIcon());
+    // NOTE: the toolkit's status-notifier icon hears the clicks on every
+    // notification of the program, its own or not: only ours count then.
+    QObject::connect(&tray_, &QSystemTrayIcon::messageClicked, [this] {
+      if (OnBalloonClick && !notifications_) OnBalloonClick();
+    });
+    if (notifications_)
+      notifications_->OnClicked = [this] {
+        if (OnBalloonClick) OnBalloonClick();
+      };
     QObject::connect(&tray_, &QSystemTrayIcon::activated, [this](QSystemTrayIcon::ActivationReason r) {
       if (!OnClick) return;
       switch (r) {
@@ -81,9 +105,6 @@ class QtTrayIconService : public TTrayIconService {
         case QSystemTrayIcon::MiddleClick: OnClick(tcMiddleClick); break;
         default: break;
       }
-    });
-    QObject::connect(&tray_, &QSystemTrayIcon::messageClicked, [this] {
-      if (OnBalloonClick) OnBalloonClick();
     });
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
       QObject::connect(app, &QGuiApplication::commitDataRequest, &tray_, [this](QSessionManager& manager) {
@@ -116,10 +137,15 @@ class QtTrayIconService : public TTrayIconService {
   bool SupportsBalloons() const override { return QSystemTrayIcon::supportsMessages(); }
   bool ShowBalloon(const std::string& title, const std::string& text, int kind, int timeoutMs) override {
     if (!tray_.isVisible()) return false;
+    if (notifications_) return notifications_->Show(title, text, kind, timeoutMs, tray_.icon());
     tray_.showMessage(BalloonText(title), BalloonText(text), MessageIconOf(kind), timeoutMs);
     return true;
   }
   void HideBalloon() override {
+    if (notifications_) {
+      notifications_->Hide();
+      return;
+    }
     // NOTE: Qt has no call to withdraw a message; its own balloon (the one
     // used on a plain X11 tray) closes when an empty message is shown.
     if (tray_.isVisible()) tray_.showMessage(QString(), QString(), QSystemTrayIcon::NoIcon, 0);
@@ -142,6 +168,9 @@ class QtTrayIconService : public TTrayIconService {
     QObject::connect(native, SIGNAL(systemTrayWindowChanged(QScreen*)), &relay_, SLOT(trayWindowChanged(QScreen*)));
   }
 
+  // Decided before the icon exists, as the toolkit decides when it makes it.
+  std::unique_ptr<TDesktopNotification> notifications_ =
+      BalloonsByNotification() ? std::make_unique<TDesktopNotification>() : nullptr;
   QSystemTrayIcon tray_;
   TrayReturnRelay relay_;
   bool sessionEnding_ = false;

@@ -5,6 +5,11 @@
 // caller treats as a refusal. Icon, tooltip and balloon settings may be
 // given at any time and apply while the icon is in the tray.
 //
+// Balloons: the tray's own where it has them (an X tray); under a
+// status-notifier tray (a panel's, on the session bus), which has none, the
+// desktop's notification service shows them (DesktopNotification.h), and
+// the icon keeps its own picture meanwhile.
+//
 // What the desktop reports comes back through the On... callbacks, on the
 // user-interface thread:
 //   OnClick           a click on the icon, as far as the desktop tells it:

@@ -11,7 +11,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
+
+#include "raster/Pixel24.h"
 
 namespace {
 
@@ -60,9 +61,7 @@ class TXcbPresenter : public TX11Presenter {
         for (int y = top; y < top + rows; ++y) {
           const std::uint8_t* s = raster.ScanLine(y) + 3 * r.Left;
           for (int x = 0; x < r.Width(); ++x, s += 3, d += 4) {
-            d[0] = s[0];
-            d[1] = s[1];
-            d[2] = s[2];
+            CopyPixel24(d, s);
             d[3] = 0xFF;
           }
         }

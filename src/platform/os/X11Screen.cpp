@@ -8,9 +8,9 @@
 #include <xcb/xcb.h>
 
 #include "platform/os/Session.h"
+#include "raster/Pixel24.h"
 
 #include <cstdlib>
-#include <cstring>
 #include <optional>
 
 namespace {
@@ -100,18 +100,9 @@ class TX11ScreenReader : public TScreenReader {
       const std::uint8_t* s = data + std::size_t(y) * rowBytes;
       std::uint8_t* d = dst.ScanLine(dy0 + y) + 3 * dx0;
       if (bytesPP == 4 && !msbFirst_ && blue_ == 0xFF && green_ == 0xFF00 && red_ == 0xFF0000) {
-        for (int x = 0; x < rootRect.Width(); ++x, s += 4, d += 3) {
-          d[0] = s[0];
-          d[1] = s[1];
-          d[2] = s[2];
-        }
+        for (int x = 0; x < rootRect.Width(); ++x, s += 4, d += 3) CopyPixel24(d, s);
       } else {
-        for (int x = 0; x < rootRect.Width(); ++x, s += bytesPP, d += 3) {
-          ColorRef c = Decode(s);
-          d[0] = std::uint8_t(GetBValue(c));
-          d[1] = std::uint8_t(GetGValue(c));
-          d[2] = std::uint8_t(GetRValue(c));
-        }
+        for (int x = 0; x < rootRect.Width(); ++x, s += bytesPP, d += 3) SetPixel24(d, Decode(s));
       }
     }
     std::free(img);

@@ -3,22 +3,31 @@
 
 #include <QGuiApplication>
 #include <QWidget>
+#include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
 
 #include <xcb/xcb.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
-void MarkSkipTaskbar(QWidget* window) {
+std::uint32_t X11WindowId(QWidget* window) {
+  QWindow* handle = window->windowHandle();
+  return std::uint32_t(handle ? handle->winId() : window->winId());
+}
+
+namespace {
+
+// Adds the states to the window's _NET_WM_STATE, keeping what is there.
+void AddWindowStates(QWidget* window, std::initializer_list<const char*> names) {
   if (!window || !qGuiApp) return;
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
   xcb_connection_t* c = x11 ? x11->connection() : nullptr;
   if (!c) return;
-  auto id = xcb_window_t(window->winId());
+  const xcb_window_t id = X11WindowId(window);
   const xcb_atom_t state = InternAtom(c, "_NET_WM_STATE");
-  const xcb_atom_t wanted[] = {InternAtom(c, "_NET_WM_STATE_SKIP_TASKBAR"), InternAtom(c, "_NET_WM_STATE_SKIP_PAGER")};
   if (state == XCB_ATOM_NONE) return;
 
   std::vector<xcb_atom_t> atoms;
@@ -32,7 +41,8 @@ void MarkSkipTaskbar(QWidget* window) {
     std::free(r);
   }
   bool changed = false;
-  for (xcb_atom_t a : wanted) {
+  for (const char* name : names) {
+    const xcb_atom_t a = InternAtom(c, name);
     if (a == XCB_ATOM_NONE) continue;
     bool have = false;
     for (xcb_atom_t b : atoms) have = have || a == b;
@@ -46,3 +56,11 @@ void MarkSkipTaskbar(QWidget* window) {
                       atoms.data());
   xcb_flush(c);
 }
+
+}  // namespace
+
+void MarkSkipTaskbar(QWidget* window) {
+  AddWindowStates(window, {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"});
+}
+
+void MarkAbove(QWidget* window) { AddWindowStates(window, {"_NET_WM_STATE_ABOVE", "_NET_WM_STATE_STAYS_ON_TOP"}); }

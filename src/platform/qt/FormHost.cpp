@@ -116,6 +116,7 @@ void FormHost::Prepare(const TWindowSetup& setup) {
 }
 
 void FormHost::Map(bool taskbarEntry) {
+  if (StaysOnTop()) MarkAbove(this);
   if (taskbarEntry) {
     show();
     return;
@@ -139,7 +140,12 @@ bool FormHost::Minimized() const { return isMinimized(); }
 
 void FormHost::ShowMinimized() { showMinimized(); }
 
-void FormHost::ShowNormal() { showNormal(); }
+void FormHost::ShowNormal() {
+  // A hidden window that the toolkit still takes for minimised is mapped at
+  // once (MarkAbove).
+  if (!isVisible() && StaysOnTop()) MarkAbove(this);
+  showNormal();
+}
 
 bool FormHost::Active() const { return QApplication::activeWindow() == this; }
 
@@ -251,9 +257,22 @@ void FormHost::paintEvent(QPaintEvent* e) {
   for (const QRect& rect : e->region()) p.drawImage(rect, img, rect);
 }
 
-void FormHost::moveEvent(QMoveEvent*) { Sync(); }
+void FormHost::moveEvent(QMoveEvent*) {
+  Sync();
+  PlaceChanged();
+}
 
-void FormHost::resizeEvent(QResizeEvent*) { Sync(); }
+void FormHost::resizeEvent(QResizeEvent*) {
+  Sync();
+  PlaceChanged();
+}
+
+void FormHost::PlaceChanged() {
+  std::vector<IWindowObserver*> observers = windowObservers_;
+  for (IWindowObserver* o : observers)
+    if (std::find(windowObservers_.begin(), windowObservers_.end(), o) != windowObservers_.end())
+      o->WindowPlaceChanged();
+}
 
 void FormHost::mousePressEvent(QMouseEvent* e) {
   QToolTip::hideText();
@@ -261,7 +280,6 @@ void FormHost::mousePressEvent(QMouseEvent* e) {
   TPoint p = Pos(e);
   TControl* t = Target(p);
   capture_ = t;
-  pressButton_ = e->button();
   if (!t) return;
   TPoint l = Local(t, p);
   t->MouseDown(ButtonOf(e->button()), ShiftOf(e->modifiers(), e->buttons()), l.X, l.Y);
@@ -341,6 +359,7 @@ void FormHost::changeEvent(QEvent* e) {
       QTimer::singleShot(0, this, [this, kSized] {
         if (windowState() & kSized) setWindowState(windowState() & ~kSized);
       });
+    PlaceChanged();
   }
   QWidget::changeEvent(e);
 }

@@ -81,6 +81,8 @@ class FormHost : public QWidget, public IFormHost, public IHostObserver {
   void SetHover(TControl* c);
   void ShowHintNow();
   void Sync();
+  // Tells the window observers that the place or state changed.
+  void PlaceChanged();
 
   TForm& form_;
   TControl* hover_ = nullptr;
@@ -88,7 +90,6 @@ class FormHost : public QWidget, public IFormHost, public IHostObserver {
   // Controls the host still needs after a handler ran (which may free
   // them): ControlFreed clears a slot whose control goes.
   std::vector<TControl**> watched_;
-  Qt::MouseButton pressButton_ = Qt::NoButton;
   QTimer hintTimer_;
   bool syncing_ = false;  // the form set the window's place itself
   // Following the pointer where the desktop has no move loop.

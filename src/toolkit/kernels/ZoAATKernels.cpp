@@ -9,6 +9,7 @@
 #include <numbers>
 #include <utility>
 
+#include "raster/Pixel24.h"
 #include "raster/Rounding.h"
 
 namespace {
@@ -17,8 +18,8 @@ inline int Clamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; 
 
 inline std::uint8_t ClampByte(int v) { return std::uint8_t(v < 0 ? 0 : v > 255 ? 255 : v); }
 
-// c moved towards t by floor((t - c) * w / 256); arithmetic shift is floor.
-inline std::uint8_t MixTowards(int c, int t, int w) { return std::uint8_t(c + (((t - c) * w) >> 8)); }
+// c moved towards t by floor((t - c) * weight256 / 256); arithmetic shift is floor.
+inline std::uint8_t MixTowards(int c, int t, int weight256) { return std::uint8_t(c + (((t - c) * weight256) >> 8)); }
 
 bool Empty(TRaster8View v) { return v.bits == nullptr || v.width <= 0 || v.height <= 0; }
 bool Empty(TRaster24View v) { return v.bits == nullptr || v.width <= 0 || v.height <= 0; }
@@ -118,18 +119,11 @@ void DownsampleMask(TRaster8View work, TRaster8View mask, int scale) {
 
 // ---------------------------------------------------------------- transforms
 
-int BlurFactor(int strength) {
-  // round(strength * 255 / 100) in integers, halves to even.
-  const int num = strength * 255;
-  int q = num / 100;
-  const int r = num % 100;
-  if (r > 50 || (r == 50 && (q & 1))) ++q;
-  return q;
-}
+int BlurFactor(int strength) { return DivideHalfEven(strength * 255, 100); }
 
 void BlurMask(TRaster8View mask, int strength) {
   if (Empty(mask) || strength <= 0) return;
-  const int k = BlurFactor(std::min(strength, 100));  // above 255 the mix would overshoot
+  const int weight256 = BlurFactor(std::min(strength, 100));  // above 255 the mix would overshoot
   const int w = mask.width, h = mask.height;
   // The 5 x 5 sum with clamped coordinates is the vertical 5-sum (clamped
   // rows) of horizontal 5-sums (clamped columns): the same integer.
@@ -157,7 +151,7 @@ void BlurMask(TRaster8View mask, int strength) {
       const unsigned sum = unsigned(rows[0][x]) + rows[1][x] + rows[2][x] + rows[3][x] + rows[4][x];
       // 25 is odd, so sum / 25 is never exactly a half: plain nearest.
       const int avg = int((sum + 12) / 25);
-      out[x] = k == 255 ? std::uint8_t(avg) : MixTowards(out[x], avg, k);
+      out[x] = weight256 == 255 ? std::uint8_t(avg) : MixTowards(out[x], avg, weight256);
     }
   }
 }
@@ -215,30 +209,27 @@ void MirrorMaskVert(TRaster8View mask) {
 
 // ---------------------------------------------------------------- blending
 
-void BlendColorMask(TRaster24View work, TRaster8View mask, int k, ColorRef colour) {
+void BlendColorMask(TRaster24View work, TRaster8View mask, int opacity256, ColorRef colour) {
   if (Empty(work) || Empty(mask)) return;
   assert(work.width == mask.width && work.height == mask.height && "BlendColorMask: work and mask differ in size");
-  const int tb = GetBValue(colour), tg = GetGValue(colour), tr = GetRValue(colour);
+  std::uint8_t target[3];
+  SetPixel24(target, colour);
   for (int y = 0; y < mask.height; ++y) {
     const std::uint8_t* m = mask.Row(y);
     std::uint8_t* p = work.Row(y);
     for (int x = 0; x < mask.width; ++x, p += 3) {
-      const int wgt = (m[x] * k) >> 8;
-      if (wgt == 0) continue;
-      if (wgt == 255) {
-        p[0] = std::uint8_t(tb);
-        p[1] = std::uint8_t(tg);
-        p[2] = std::uint8_t(tr);
+      const int weight256 = (m[x] * opacity256) >> 8;
+      if (weight256 == 0) continue;
+      if (weight256 == 255) {
+        CopyPixel24(p, target);
         continue;
       }
-      p[0] = MixTowards(p[0], tb, wgt);
-      p[1] = MixTowards(p[1], tg, wgt);
-      p[2] = MixTowards(p[2], tr, wgt);
+      MixPixel24(p, target, [weight256](int c, int t) { return MixTowards(c, t, weight256); });
     }
   }
 }
 
-void BlendForegroundMask(TRaster24View work, TRaster8View mask, int k, TRaster24View foreground) {
+void BlendForegroundMask(TRaster24View work, TRaster8View mask, int opacity256, TRaster24View foreground) {
   if (Empty(work) || Empty(mask)) return;
   assert(work.width == mask.width && work.height == mask.height && foreground.width == mask.width &&
          foreground.height == mask.height && "BlendForegroundMask: rasters differ in size");
@@ -247,17 +238,13 @@ void BlendForegroundMask(TRaster24View work, TRaster8View mask, int k, TRaster24
     const std::uint8_t* t = foreground.Row(y);
     std::uint8_t* p = work.Row(y);
     for (int x = 0; x < mask.width; ++x, p += 3, t += 3) {
-      const int wgt = (m[x] * k) >> 8;
-      if (wgt == 0) continue;
-      if (wgt == 255) {
-        p[0] = t[0];
-        p[1] = t[1];
-        p[2] = t[2];
+      const int weight256 = (m[x] * opacity256) >> 8;
+      if (weight256 == 0) continue;
+      if (weight256 == 255) {
+        CopyPixel24(p, t);
         continue;
       }
-      p[0] = MixTowards(p[0], t[0], wgt);
-      p[1] = MixTowards(p[1], t[1], wgt);
-      p[2] = MixTowards(p[2], t[2], wgt);
+      MixPixel24(p, t, [weight256](int c, int target) { return MixTowards(c, target, weight256); });
     }
   }
 }
@@ -288,12 +275,7 @@ void FillGradient(TRaster24View raster, TGradualStyle style, ColorRef start, Col
   const std::vector<ColorRef> table = GradientTable(style, horizontal ? raster.width : raster.height, start, end);
   for (int y = 0; y < raster.height; ++y) {
     std::uint8_t* p = raster.Row(y);
-    for (int x = 0; x < raster.width; ++x, p += 3) {
-      const ColorRef c = table[std::size_t(horizontal ? x : y)];
-      p[0] = std::uint8_t(GetBValue(c));
-      p[1] = std::uint8_t(GetGValue(c));
-      p[2] = std::uint8_t(GetRValue(c));
-    }
+    for (int x = 0; x < raster.width; ++x, p += 3) SetPixel24(p, table[std::size_t(horizontal ? x : y)]);
   }
 }
 
@@ -305,9 +287,10 @@ void FillNoise(TRaster24View raster, ColorRef colour, int noise, TZoRandom& rand
     std::uint8_t* p = raster.Row(y);
     for (int x = 0; x < raster.width; ++x, p += 3) {
       // The draws go red, green, blue, as the colour is built.
-      p[2] = ClampByte(r + random.Next(noise) - half);
-      p[1] = ClampByte(g + random.Next(noise) - half);
-      p[0] = ClampByte(b + random.Next(noise) - half);
+      const int red = ClampByte(r + random.Next(noise) - half);
+      const int green = ClampByte(g + random.Next(noise) - half);
+      const int blue = ClampByte(b + random.Next(noise) - half);
+      SetPixel24(p, red, green, blue);
     }
   }
 }

@@ -17,10 +17,12 @@
 // - Downsampling sums the S x S block and shifts; aqNormal weights two
 //   corner samples by one half (each truncated on its own), so its full
 //   coverage is 254.
-// - Blending weight w = (coverage * k) >> 8 with k = alpha * 256 / 100;
-//   channel c moves to target t by floor((t - c) * w / 256); w = 255 sets t.
+// - Blending weight256 = (coverage * opacity256) >> 8 with opacity256 =
+//   alpha * 256 / 100; channel c moves to target t by
+//   floor((t - c) * weight256 / 256); weight256 = 255 sets t.
 // - Blur mixes each pixel with the rounded 5 x 5 average (edges repeated
-//   outward) by floor((avg - p) * K / 256), K = round(strength * 255 / 100).
+//   outward) by floor((avg - p) * K / 256), K = round(strength * 255 / 100)
+//   (a weight256 too).
 // Rounding of reals is to the nearest integer, halves to the even neighbour
 // (RoundHalfEven of raster/Rounding.h).
 #pragma once
@@ -90,15 +92,16 @@ void MirrorMaskVert(TRaster8View mask);  // rows i and height - 1 - i exchanged
 
 // ---------------------------------------------------------------- blending
 
-// k of an opacity in percent: alpha * 256 div 100 (100 -> 256, 85 -> 217).
+// opacity256 of an opacity in percent: alpha * 256 div 100 (100 -> 256,
+// 85 -> 217).
 constexpr int BlendFactor(int alpha) { return int(unsigned(alpha) * 256u / 100u); }
 
 // Blends colour through mask onto work, pixel for pixel (both the same
-// size). k is BlendFactor of the opacity, 0..256.
-void BlendColorMask(TRaster24View work, TRaster8View mask, int k, ColorRef colour);
+// size). opacity256 is BlendFactor of the opacity, 0..256.
+void BlendColorMask(TRaster24View work, TRaster8View mask, int opacity256, ColorRef colour);
 
 // The same with each pixel's target taken from foreground (same size).
-void BlendForegroundMask(TRaster24View work, TRaster8View mask, int k, TRaster24View foreground);
+void BlendForegroundMask(TRaster24View work, TRaster8View mask, int opacity256, TRaster24View foreground);
 
 // ---------------------------------------------------------------- foregrounds
 

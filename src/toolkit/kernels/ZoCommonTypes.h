@@ -1,10 +1,13 @@
 // ZoCommonTypes: the enumerations the toolkit's framed controls share.
 //
-// Plain C++ with no dependencies, so raster kernels can use them alone.
-// Sets are bit sets: bit n stands for the n-th value of the enumeration.
+// Plain C++ on nothing but the raster's plain types, so raster kernels can
+// use them alone. Sets are bit sets: bit n stands for the n-th value of the
+// enumeration.
 #pragma once
 
 #include <cstdint>
+
+#include "raster/Types.h"
 
 // Border styles. TFrameStyle is the subrange fsNone..fsFlatBold (everything
 // but the rounded style); functions taking a TFrameStyle draw nothing for a
@@ -32,6 +35,15 @@ constexpr TSides SideBit(TSide s) { return TSides(1u) << s; }
 constexpr bool HasSide(TSides set, TSide s) { return (set & SideBit(s)) != 0; }
 constexpr TSides kNoSides = 0;
 constexpr TSides kAllSides = 0xF;
+
+// r moved inwards by `by` pixels on each side in the set.
+constexpr TRect InsetSides(TRect r, TSides sides, int by) {
+  if (HasSide(sides, sdLeft)) r.Left += by;
+  if (HasSide(sides, sdTop)) r.Top += by;
+  if (HasSide(sides, sdRight)) r.Right -= by;
+  if (HasSide(sides, sdBottom)) r.Bottom -= by;
+  return r;
+}
 
 enum TAlignmentVertical { avTop, avCenter, avBottom };
 

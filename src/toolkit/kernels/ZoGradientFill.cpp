@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "raster/Pixel24.h"
 #include "toolkit/kernels/ZoGradient.h"
 
 namespace {
@@ -71,14 +72,11 @@ void Fill(const TRaster24View& r, int left, int top, int right, int bottom, Colo
   right = std::min(right, r.width);
   bottom = std::min(bottom, r.height);
   if (left >= right || top >= bottom) return;
-  const std::uint8_t px[3] = {std::uint8_t(GetBValue(c)), std::uint8_t(GetGValue(c)), std::uint8_t(GetRValue(c))};
+  std::uint8_t pixel[3];
+  SetPixel24(pixel, c);
   for (int y = top; y < bottom; ++y) {
     std::uint8_t* p = r.Pixel(left, y);
-    for (int x = left; x < right; ++x, p += 3) {
-      p[0] = px[0];
-      p[1] = px[1];
-      p[2] = px[2];
-    }
+    for (int x = left; x < right; ++x, p += 3) CopyPixel24(p, pixel);
   }
 }
 
@@ -214,10 +212,7 @@ void Diagonal(const TRaster24View& r, TGradientDirection direction, ColorRef sta
       const i64 T = tx + ty;
       i64 k = T < twoWH ? T * firstHalf / twoWH : firstHalf + (T - twoWH) * secondHalf / twoWH;
       k = std::min<i64>(k, n - 1);
-      const ColorRef c = colours[std::size_t(k)];
-      p[0] = std::uint8_t(GetBValue(c));
-      p[1] = std::uint8_t(GetGValue(c));
-      p[2] = std::uint8_t(GetRValue(c));
+      SetPixel24(p, colours[std::size_t(k)]);
     }
   }
 }

@@ -1,11 +1,6 @@
 #include "toolkit/kernels/ZoShapeRuns.h"
 
-namespace {
-inline ColorRef PixelAt(const TRaster24View& r, int x, int y) {
-  const std::uint8_t* p = r.Pixel(x, y);
-  return ColorRef(p[2]) | (ColorRef(p[1]) << 8) | (ColorRef(p[0]) << 16);
-}
-}  // namespace
+#include "raster/Pixel24.h"
 
 std::vector<TShapeRun> ShapeRuns(const TRaster24View& raster, ColorRef key) {
   std::vector<TShapeRun> runs;
@@ -14,7 +9,7 @@ std::vector<TShapeRun> ShapeRuns(const TRaster24View& raster, ColorRef key) {
     bool inside = false;
     int first = 0;
     for (int x = 0; x < raster.width; ++x) {
-      bool opaque = PixelAt(raster, x, y) != key24;
+      bool opaque = GetPixel24(raster.Pixel(x, y)) != key24;
       if (opaque == inside) continue;
       if (inside)
         runs.push_back({y, first, x});
@@ -29,7 +24,7 @@ std::vector<TShapeRun> ShapeRuns(const TRaster24View& raster, ColorRef key) {
 
 ColorRef BottomLeftColor(const TRaster24View& raster) {
   if (raster.width <= 0 || raster.height <= 0) return 0;
-  return PixelAt(raster, 0, raster.height - 1);
+  return GetPixel24(raster.Pixel(0, raster.height - 1));
 }
 
 std::vector<TRect> RunRects(const std::vector<TShapeRun>& runs) {
