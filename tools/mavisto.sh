@@ -124,6 +124,7 @@ case "$mode" in
       esac
     done
     [ -x "$here/bench/process/compare.sh" ] && bash "$here/bench/process/compare.sh" "$release/src/app/mavisto"
+    python3 "$here/bench/process/accessibility.py" "$release/src/app/mavisto"
     ;;
   *)
     echo "usage: $0 run|test|bench|package|screenshots" >&2

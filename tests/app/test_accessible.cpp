@@ -35,8 +35,7 @@ namespace {
 struct TTold {
   QAccessible::Event type;
   QAccessibleInterface* object;
-  QString name;               // the object's name when told
-  QString removed, inserted;  // TextUpdated
+  QString name;  // the object's name when told
 };
 
 std::vector<TTold>& Told() {
@@ -46,13 +45,7 @@ std::vector<TTold>& Told() {
 
 void Record(QAccessibleEvent* e) {
   QAccessibleInterface* object = e->accessibleInterface();
-  TTold t{e->type(), object, object ? object->text(QAccessible::Name) : QString(), {}, {}};
-  if (e->type() == QAccessible::TextUpdated) {
-    auto* u = static_cast<QAccessibleTextUpdateEvent*>(e);
-    t.removed = u->textRemoved();
-    t.inserted = u->textInserted();
-  }
-  Told().push_back(t);
+  Told().push_back({e->type(), object, object ? object->text(QAccessible::Name) : QString()});
 }
 
 // As when a screen reader runs: Qt's accessibility is active, and what it
@@ -224,16 +217,14 @@ TEST_F(Accessible, AChangedValueIsAnnouncedOnceAtOnceAndTheFinalOneLast) {
   Told().clear();
   fake.Cursor = {300, 600};
   picker->pickertTimer(picker->pickert);
-  // At once: the name, and the text from the old value to the new.
+  // At once, one event: the name, which is the label's text.
   std::vector<TTold> first;
   for (const TTold& t : Told())
     if (t.object == rgb) first.push_back(t);
-  ASSERT_EQ(first.size(), 2u);
+  ASSERT_EQ(first.size(), 1u);
   EXPECT_EQ(first[0].type, QAccessible::NameChanged);
   EXPECT_EQ(first[0].name, "255,128,0");
-  EXPECT_EQ(first[1].type, QAccessible::TextUpdated);
-  EXPECT_EQ(first[1].removed, "121,121,121");
-  EXPECT_EQ(first[1].inserted, "255,128,0");
+  EXPECT_EQ(rgb->textInterface()->text(0, -1), "255,128,0");
 
   // The pointer keeps moving for a second, a tick every 20 ms: at most one
   // announcement per 250 ms, and the last one carries the final value.
@@ -334,13 +325,31 @@ TEST_F(Accessible, ThePaletteIsAListOf36ClipsNamedByTheirColours) {
   EXPECT_TRUE(Find(window, QAccessible::Button, "Clear Recent Picks"));
   EXPECT_TRUE(Find(window, QAccessible::Button, "Save as ..."));
 
-  // A filled clip's action opens its popup, as a click does; an empty one's nothing.
-  std::vector<std::string> opened;
-  recent->PopupHook = [&](TPopupMenu* menu, int, int) { opened.push_back(menu->Name()); };
+  // A filled clip's action opens its popup, as a click does; an empty one's
+  // nothing. An item of a submenu never opened, pressed, copies its text.
   Press(list->child(1), QAccessibleActionInterface::showMenuAction());
+  PumpFor(50);
+  EXPECT_TRUE(All(window, QAccessible::PopupMenu).empty());
+  QApplication::clipboard()->setText("(nothing)");
+  std::vector<QString> submenus;
+  bool pressed = false;
+  QTimer look;
+  QObject::connect(&look, &QTimer::timeout, [&] {
+    std::vector<QAccessibleInterface*> menus = All(window, QAccessible::PopupMenu);
+    if (menus.empty() || pressed) return;
+    pressed = true;
+    for (QAccessibleInterface* item : All(menus[0], QAccessible::MenuItem))
+      if (item->childCount() > 0) submenus.push_back(item->text(QAccessible::Name));
+    QAccessibleInterface* rgbValues = Find(menus[0], QAccessible::MenuItem, "RGB Values");
+    ASSERT_TRUE(rgbValues);
+    Press(Find(rgbValues, QAccessible::MenuItem, "rgb(121,121,121)"));
+  });
+  look.start(10);
   Press(list->child(0), QAccessibleActionInterface::showMenuAction());
-  PumpUntil([&] { return !opened.empty(); }, 1000);
-  EXPECT_EQ(opened, std::vector<std::string>{"popclip"});
+  EXPECT_TRUE(PumpUntil([&] { return QApplication::clipboard()->text() == "rgb(121,121,121)"; }, 3000));
+  look.stop();
+  EXPECT_EQ(submenus, (std::vector<QString>{"RGB Values", "HEX Values", "CMYK Values", "HSB Values"}));
+  EXPECT_TRUE(All(window, QAccessible::PopupMenu).empty());
 }
 
 // ---------------------------------------------------------------- the dialogs
@@ -358,6 +367,8 @@ TEST_F(Accessible, InfoReadsItsTextsAndLinkAndEscapeClosesIt) {
     EXPECT_EQ(link->text(QAccessible::Name), "www.mavisto.example");
     EXPECT_EQ(link->text(QAccessible::Value), "https://www.mavisto.example/");
     EXPECT_EQ(link->text(QAccessible::Description), "Visit Our Website");
+    EXPECT_EQ(link->actionInterface()->localizedActionDescription(QAccessibleActionInterface::pressAction()),
+              "https://www.mavisto.example/");
     EXPECT_TRUE(Find(window, QAccessible::Button, "Hide"));
     SendKey(info, Qt::Key_Escape);
   });

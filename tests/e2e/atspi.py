@@ -18,7 +18,10 @@ import time
 LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 
 
-class AtSpi:
+class AtSpiBus:
+    """The bus alone (no client in this process): for a benchmark whose
+    assistive tool, if any, is a process of its own."""
+
     def __init__(self, bus, desktop):
         self.bus = bus
         # The desktop's runtime folder holds the bus's socket: without one the
@@ -41,13 +44,13 @@ class AtSpi:
         if not self.address:
             self.close()
             raise RuntimeError("the AT-SPI bus did not start")
-        # This process is the assistive tool: its client finds the bus here.
-        os.environ["DBUS_SESSION_BUS_ADDRESS"] = bus.address
-        os.environ["AT_SPI_BUS_ADDRESS"] = self.address
-        import pyatspi  # noqa: E402 (only once the bus is known)
-        self.pyatspi = pyatspi
         desktop.env["DBUS_SESSION_BUS_ADDRESS"] = bus.address
         desktop.env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+
+    def pids(self):
+        """The launcher and what it started (the accessibility bus, the registry)."""
+        out = subprocess.run(["pgrep", "-g", str(self.launcher.pid)], capture_output=True, text=True).stdout
+        return [int(p) for p in out.split()]
 
     def close(self):
         if self.launcher.poll() is None:
@@ -66,6 +69,18 @@ class AtSpi:
     def __exit__(self, *exc):
         self.close()
         return False
+
+
+class AtSpi(AtSpiBus):
+    """The bus and this process as its assistive tool (pyatspi)."""
+
+    def __init__(self, bus, desktop):
+        super().__init__(bus, desktop)
+        # The client finds the bus here.
+        os.environ["DBUS_SESSION_BUS_ADDRESS"] = bus.address
+        os.environ["AT_SPI_BUS_ADDRESS"] = self.address
+        import pyatspi  # noqa: E402 (only once the bus is known)
+        self.pyatspi = pyatspi
 
     # ------------------------------------------------------------ the tree
     def app(self, pid):

@@ -103,6 +103,8 @@ def main():
         assert dialog and spi.role(dialog) == "dialog", "the Info dialog is not on the bus"
         link = spi.find(dialog, "link")
         assert link and spi.name(link) == "www.mavisto.example", "no link"
+        press = spi.get(link.queryAction)
+        assert press and press.getDescription(0) == "https://www.mavisto.example/", "the link has no address"
         d.activate(info.wid)
         d.key("Escape")
         assert info.gone(), "Escape did not close the Info dialog"

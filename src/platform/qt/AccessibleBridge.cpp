@@ -156,12 +156,10 @@ void AccessibleBridge::ControlChanged(TControl* c, TControlChange change) {
 void AccessibleBridge::Announce(TControl* c, TEntry& e) {
   const QString now = Latin1(c->AccessibleName());
   if (now == e.announced) return;
-  const QString before = std::exchange(e.announced, now);
+  e.announced = now;
+  // One event: a label's text is its name, and every event costs each
+  // listening tool a round trip or more.
   Raise(e.object, QAccessible::NameChanged);
-  if (e.object->textInterface()) {
-    QAccessibleTextUpdateEvent text(e.object, 0, before, now);
-    QAccessible::updateAccessibility(&text);
-  }
 }
 
 void AccessibleBridge::TellState(TControl* c, TEntry& e) {

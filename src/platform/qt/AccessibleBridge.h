@@ -9,8 +9,9 @@
 // observers (HostObservers.h) what changes:
 //
 //   the control                   raises
-//   name changed (a value label   NameChanged, and TextUpdated from the old
-//   following the pointer)        text to the new one for labels and links;
+//   name changed (a value label   NameChanged (one event: a label's text is
+//   following the pointer)        its name, and each event costs every
+//                                 listening tool a round trip or more);
 //                                 coalesced per control (AnnounceThrottle.h):
 //                                 at once after a quiet spell, then at most
 //                                 once per 250 ms while it keeps changing,

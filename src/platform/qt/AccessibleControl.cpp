@@ -151,6 +151,12 @@ void AccessibleControl::doAction(const QString& actionName) {
     AccessibleBridge::Instance()->RunAction(control_, aaShowMenu);
 }
 
+QString AccessibleControl::localizedActionDescription(const QString& actionName) const {
+  if (actionName == pressAction() && isValid() && Control()->AccessibleRole() == arLink)
+    return Latin1(Control()->AccessibleValue());
+  return QAccessibleActionInterface::localizedActionDescription(actionName);
+}
+
 void AccessibleControl::selection(int, int* startOffset, int* endOffset) const {
   *startOffset = 0;
   *endOffset = 0;

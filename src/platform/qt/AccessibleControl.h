@@ -52,6 +52,9 @@ class AccessibleControl : public QAccessibleInterface,
   QStringList actionNames() const override;
   void doAction(const QString& actionName) override;
   QStringList keyBindingsForAction(const QString&) const override { return {}; }
+  // A link's press is described by the address it opens: the desktop's
+  // accessibility (AT-SPI) has no other way to it here.
+  QString localizedActionDescription(const QString& actionName) const override;
 
   // QAccessibleTextInterface: the name, read-only, the caret at its start.
   void selection(int, int* startOffset, int* endOffset) const override;
