@@ -19,14 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "EventLoop.h"
-#include "FakeScreenReader.h"
-#include "app/pickerform_u.h"
+#include "PickerWindows.h"
 #include "platform/qt/AnnounceThrottle.h"
-#include "recent/exportdesc_u.h"
-#include "recent/infoform_u.h"
 #include "recent/RecentFormParts.h"
-#include "recent/recentform_u.h"
 
 namespace {
 
@@ -100,44 +95,48 @@ void SendKey(TForm* form, int key, const QString& text = {}, Qt::KeyboardModifie
   QApplication::sendEvent(to, &release);
 }
 
-class Accessible : public ::testing::Test {
+// Acts inside an event loop of the program's own (a menu's, a modal
+// dialog's): open() starts it, act() runs once, the first time ready()
+// holds in there, then the events run until done() holds (at most 3 s).
+// Whether act() ran and done() held.
+bool ActInside(const std::function<void()>& open, const std::function<bool()>& ready, const std::function<void()>& act,
+               const std::function<bool()>& done) {
+  bool acted = false;
+  QTimer look;
+  QObject::connect(&look, &QTimer::timeout, [&] {
+    if (acted || !ready()) return;
+    acted = true;
+    act();
+  });
+  look.start(10);
+  open();
+  return PumpUntil([&] { return acted && done(); }, 3000);
+}
+
+// The popup menu open in a window, nullptr for none.
+QAccessibleInterface* OpenMenu(QAccessibleInterface* window) {
+  std::vector<QAccessibleInterface*> menus = All(window, QAccessible::PopupMenu);
+  return menus.empty() ? nullptr : menus[0];
+}
+
+bool Copied(const char* text) { return QApplication::clipboard()->text() == text; }
+
+class Accessible : public ::testing::Test, protected TPickerWindows {
  protected:
   void SetUp() override {
     fake.Screen.SetSize(1280, 1024);
     fake.Screen.SetPixelColor(640, 480, 0x797979);
     fake.Screen.SetPixelColor(300, 600, RGB(255, 128, 0));
     fake.Cursor = {640, 480};
-    SetScreenReader(&fake);
-    picker = new Tpickerform(Application);
-    picker->AfterConstruction();
-    recent = new Trecentform(Application);
-    recent->AfterConstruction();
-    info = new Tinfoform(Application);
-    info->AfterConstruction();
-    desc = new Texpdescform(Application);
-    desc->AfterConstruction();
-    picker->AttachWindows(recent, info, desc);
-    Application->SetMainForm(picker);
-    picker->pickert->SetEnabled(false);  // the test ticks itself
-    picker->Show();
-    picker->SetFocus();
-    PumpUntil([&] { return picker->Active(); }, 1000);
+    Open();
+    Application->SetMainForm(picker);  // the program's title on its window
     picker->pickertTimer(picker->pickert);
     Told().clear();
   }
   void TearDown() override {
     Application->SetMainForm(nullptr);
-    delete desc;
-    delete info;
-    delete recent;
-    delete picker;
-    SetScreenReader(nullptr);
+    Close();
   }
-  TFakeScreenReader fake;
-  Tpickerform* picker = nullptr;
-  Trecentform* recent = nullptr;
-  Tinfoform* info = nullptr;
-  Texpdescform* desc = nullptr;
 };
 
 // ---------------------------------------------------------------- the picker
@@ -282,21 +281,15 @@ TEST_F(Accessible, ACopyMenuOpensByItsLabelAndAPressedItemCopiesItsText) {
   SendKey(picker, Qt::Key_A, "a");  // frozen
   QApplication::clipboard()->setText("(nothing)");
   std::vector<QString> items;
-  bool pressed = false;
-  QTimer look;
-  QObject::connect(&look, &QTimer::timeout, [&] {
-    std::vector<QAccessibleInterface*> menus = All(window, QAccessible::PopupMenu);
-    if (menus.empty() || pressed) return;
-    QAccessibleInterface* menu = menus[0];
-    for (int i = 0; i < menu->childCount(); ++i) items.push_back(menu->child(i)->text(QAccessible::Name));
-    pressed = true;
-    // "rgb(121,121,121)", the third entry after the header and its line.
-    Press(Find(menu, QAccessible::MenuItem, "rgb(121,121,121)"));
-  });
-  look.start(10);
-  Press(rgb, QAccessibleActionInterface::showMenuAction());
-  EXPECT_TRUE(PumpUntil([&] { return QApplication::clipboard()->text() == "rgb(121,121,121)"; }, 3000));
-  look.stop();
+  EXPECT_TRUE(ActInside([&] { Press(rgb, QAccessibleActionInterface::showMenuAction()); },
+                        [&] { return OpenMenu(window) != nullptr; },
+                        [&] {
+                          QAccessibleInterface* menu = OpenMenu(window);
+                          for (int i = 0; i < menu->childCount(); ++i)
+                            items.push_back(menu->child(i)->text(QAccessible::Name));
+                          Press(Find(menu, QAccessible::MenuItem, "rgb(121,121,121)"));
+                        },
+                        [&] { return Copied("rgb(121,121,121)"); }));
   const std::vector<QString> want = {"RGB VALUES",       "", "121,121,121", "(121,121,121)", "rgb(121,121,121)",
                                      "RGB(121,121,121)", "", "121",         "121",           "121"};
   EXPECT_EQ(items, want);
@@ -332,22 +325,16 @@ TEST_F(Accessible, ThePaletteIsAListOf36ClipsNamedByTheirColours) {
   EXPECT_TRUE(All(window, QAccessible::PopupMenu).empty());
   QApplication::clipboard()->setText("(nothing)");
   std::vector<QString> submenus;
-  bool pressed = false;
-  QTimer look;
-  QObject::connect(&look, &QTimer::timeout, [&] {
-    std::vector<QAccessibleInterface*> menus = All(window, QAccessible::PopupMenu);
-    if (menus.empty() || pressed) return;
-    pressed = true;
-    for (QAccessibleInterface* item : All(menus[0], QAccessible::MenuItem))
-      if (item->childCount() > 0) submenus.push_back(item->text(QAccessible::Name));
-    QAccessibleInterface* rgbValues = Find(menus[0], QAccessible::MenuItem, "RGB Values");
-    ASSERT_TRUE(rgbValues);
-    Press(Find(rgbValues, QAccessible::MenuItem, "rgb(121,121,121)"));
-  });
-  look.start(10);
-  Press(list->child(0), QAccessibleActionInterface::showMenuAction());
-  EXPECT_TRUE(PumpUntil([&] { return QApplication::clipboard()->text() == "rgb(121,121,121)"; }, 3000));
-  look.stop();
+  EXPECT_TRUE(ActInside([&] { Press(list->child(0), QAccessibleActionInterface::showMenuAction()); },
+                        [&] { return OpenMenu(window) != nullptr; },
+                        [&] {
+                          for (QAccessibleInterface* item : All(OpenMenu(window), QAccessible::MenuItem))
+                            if (item->childCount() > 0) submenus.push_back(item->text(QAccessible::Name));
+                          QAccessibleInterface* rgbValues = Find(OpenMenu(window), QAccessible::MenuItem, "RGB Values");
+                          ASSERT_TRUE(rgbValues);
+                          Press(Find(rgbValues, QAccessible::MenuItem, "rgb(121,121,121)"));
+                        },
+                        [&] { return Copied("rgb(121,121,121)"); }));
   EXPECT_EQ(submenus, (std::vector<QString>{"RGB Values", "HEX Values", "CMYK Values", "HSB Values"}));
   EXPECT_TRUE(All(window, QAccessible::PopupMenu).empty());
 }
@@ -355,27 +342,23 @@ TEST_F(Accessible, ThePaletteIsAListOf36ClipsNamedByTheirColours) {
 // ---------------------------------------------------------------- the dialogs
 
 TEST_F(Accessible, InfoReadsItsTextsAndLinkAndEscapeClosesIt) {
-  bool checked = false;
-  QTimer look;
-  QObject::connect(&look, &QTimer::timeout, [&] {
-    if (!info->Visible() || checked) return;
-    checked = true;
-    QAccessibleInterface* window = Of(info);
-    EXPECT_EQ(window->role(), QAccessible::Dialog);
-    EXPECT_TRUE(Find(window, QAccessible::StaticText, "Free Desktop Color Picker"));
-    QAccessibleInterface* link = All(window, QAccessible::Link).at(0);
-    EXPECT_EQ(link->text(QAccessible::Name), "www.mavisto.example");
-    EXPECT_EQ(link->text(QAccessible::Value), "https://www.mavisto.example/");
-    EXPECT_EQ(link->text(QAccessible::Description), "Visit Our Website");
-    EXPECT_EQ(link->actionInterface()->localizedActionDescription(QAccessibleActionInterface::pressAction()),
-              "https://www.mavisto.example/");
-    EXPECT_TRUE(Find(window, QAccessible::Button, "Hide"));
-    SendKey(info, Qt::Key_Escape);
-  });
-  look.start(10);
-  picker->btopaboutClick();  // modal: returns when the dialog closes
-  EXPECT_TRUE(checked);
-  EXPECT_FALSE(info->Visible());
+  EXPECT_TRUE(ActInside(
+      [&] { picker->btopaboutClick(); },  // modal: returns when the dialog closes
+      [&] { return info->Visible(); },
+      [&] {
+        QAccessibleInterface* window = Of(info);
+        EXPECT_EQ(window->role(), QAccessible::Dialog);
+        EXPECT_TRUE(Find(window, QAccessible::StaticText, "Free Desktop Color Picker"));
+        QAccessibleInterface* link = All(window, QAccessible::Link).at(0);
+        EXPECT_EQ(link->text(QAccessible::Name), "www.mavisto.example");
+        EXPECT_EQ(link->text(QAccessible::Value), "https://www.mavisto.example/");
+        EXPECT_EQ(link->text(QAccessible::Description), "Visit Our Website");
+        EXPECT_EQ(link->actionInterface()->localizedActionDescription(QAccessibleActionInterface::pressAction()),
+                  "https://www.mavisto.example/");
+        EXPECT_TRUE(Find(window, QAccessible::Button, "Hide"));
+        SendKey(info, Qt::Key_Escape);
+      },
+      [&] { return !info->Visible(); }));
 }
 
 // ---------------------------------------------------------------- keyboard
@@ -481,22 +464,16 @@ TEST_F(DescriptionDialog, TheMemoIsEditableTextThatKeepsItsLimitForEveryEditor) 
 }
 
 TEST_F(Accessible, TabFocusesInfosButtonsAndReturnPressesThem) {
-  bool checked = false;
-  QTimer look;
-  QObject::connect(&look, &QTimer::timeout, [&] {
-    if (!info->Active() || checked) return;
-    checked = true;
-    SendKey(info, Qt::Key_Tab);
-    EXPECT_EQ(info->FocusedControl(), info->btsisclose);
-    SendKey(info, Qt::Key_Tab);
-    EXPECT_EQ(info->FocusedControl(), info->lblnk);
-    SendKey(info, Qt::Key_Tab);
-    SendKey(info, Qt::Key_Return);
-  });
-  look.start(10);
-  picker->btopaboutClick();
-  EXPECT_TRUE(checked);
-  EXPECT_FALSE(info->Visible());
+  EXPECT_TRUE(ActInside([&] { picker->btopaboutClick(); }, [&] { return info->Active(); },
+                        [&] {
+                          SendKey(info, Qt::Key_Tab);
+                          EXPECT_EQ(info->FocusedControl(), info->btsisclose);
+                          SendKey(info, Qt::Key_Tab);
+                          EXPECT_EQ(info->FocusedControl(), info->lblnk);
+                          SendKey(info, Qt::Key_Tab);
+                          SendKey(info, Qt::Key_Return);
+                        },
+                        [&] { return !info->Visible(); }));
   EXPECT_EQ(info->FocusedControl(), nullptr);  // the next showing starts afresh
 }
 

@@ -6,51 +6,23 @@
 
 #include <gtest/gtest.h>
 
-#include "FakeScreenReader.h"
-#include "recent/exportdesc_u.h"
-#include "recent/infoform_u.h"
-#include "app/pickerform_u.h"
-#include "recent/recentform_u.h"
+#include "PickerWindows.h"
 
 namespace {
 
-class PickerWindows : public ::testing::Test {
+class PickerWindows : public ::testing::Test, protected TPickerWindows {
  protected:
   void SetUp() override {
     fake.Screen.SetSize(1280, 1024);
     fake.Screen.SetPixelColor(100, 100, RGB(12, 34, 56));
     fake.Cursor = {100, 100};
-    SetScreenReader(&fake);
-    picker = new Tpickerform(Application);
-    picker->AfterConstruction();
-    recent = new Trecentform(Application);
-    recent->AfterConstruction();
-    info = new Tinfoform(Application);
-    info->AfterConstruction();
-    desc = new Texpdescform(Application);
-    desc->AfterConstruction();
-    picker->AttachWindows(recent, info, desc);
-    picker->pickert->SetEnabled(false);
-    picker->Show();
-    picker->SetFocus();
-    for (int i = 0; i < 50 && !picker->Active(); ++i) QApplication::processEvents();
+    Open();
   }
-  void TearDown() override {
-    delete desc;
-    delete info;
-    delete recent;
-    delete picker;
-    SetScreenReader(nullptr);
-  }
+  void TearDown() override { Close(); }
   void Key() {
     QKeyEvent e(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
     QApplication::sendEvent(picker->HostWidget(), &e);
   }
-  TFakeScreenReader fake;
-  Tpickerform* picker = nullptr;
-  Trecentform* recent = nullptr;
-  Tinfoform* info = nullptr;
-  Texpdescform* desc = nullptr;
 };
 
 TEST_F(PickerWindows, EveryPickLandsInThePalette) {
