@@ -19,12 +19,14 @@ asan=${MAVISTO_ASAN_DIR:-$here/build-asan}
 jobs=${MAVISTO_JOBS:-$(nproc)}
 
 packages=(build-essential cmake ninja-build pkg-config git
-  qt6-base-dev qt6-base-dev-tools qt6-base-private-dev libgl-dev libxkbcommon-dev libxcb1-dev
+  qt6-base-dev qt6-base-dev-tools qt6-base-private-dev libgl-dev libxkbcommon-dev libxcb1-dev libxcb-shape0-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2 fontconfig
   xvfb xauth jwm xdotool xclip x11-utils x11-xserver-utils imagemagick python3
   dpkg-dev file binutils appstream desktop-file-utils librsvg2-bin man-db
   libqt6dbus6 dbus-daemon weston xwayland qt6-wayland clang-format acl strace
+  libpipewire-0.3-dev pipewire pipewire-bin wireplumber
+  mutter xdg-desktop-portal xdg-desktop-portal-gnome dbus-x11 python3-gi python3-gi-cairo gir1.2-gtk-4.0
   gimp python3-tinycss2 at-spi2-core python3-pyatspi dbus-bin)
 [ "$mode" = bench ] && packages+=(gpick procps)
 [ "$mode" = package ] && packages+=(lintian)

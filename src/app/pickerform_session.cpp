@@ -2,6 +2,8 @@
 // about it, and the pick through the desktop where the screen is out of
 // reach (the table in pickerform_u.h).
 #include "platform/classlib/Dialogs.h"
+#include "platform/os/RegIniFile.h"
+#include "platform/os/ScreenCastReader.h"
 #include "platform/os/Session.h"
 #include "recent/infoform_u.h"
 #include "app/pickerform_u.h"
@@ -9,14 +11,31 @@
 
 namespace {
 
-// Fits the 60-pixel value labels and reads as "no value", not as one.
-constexpr const char* kNoValue = "n/a";
-
 const std::vector<std::string> kPickLines = {"<Title1><Center>press any key", "<Title1><Center>to pick a color"};
 const std::vector<std::string> kCannotReadLines = {"<Title1><Center>the screen", "<Title1><Center>cannot be read",
                                                    "<Title1><Center>here"};
 const std::vector<std::string> kXwaylandLines = {"<Title1><Center>under Wayland", "<Title1><Center>right only over",
                                                  "<Title1><Center>X windows"};
+const std::vector<std::string> kRefusedLines = {"<Title1><Center>screen sharing", "<Title1><Center>was refused"};
+const std::vector<std::string> kEndedLines = {"<Title1><Center>screen sharing", "<Title1><Center>has stopped"};
+
+// Beside the window positions, in the same settings file.
+constexpr const char* kSettingsPath = "Software\\Korvane\\Freeware\\Mavisto 1.5";
+constexpr const char* kCastSection = "Screen Cast";
+constexpr const char* kRestoreTokenKey = "RestoreToken";
+
+TScreenCastReader* Cast() { return dynamic_cast<TScreenCastReader*>(&ScreenReader()); }
+
+// Why the screen cast does not read, when it was tried and gave up.
+const std::vector<std::string>* CastWord() {
+  TScreenCastReader* cast = Cast();
+  if (!cast) return nullptr;
+  switch (cast->State()) {
+    case TScreenCastReader::TState::Refused: return &kRefusedLines;
+    case TScreenCastReader::TState::Failed: return &kEndedLines;
+    default: return nullptr;
+  }
+}
 
 bool Offers(const TDesktopColorPick* pick) {
   if (!pick) return false;
@@ -29,6 +48,17 @@ bool Offers(const TDesktopColorPick* pick) {
 void Tpickerform::UseSession(bool waylandSession, std::unique_ptr<TDesktopColorPick> desktopPick) {
   waylandSession_ = waylandSession;
   desktopPick_ = std::move(desktopPick);
+  ScreenReader().OnReachChanged = [this] { ReachChanged(); };
+  if (TScreenCastReader* cast = Cast()) {
+    // The desktop asks once; the token it gives brings the same answer at every later start.
+    cast->RestoreToken = TRegIniFile(kSettingsPath).ReadString(kCastSection, kRestoreTokenKey, "");
+    cast->OnRestoreToken = [](const std::string& token) {
+      TRegIniFile store(kSettingsPath);
+      store.WriteString(kCastSection, kRestoreTokenKey, token);
+      store.UpdateFile();
+    };
+    cast->ParentWindow = [this] { return PortalParentWindow(this); };
+  }
   // Only a Wayland session asks the desktop: on X11 no bus is touched.
   if (desktopPick_ && waylandSession_) desktopPick_->Probe([this] { ShowSession(); });
   ShowSession();
@@ -37,7 +67,18 @@ void Tpickerform::UseSession(bool waylandSession, std::unique_ptr<TDesktopColorP
 std::vector<std::string> Tpickerform::SessionNote() const {
   if (!waylandSession_) return {};
   bool desktop = desktopPick_ && desktopPick_->Offer() == TDesktopColorPick::TOffer::Offered;
-  if (ScreenReader().Reach() == TScreenReach::Nothing)
+  TScreenReach reach = ScreenReader().Reach();
+  if (reach == TScreenReach::Everything)
+    return {"Wayland: the values read the desktop's", "screen cast, over every window."};
+  const std::vector<std::string>* word = CastWord();
+  if (word) {
+    std::string first =
+        word == &kRefusedLines ? "Wayland: screen sharing was refused." : "Wayland: screen sharing stopped.";
+    if (reach == TScreenReach::Nothing)
+      return {first, desktop ? "A key press picks through the desktop." : "The screen cannot be read here."};
+    return {first, desktop ? "Values: X windows; a key picks on the desktop." : "The values read X windows only."};
+  }
+  if (reach == TScreenReach::Nothing)
     return {"Wayland: the screen cannot be read here.",
             desktop ? "A key press picks through the desktop." : "Start it with an X display to pick."};
   return {"Wayland: the values read X windows only.",
@@ -45,8 +86,24 @@ std::vector<std::string> Tpickerform::SessionNote() const {
 }
 
 std::vector<std::string> Tpickerform::SessionHintNotice() const {
-  if (waylandSession_ && ScreenReader().Reach() == TScreenReach::XWindowsOnly) return kXwaylandLines;
-  return {};
+  if (!waylandSession_) return {};
+  std::vector<std::string> lines;
+  if (const std::vector<std::string>* word = CastWord()) lines = *word;
+  if (ScreenReader().Reach() == TScreenReach::XWindowsOnly)
+    lines.insert(lines.end(), kXwaylandLines.begin(), kXwaylandLines.end());
+  return lines;
+}
+
+void Tpickerform::ReachChanged() {
+  ShowSession();
+  ResumeSampling();
+  if (Tracking && ScreenReader().Reach() == TScreenReach::Nothing) ShowNoReading();
+}
+
+void Tpickerform::UpdateLive() {
+  // Values are live while this window is active and not frozen; minimised
+  // or in the tray it is not active.
+  ScreenReader().SetLive(Active() && Tracking && !Application->Minimized());
 }
 
 void Tpickerform::ShowSession() {
@@ -58,7 +115,8 @@ void Tpickerform::ShowSession() {
     bool known = desktopPick_ && desktopPick_->Offer() != TDesktopColorPick::TOffer::Asking &&
                  desktopPick_->Offer() != TDesktopColorPick::TOffer::Unknown;
     if (!desktopPick_ || known) {
-      const auto& lines = Offers(desktopPick_.get()) ? kPickLines : kCannotReadLines;
+      std::vector<std::string> lines = Offers(desktopPick_.get()) ? kPickLines : kCannotReadLines;
+      if (const std::vector<std::string>* word = CastWord()) lines.insert(lines.begin(), word->begin(), word->end());
       if (lbpickhint->Text().Lines() != lines) {
         lbpickhint->Text().SetLines(lines);
         lbpickhint->Restart();
@@ -67,10 +125,20 @@ void Tpickerform::ShowSession() {
     return;
   }
   std::vector<std::string> notice = SessionHintNotice();
-  if (notice.empty() || noticeShown_) return;
+  if (notice == noticeShown_) return;
+  if (notice.empty()) {
+    // The screen cast reads now: the hint says what it says everywhere.
+    noticeShown_.clear();
+    if (sessionNotice_) sessionNotice_->SetEnabled(false);
+    if (lbpickhint->Text().Lines() != kPickLines) {
+      lbpickhint->Text().SetLines(kPickLines);
+      lbpickhint->Restart();
+    }
+    return;
+  }
   // Said once: the notice leads the hint line through one pass, then the
   // hint goes on as everywhere else.
-  noticeShown_ = true;
+  noticeShown_ = notice;
   std::vector<std::string> lines = notice;
   lines.insert(lines.end(), kPickLines.begin(), kPickLines.end());
   lbpickhint->Text().SetLines(lines);
@@ -93,9 +161,13 @@ void Tpickerform::ResumeSampling() {
   pickert->SetEnabled(ScreenReader().Reach() != TScreenReach::Nothing);
 }
 
-void Tpickerform::ShowNoReading() {
+void Tpickerform::ShowNoValue() {
   for (TZoAATLabel* l : ValueLabels()) l->SetCaption(kNoValue);
   pncolor->SetColor(clWhite);
+}
+
+void Tpickerform::ShowNoReading() {
+  ShowNoValue();
   // The magnifier's black would read as a black screen: a plain ground
   // with a word instead.
   TBitmap blank(MagWin->Width(), MagWin->Height());
@@ -116,16 +188,7 @@ void Tpickerform::ShowNoReading() {
 
 void Tpickerform::SessionTick(TObject* sender) {
   if (ScreenReader().Reach() == TScreenReach::Nothing) return;  // no reading may show
-  ++tickDepth_;
   pickertTimer(sender);
-  --tickDepth_;
-  // The desktop's answer that came inside the tick's message processing:
-  // after the tick, or the rest of it would write the screen over it.
-  if (tickDepth_ == 0 && !pendingAnswers_.empty()) {
-    auto answers = std::move(pendingAnswers_);
-    pendingAnswers_.clear();
-    for (const auto& a : answers) DesktopPickAnswered(a);
-  }
 }
 
 bool Tpickerform::PickThroughSession() {
@@ -144,13 +207,9 @@ bool Tpickerform::PickThroughSession() {
 }
 
 void Tpickerform::DesktopPickAnswered(const TDesktopColorPick::TAnswer& answer) {
-  if (tickDepth_ > 0) {
-    pendingAnswers_.push_back(answer);
-    return;
-  }
   if (!Tracking) return;  // a pick froze meanwhile: it stands
   switch (answer.Outcome) {
-    case TDesktopColorPick::TOutcome::Picked: FreezeDesktopPick(answer.Colour); break;
+    case TDesktopColorPick::TOutcome::Picked: Freeze(answer.Colour, TPickSource::Desktop); break;
     case TDesktopColorPick::TOutcome::Cancelled: ResumeSampling(); break;
     case TDesktopColorPick::TOutcome::Unavailable: {
       // Found out only now: the key press picks as the session allows.
@@ -165,26 +224,6 @@ void Tpickerform::DesktopPickAnswered(const TDesktopColorPick::TAnswer& answer) 
       MessageDlg(answer.Message, mtWarning, mbOK, Application ? Application->Title : std::string());
       break;
   }
-}
-
-void Tpickerform::FreezeDesktopPick(ColorRef colour) {
-  // The steps of a key press pick, with the desktop's colour in place of a
-  // read and no position to show.
-  lbpickhint->SetActive(false);
-  lbpickhint->SetVisible(false);
-  Tracking = false;
-  pickert->SetEnabled(false);
-  PickedByDesktop = true;
-  PickPositionKnown = false;
-  ShowColour(colour);
-  lbPxl->SetCaption(kNoValue);
-  ShowPadlock(true);
-  SetValueHints(true);
-  lbPxl->SetShowHint(false);  // it offers no copy
-  if (RecentForm) RecentForm->AddRecentPick(colour);
-  if (OnPick) OnPick(colour);
-  lbpickhint2->SetVisible(true);
-  lbpickhint2->SetActive(true);
 }
 
 void Tpickerform::AfterRelease() {

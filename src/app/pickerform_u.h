@@ -10,9 +10,11 @@
 //   Frozen  false     disabled  shown    lbpickhint2  tooltips, copy menus, hover highlight
 //
 // The tick acts only while this window is the active window, and the
-// sampler stands by (no ticks at all) while it is not. Its magnifier
-// step processes pending messages, so a key press or another tick can run
-// inside a tick; the rest of the interrupted tick still runs afterwards.
+// sampler stands by (no ticks at all) while it is not. The tick never runs
+// the event loop: a key press or an answer of the desktop comes between
+// two ticks, and a tick whose magnifier step ended Live leaves its reading
+// undone. Values are live while the window is active and Live; the screen
+// reader hears of it (SetLive), so the screen cast streams only then.
 //
 // To assistive tools (Accessible.h) the window reads as its captions and
 // the values now shown (labels named "RGB", "121,121,121", ...; each value
@@ -26,11 +28,15 @@
 // Nothing of the window's state is stored but its position.
 //
 // Sessions (pickerform_session.cpp): on plain X11 all of the above holds
-// as it stands. Under Wayland the reader sees X windows only (a notice says
-// so) or nothing (no reading shows: "n/a" captions, no ticks); where the
-// desktop offers its colour pick, a key press in Live asks the desktop
-// instead of reading the screen, and its answer freezes like a key press
-// pick, with the position unknown:
+// as it stands. Under Wayland the desktop's screen cast, once it streams,
+// reads everything and all of the above holds there too (the pointer on no
+// streamed monitor shows "n/a" and a key press then picks nothing). Until
+// it streams, or where it is refused, stops or is not offered (the hint
+// line and the Info note say which), the reader sees X windows only (a
+// notice says so) or nothing (no reading shows: "n/a" captions, no
+// ticks); where the desktop offers its colour pick, a key press in Live
+// asks the desktop instead of reading the screen, and its answer freezes
+// like a key press pick, with the position unknown:
 //
 //   key press in Live   route     effect
 //                       Screen    the pick above
@@ -39,6 +45,10 @@
 //                                 position menu; cancelled: as before;
 //                                 failed: a message box, as before
 //                       None      nothing is picked; the hint starts over
+//
+// The screen cast's restore token is kept in the settings file (section
+// "Screen Cast", key "RestoreToken", beside the window positions), so the
+// desktop asks only once.
 #pragma once
 
 #include <algorithm>
@@ -64,6 +74,9 @@
 #include "platform/os/DesktopColorPick.h"
 
 class Trecentform;
+
+// Where a frozen pick's colour came from.
+enum class TPickSource { Screen, Desktop };
 class Tinfoform;
 class Texpdescform;
 
@@ -173,6 +186,10 @@ class Tpickerform : public TForm {
   void SetZoom(int z);
   void MagnifierStep();
   void SetRecentFrmPos();
+  // After a change of monitors moved windows (Screen->OnFormsBroughtOntoMonitors):
+  // a placed palette that moved, or that the moved picker now covers, goes
+  // beside the picker again by SetRecentFrmPos.
+  void KeepRecentBeside(const std::vector<TForm*>& moved);
   void ToggleRecentPicks();
   void MinimizeToTray();
   void btopaboutClick();
@@ -194,10 +211,21 @@ class Tpickerform : public TForm {
   // A key press in Live that the session handles; true when it did.
   bool PickThroughSession();
   void DesktopPickAnswered(const TDesktopColorPick::TAnswer& answer);
-  void FreezeDesktopPick(ColorRef colour);
+  // The one way into Frozen: a key press's read (the reading the tick
+  // showed stays) or the desktop's colour (shown, no position).
+  void Freeze(ColorRef colour, TPickSource source);
   void AfterRelease();
+  // The swatch and the value labels for one reading; no position: "n/a".
+  void ShowReading(ColorRef colour, const TPoint* position);
+  // "n/a" everywhere and a plain swatch: no value to show.
+  void ShowNoValue();
   // Captions and magnifier of a window that cannot read the screen.
   void ShowNoReading();
+  // The reader's reach changed (the screen cast started or stopped).
+  void ReachChanged();
+  // Tells the reader whether values are live now.
+  void UpdateLive();
+  static constexpr const char* kNoValue = "n/a";  // fits the value labels, reads as no value
   // The sampler's tick as the session allows it.
   void SessionTick(TObject* sender);
   // The notice lines of this session for the Info dialog (none on X11).
@@ -226,10 +254,8 @@ class Tpickerform : public TForm {
   };
   bool waylandSession_ = false;
   std::unique_ptr<TDesktopColorPick> desktopPick_;
-  int tickDepth_ = 0;
-  std::vector<TDesktopColorPick::TAnswer> pendingAnswers_;  // arrived inside a tick
-  bool noticeShown_ = false;
-  TTimer* sessionNotice_ = nullptr;  // ends the start-up notice of the hint line
+  std::vector<std::string> noticeShown_;  // the session's notice the hint line gave last
+  TTimer* sessionNotice_ = nullptr;       // ends the start-up notice of the hint line
   void ShowSession();
   void ResumeSampling();
   TBitmap magnifierCapture_;

@@ -1,5 +1,6 @@
 // The picker window's behaviour: start-up, the tick, pick and release, the
 // magnifier, the window chrome and the copy menus.
+#include "platform/classlib/Monitors.h"
 #include "platform/os/Clipbrd.h"
 #include "colour/CopyCaptions.h"
 #include "app/pickerform_u.h"
@@ -12,6 +13,8 @@
 #include "recent/RecentFormParts.h"
 #include "recent/Menimal.h"
 #include "recent/recentform_u.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -47,10 +50,12 @@ void Tpickerform::FormCreate(TObject*) {
   // The title icons follow every change of the active window.
   Screen->OnActiveFormChange = [this](TObject* s) { timeforakTimer(s); };
   UpdateTitleIcons();
+  Screen->OnFormsBroughtOntoMonitors = [this](const std::vector<TForm*>& moved) { KeepRecentBeside(moved); };
 }
 
 void Tpickerform::FormDestroy(TObject*) {
   Screen->OnActiveFormChange = nullptr;
+  Screen->OnFormsBroughtOntoMonitors = nullptr;
   deformreg->RecordPlacement();
 }
 
@@ -100,11 +105,21 @@ void Tpickerform::SetValueHints(bool show) {
 void Tpickerform::pickertTimer(TObject*) {
   if (!Active()) return;
   if (btopmag2->Visible() && !Application->Minimized() && WindowState() != wsMinimized) MagnifierStep();
+  // The step may have ended Live (a handler it ran): then the rest stays undone.
+  if (!Tracking) return;
   // The position, then one fresh screen read for the swatch and the four
   // texts, so they always describe the same pixel.
   const TPointerSample s = pickert->ReadPositionAndColor();
-  ShowColour(s.Colour);
-  lbPxl->SetCaption(std::to_string(s.Position.X) + " x " + std::to_string(s.Position.Y));
+  if (!s.OnScreen) {
+    ShowNoValue();  // the pointer is where no picture of the screen reaches
+    return;
+  }
+  ShowReading(s.Colour, &s.Position);
+}
+
+void Tpickerform::ShowReading(ColorRef colour, const TPoint* position) {
+  ShowColour(colour);
+  lbPxl->SetCaption(position ? std::to_string(position->X) + " x " + std::to_string(position->Y) : kNoValue);
 }
 
 void Tpickerform::ShowColour(ColorRef colour) {
@@ -124,22 +139,20 @@ void Tpickerform::ShowPadlock(bool frozen) {
 void Tpickerform::FollowActivation() {
   // The tick does nothing unless this window is active: no ticks then.
   pickert->SetStandby(!Active());
+  UpdateLive();
 }
 
 void Tpickerform::FormKeyDown(TObject*, unsigned short&, TShiftState) {
   if (Tracking) {
     if (PickThroughSession()) return;
-    lbpickhint->SetActive(false);
-    lbpickhint->SetVisible(false);
-    ColorRef colour = pickert->ReadScreenColor();
-    Tracking = false;
-    pickert->SetEnabled(false);
-    ShowPadlock(true);
-    SetValueHints(true);
-    if (RecentForm) RecentForm->AddRecentPick(colour);
-    if (OnPick) OnPick(colour);
-    lbpickhint2->SetVisible(true);
-    lbpickhint2->SetActive(true);
+    const TPointerSample s = pickert->ReadPositionAndColor();
+    if (!s.OnScreen) {
+      // Nothing under the pointer can be read: no colour to pick.
+      lbpickhint->SetActive(false);
+      lbpickhint->SetActive(true);
+      return;
+    }
+    Freeze(s.Colour, TPickSource::Screen);
   } else {
     lbpickhint2->SetActive(false);
     lbpickhint2->SetVisible(false);
@@ -150,7 +163,28 @@ void Tpickerform::FormKeyDown(TObject*, unsigned short&, TShiftState) {
     lbpickhint->SetVisible(true);
     lbpickhint->SetActive(true);
     AfterRelease();
+    UpdateLive();
   }
+}
+
+void Tpickerform::Freeze(ColorRef colour, TPickSource source) {
+  lbpickhint->SetActive(false);
+  lbpickhint->SetVisible(false);
+  Tracking = false;
+  pickert->SetEnabled(false);
+  PickedByDesktop = source == TPickSource::Desktop;
+  PickPositionKnown = source == TPickSource::Screen;
+  // A screen pick keeps the reading the last tick showed; the desktop's
+  // colour is shown as a reading with no position.
+  if (source == TPickSource::Desktop) ShowReading(colour, nullptr);
+  ShowPadlock(true);
+  SetValueHints(true);
+  if (!PickPositionKnown) lbPxl->SetShowHint(false);  // it offers no copy
+  if (RecentForm) RecentForm->AddRecentPick(colour);
+  if (OnPick) OnPick(colour);
+  lbpickhint2->SetVisible(true);
+  lbpickhint2->SetActive(true);
+  UpdateLive();
 }
 
 // ---------------------------------------------------------------- magnifier
@@ -205,7 +239,6 @@ void Tpickerform::MagnifierStep() {
       magnifierShown_.Remember(captured, ZoomDivisor);
     }
   }
-  Application->ProcessMessages();
 }
 
 // ---------------------------------------------------------------- chrome
@@ -257,7 +290,11 @@ void Tpickerform::OnlyOnceOtherInstance(TObject*, std::uint32_t, const std::vect
 
 void Tpickerform::SetRecentFrmPos() {
   if (!RecentForm) return;
-  int w = Screen->Width();
+  // The primary screen's width in the coordinates of the windows' places:
+  // Screen->Width() counts physical pixels, which at a scale of 2 are twice
+  // as many, and the palette would be put to the right past the screen's edge.
+  const TMonitorLayout monitors = DesktopMonitors();
+  int w = monitors.Monitors.empty() ? Screen->Width() : monitors.Monitors.front().Desktop.Right;
   if (Left() > w - (2 * Width() + 5))
     RecentForm->SetLeft(Left() - 5 - RecentForm->Width());
   else
@@ -265,6 +302,13 @@ void Tpickerform::SetRecentFrmPos() {
   RecentForm->SetTop(Top());
   RecentForm->deformreg->RecordPlacement();
   RecentForm->deformreg->ApplyStoredPlacement();
+}
+
+void Tpickerform::KeepRecentBeside(const std::vector<TForm*>& moved) {
+  if (!RecentForm || !RecentPlaced) return;  // placed beside the picker at its first showing anyway
+  auto movedOne = [&moved](const TForm* f) { return std::find(moved.begin(), moved.end(), f) != moved.end(); };
+  const bool overlap = !RecentForm->BoundsRect().Intersect(BoundsRect()).IsEmpty();
+  if (movedOne(RecentForm) || (movedOne(this) && overlap)) SetRecentFrmPos();
 }
 
 void Tpickerform::ToggleRecentPicks() {

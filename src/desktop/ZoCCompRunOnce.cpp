@@ -4,11 +4,13 @@
 #include <QCoreApplication>
 #include <QStringList>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
 
+#include "platform/classlib/Dialogs.h"
 #include "platform/classlib/Forms.h"
 #include "platform/os/NamedLock.h"
 
@@ -22,6 +24,12 @@ constexpr std::uint8_t kHandOver = 'D';
 // nothing; it only keeps a second process from lingering behind a first
 // one that stopped answering.
 constexpr int kHandOverReplyMs = 10000;
+// A second instance tries to reach the first for this long: the channel
+// closes the connections that may fill it (idle ones, after their request
+// time), and the try after that has one candidate's time.
+constexpr int kReachFirstMs = kChannelRequestTimeoutMs + kCandidateTimeoutMs;
+// The pause between two tries.
+constexpr int kReachRetryMs = 50;
 
 void PutU32(TBytes& out, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) out.push_back(std::uint8_t((v >> (8 * i)) & 0xFF));
@@ -48,10 +56,24 @@ std::vector<std::string> ProgramArguments() {
   return args;
 }
 
-[[noreturn]] void EndProcess() {
+[[noreturn]] void EndProcess(int code) {
   std::fflush(nullptr);
-  std::exit(0);
+  std::exit(code);
 }
+
+using TClock = std::chrono::steady_clock;
+
+int MsLeft(TClock::time_point until) {
+  return int(std::chrono::duration_cast<std::chrono::milliseconds>(until - TClock::now()).count());
+}
+
+std::string ProgramFileName() {
+  const std::string path = TApplication::ExeName();
+  return path.substr(path.find_last_of('/') + 1);
+}
+
+// On standard error, as the program's own line.
+void Tell(const std::string& text) { std::fprintf(stderr, "%s: %s\n", ProgramFileName().c_str(), text.c_str()); }
 
 }  // namespace
 
@@ -75,35 +97,58 @@ void TZoRunOnce::Loaded() {
 
   instanceName_ = RunOnceInstanceName(TApplication::ExeName());
   const std::string channel = RunOnceChannelName(instanceName_);
-  lock_ = std::make_unique<TNamedLock>(channel);
-  if (lock_->Held()) {
-    server_ = std::make_unique<TLocalServer>(1 + kHandOverBlockBytes, [this](const TBytes& r) { return Answer(r); });
-    server_->OnReplied = [this] { AfterAnswer(); };
-    server_->Listen(channel);
-    return;
-  }
-  if (!lock_->Taken()) {
-    // The lock could not be made at all (no runtime folder): run unguarded
-    // rather than never start.
-    return;
-  }
-  lock_.reset();
+  std::optional<TClock::time_point> giveUpAt;  // from the first try on
+  for (;;) {
+    // Taken again before each try: a first instance that has ended leaves
+    // the program to this one.
+    lock_ = std::make_unique<TNamedLock>(channel);
+    if (lock_->Held()) {
+      Serve(channel);
+      return;
+    }
+    if (!lock_->Taken()) {
+      // The lock could not be made at all (no runtime folder): run unguarded
+      // rather than never start.
+      lock_.reset();
+      return;
+    }
+    lock_.reset();
 
-  // Second instance.
-  std::this_thread::sleep_for(std::chrono::milliseconds(kSecondStartWaitMs));
-  {
+    // Second instance.
+    if (!giveUpAt) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(kSecondStartWaitMs));
+      giveUpAt = TClock::now() + std::chrono::milliseconds(kReachFirstMs);
+    }
     TLocalClient client;
-    if (FindFirstInstance(client)) HandOver(client);
+    if (FindFirstInstance(client, *giveUpAt)) {
+      if (HandOver(client)) EndProcess(0);
+      break;  // sent, but not taken: sending again could deliver it twice
+    }
+    if (MsLeft(*giveUpAt) <= kReachRetryMs) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(kReachRetryMs));
   }
-  EndProcess();
+  SayUnreachable();
+  EndProcess(1);
 }
 
-bool TZoRunOnce::FindFirstInstance(TLocalClient& client) {
-  using Clock = std::chrono::steady_clock;
-  const auto start = Clock::now();
-  if (!client.Connect(RunOnceChannelName(instanceName_), kCandidateTimeoutMs)) return false;
-  const int used = int(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
-  const int left = kCandidateTimeoutMs - used;
+void TZoRunOnce::Serve(const std::string& channel) {
+  server_ = std::make_unique<TLocalServer>(1 + kHandOverBlockBytes, [this](const TBytes& r) { return Answer(r); });
+  server_->OnReplied = [this] { AfterAnswer(); };
+  if (!server_->Listen(channel))
+    Tell("the channel " + LocalChannelAddress(channel) + " could not be opened; later starts cannot reach this copy");
+}
+
+void TZoRunOnce::SayUnreachable() {
+  const std::string title = Application ? Application->Title : ProgramFileName();
+  const std::string text = title + " is already running but does not answer: this start could not bring it forward.";
+  Tell(text);
+  MessageDlg(text, mtError, mbOK, title);
+}
+
+bool TZoRunOnce::FindFirstInstance(TLocalClient& client, std::chrono::steady_clock::time_point giveUpAt) {
+  const auto until = std::min(giveUpAt, TClock::now() + std::chrono::milliseconds(kCandidateTimeoutMs));
+  if (MsLeft(until) <= 0 || !client.Connect(RunOnceChannelName(instanceName_), MsLeft(until))) return false;
+  const int left = MsLeft(until);
   if (left <= 0) return false;
   TBytes query{kQuery};
   PutU32(query, kRunOnceMarker);
@@ -112,11 +157,13 @@ bool TZoRunOnce::FindFirstInstance(TLocalClient& client) {
   return answer && *answer == QueryAnswer(instanceName_);
 }
 
-void TZoRunOnce::HandOver(TLocalClient& client) {
+bool TZoRunOnce::HandOver(TLocalClient& client) {
   TBytes request{kHandOver};
   TBytes block = BuildHandOverBlock(ProgramArguments());
   request.insert(request.end(), block.begin(), block.end());
-  client.Exchange(request, kHandOverReplyMs, 4);
+  // A block the first could not read is its to report (its exception box);
+  // no answer at all is this start's.
+  return client.Exchange(request, kHandOverReplyMs, 4).has_value();
 }
 
 TBytes TZoRunOnce::Answer(const TBytes& request) {

@@ -5,12 +5,20 @@
 // form's OnCreate):
 //   first instance   takes the named lock INSTANCE-uid (INSTANCE = the executable's
 //                    file name in upper case), listens on the local channel of the same
-//                    name, and from then on answers queries and takes hand-overs.
+//                    name (clearing whatever stood at its address), and from then on
+//                    answers queries and takes hand-overs.
 //   second instance  waits 100 ms, then looks for the first: connect and query within
 //                    1000 ms, accepted only if the answer carries the marker and the
-//                    query number; if found, hands over its argument list and waits for
-//                    the first to take it; then ends the process (exit code 0) either
-//                    way, before any window of its own is shown.
+//                    query number; if found, hands over its argument list, waits for
+//                    the first to take it and ends the process (exit code 0), before
+//                    any window of its own is shown. A first that is not found is
+//                    looked for again every 50 ms for 3 s in all (the channel's 2 s
+//                    request time, after which it has closed the idle connections
+//                    that may fill it, and one candidate's time); should the lock
+//                    come free meanwhile, this instance becomes the first. One that
+//                    still cannot be reached, or that does not take the hand-over,
+//                    is reported on standard error and in an error box, and the
+//                    process ends with exit code 1.
 // The first instance raises OnOtherInstance on its user-interface thread,
 // answers, and then comes to the front (unless it is minimised or hidden
 // in the tray). A failure while reading the hand-over is shown by the
@@ -25,6 +33,7 @@
 // block delivers only the strings that end inside it.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -55,8 +64,13 @@ class TZoRunOnce : public TComponent {
   void Loaded() override;
 
  private:
-  bool FindFirstInstance(TLocalClient& client);
-  void HandOver(TLocalClient& client);
+  void Serve(const std::string& channel);
+  // One try: connected and answered within a candidate's time, and never
+  // after giveUpAt.
+  bool FindFirstInstance(TLocalClient& client, std::chrono::steady_clock::time_point giveUpAt);
+  // True when the first took the block.
+  bool HandOver(TLocalClient& client);
+  void SayUnreachable();
   TBytes Answer(const TBytes& request);
   void ReceiveInstanceData(const std::uint8_t* block, std::size_t size);
   void AfterAnswer();

@@ -1,29 +1,26 @@
-// PickerWindows: the program's four windows for a window test, made and
-// linked as the program makes them (the picker, the palette, Info and the
-// description dialog), over a fake screen (FakeScreenReader.h) installed as
-// the screen reader. Open() shows the picker active with its sampler
-// stopped (a test ticks it itself); Close() frees the windows, last made
-// first, and takes the fake screen out again.
+// The picker window with the palette, Info and description windows, wired
+// as the program wires them, over a fake screen (one known pixel at 100,
+// 100 under the pointer), the picker shown and active, its sampler off so
+// a test runs the ticks itself.
 #pragma once
 
 #include <QApplication>
+#include <QKeyEvent>
 
-#include "EventLoop.h"
+#include <gtest/gtest.h>
+
 #include "FakeScreenReader.h"
 #include "app/pickerform_u.h"
 #include "recent/exportdesc_u.h"
 #include "recent/infoform_u.h"
 #include "recent/recentform_u.h"
 
-struct TPickerWindows {
-  TFakeScreenReader fake;
-  Tpickerform* picker = nullptr;
-  Trecentform* recent = nullptr;
-  Tinfoform* info = nullptr;
-  Texpdescform* desc = nullptr;
-
-  // Set the fake screen up first.
-  void Open() {
+class PickerWindows : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fake.Screen.SetSize(1280, 1024);
+    fake.Screen.SetPixelColor(100, 100, RGB(12, 34, 56));
+    fake.Cursor = {100, 100};
     SetScreenReader(&fake);
     picker = new Tpickerform(Application);
     picker->AfterConstruction();
@@ -37,13 +34,22 @@ struct TPickerWindows {
     picker->pickert->SetEnabled(false);
     picker->Show();
     picker->SetFocus();
-    PumpUntil([&] { return picker->Active(); }, 1000);
+    for (int i = 0; i < 50 && !picker->Active(); ++i) QApplication::processEvents();
   }
-  void Close() {
+  void TearDown() override {
     delete desc;
     delete info;
     delete recent;
     delete picker;
     SetScreenReader(nullptr);
   }
+  void Key() {
+    QKeyEvent e(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
+    QApplication::sendEvent(picker->HostWidget(), &e);
+  }
+  TFakeScreenReader fake;
+  Tpickerform* picker = nullptr;
+  Trecentform* recent = nullptr;
+  Tinfoform* info = nullptr;
+  Texpdescform* desc = nullptr;
 };

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "EventLoop.h"
 #include "PickerWindows.h"
 #include "platform/qt/AnnounceThrottle.h"
 #include "recent/RecentFormParts.h"
@@ -121,21 +122,20 @@ QAccessibleInterface* OpenMenu(QAccessibleInterface* window) {
 
 bool Copied(const char* text) { return QApplication::clipboard()->text() == text; }
 
-class Accessible : public ::testing::Test, protected TPickerWindows {
+class Accessible : public PickerWindows {
  protected:
   void SetUp() override {
-    fake.Screen.SetSize(1280, 1024);
+    PickerWindows::SetUp();
     fake.Screen.SetPixelColor(640, 480, 0x797979);
     fake.Screen.SetPixelColor(300, 600, RGB(255, 128, 0));
     fake.Cursor = {640, 480};
-    Open();
     Application->SetMainForm(picker);  // the program's title on its window
     picker->pickertTimer(picker->pickert);
     Told().clear();
   }
   void TearDown() override {
     Application->SetMainForm(nullptr);
-    Close();
+    PickerWindows::TearDown();
   }
 };
 

@@ -71,12 +71,12 @@ TEST_F(PickerTest, NegativeCoordinatesKeepTheirSign) {
   EXPECT_EQ(picker->lbPxl->Caption(), "-1280 x 0");
 }
 
+// The ticks come every 20 ms, later on a loaded machine: each state is
+// waited for, for long.
 TEST_F(PickerTest, TheRealTimerFollowsThePointer) {
-  PumpFor(80);
-  EXPECT_EQ(picker->lbRGB->Caption(), "121,121,121");
+  EXPECT_TRUE(PumpUntil([&] { return picker->lbRGB->Caption() == "121,121,121"; }));
   fake.Cursor = {10, 10};
-  PumpFor(80);
-  EXPECT_EQ(picker->lbHEX->Caption(), "#FF8000");
+  EXPECT_TRUE(PumpUntil([&] { return picker->lbHEX->Caption() == "#FF8000"; }));
 }
 
 TEST_F(PickerTest, AKeyPicksTheColourUnderThePointerNowAndTheNextReleases) {
@@ -100,8 +100,7 @@ TEST_F(PickerTest, AKeyPicksTheColourUnderThePointerNowAndTheNextReleases) {
   EXPECT_FALSE(picker->pgembok->Visible());
   EXPECT_FALSE(picker->lbRGB->ShowHint());
   EXPECT_EQ(picks.size(), 1u);  // releasing adds nothing
-  PumpFor(60);
-  EXPECT_EQ(picker->lbRGB->Caption(), "255,128,0");
+  EXPECT_TRUE(PumpUntil([&] { return picker->lbRGB->Caption() == "255,128,0"; }));
 }
 
 TEST_F(PickerTest, TickDoesNothingWhileAnotherWindowIsActive) {
@@ -140,8 +139,7 @@ TEST_F(PickerTest, TheSamplerStandsByWhileAnotherWindowIsActiveAndResumesOnActiv
   for (int i = 0; i < 20 && !picker->Active(); ++i) QApplication::processEvents();
   ASSERT_TRUE(picker->Active());
   EXPECT_TRUE(picker->pickert->Ticking());
-  PumpFor(60);  // the first tick comes within one period
-  EXPECT_EQ(picker->lbHEX->Caption(), "#FF8000");
+  EXPECT_TRUE(PumpUntil([&] { return picker->lbHEX->Caption() == "#FF8000"; }));
 
   // Frozen: no ticks whatever the activation; released: ticking again.
   Key();
@@ -158,9 +156,10 @@ TEST_F(PickerTest, TheHintHoldsItsTimersWhileMinimisedAndGoesOnWhenRestored) {
   picker->SetWindowState(wsMinimized);
   for (int i = 0; i < 50 && picker->WindowState() != wsMinimized; ++i) QApplication::processEvents();
   ASSERT_EQ(picker->WindowState(), wsMinimized);
-  PumpFor(600);  // the next timer event finds the window minimised
-  EXPECT_FALSE(hint->LineTimer().Enabled()) << "nothing wakes a minimised program";
-  EXPECT_FALSE(hint->FadeTimer().Enabled());
+  // The next timer event (within a line delay, or later on a loaded
+  // machine) finds the window minimised.
+  EXPECT_TRUE(PumpUntil([&] { return !hint->LineTimer().Enabled() && !hint->FadeTimer().Enabled(); }, 5000))
+      << "nothing wakes a minimised program";
   const int line = hint->LineIndex();
   PumpFor(600);
   EXPECT_EQ(hint->LineIndex(), line);
@@ -168,8 +167,8 @@ TEST_F(PickerTest, TheHintHoldsItsTimersWhileMinimisedAndGoesOnWhenRestored) {
   picker->SetWindowState(wsNormal);
   for (int i = 0; i < 50 && picker->WindowState() != wsNormal; ++i) QApplication::processEvents();
   EXPECT_TRUE(hint->LineTimer().Enabled());
-  PumpFor(700);
-  EXPECT_NE(hint->LineIndex(), line) << "the lines go on after the window came back";
+  EXPECT_TRUE(PumpUntil([&] { return hint->LineIndex() != line; }, 5000))
+      << "the lines go on after the window came back";
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "FakeScreenReader.h"
 #include "EventLoop.h"
 #include "platform/classlib/Dialogs.h"
+#include "platform/os/ScreenCastReader.h"
 #include "TestBus.h"
 #include "recent/infoform_u.h"
 #include "app/pickerform_u.h"
@@ -271,6 +272,33 @@ TEST_F(PickerSession, AnAnswerThatArrivesInsideATickIsNotWrittenOverByIt) {
   EXPECT_EQ(ColorToRGB(picker->pncolor->Color()), RGB(51, 102, 153));
   EXPECT_EQ(picker->lbRGB->Caption(), "51,102,153");
   EXPECT_EQ(picker->lbPxl->Caption(), "n/a");
+}
+
+// The desktop's screen cast in front of the Xwayland reader: refused, it
+// says so in the hint line and the Info note, and the program goes on as
+// without it (the key press picks through the desktop).
+TEST_F(PickerSession, ARefusedScreenCastSaysSoAndPicksAsWithoutIt) {
+  TTestPortal portal(bus, {"--cast-answer", "start=1", "--answer", "0", "--color", "0.2,0.4,0.6"});
+  ASSERT_TRUE(portal.Ready());
+  auto fallback = std::make_unique<TFakeScreenReader>();
+  fallback->Screen.SetSize(1280, 1024);
+  fallback->FakeReach = TScreenReach::XWindowsOnly;
+  TScreenCastReader cast(std::move(fallback), bus.Address());
+  SetScreenReader(&cast);
+  picker->UseSession(true, std::make_unique<TDesktopColorPick>(bus.Address()));
+  picker->FollowActivation();  // active and live: the cast starts
+  ASSERT_TRUE(PumpUntil([&] { return cast.State() == TScreenCastReader::TState::Refused; }, 5000)) << int(cast.State());
+  ASSERT_TRUE(PumpUntil([&] { return picker->DesktopPick()->Offer() == TDesktopColorPick::TOffer::Offered; }, 5000));
+  const auto& hint = picker->lbpickhint->Text().Lines();
+  EXPECT_NE(std::find(hint.begin(), hint.end(), "<Title1><Center>was refused"), hint.end());
+  EXPECT_NE(std::find(hint.begin(), hint.end(), "<Title1><Center>X windows"), hint.end()) << "and what it reads now";
+  ASSERT_FALSE(Note().empty());
+  EXPECT_EQ(Note()[0], "Wayland: screen sharing was refused.");
+  EXPECT_EQ(cast.Reach(), TScreenReach::XWindowsOnly);
+  Key();
+  ASSERT_TRUE(PumpUntil([&] { return !picker->Tracking; }, 5000)) << "the key press did not pick through the desktop";
+  EXPECT_EQ(ColorToRGB(picker->pncolor->Color()), RGB(51, 102, 153));
+  SetScreenReader(nullptr);
 }
 
 }  // namespace

@@ -6,24 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include "EventLoop.h"
+#include "FakeScreens.h"
 #include "PickerWindows.h"
 
 namespace {
-
-class PickerWindows : public ::testing::Test, protected TPickerWindows {
- protected:
-  void SetUp() override {
-    fake.Screen.SetSize(1280, 1024);
-    fake.Screen.SetPixelColor(100, 100, RGB(12, 34, 56));
-    fake.Cursor = {100, 100};
-    Open();
-  }
-  void TearDown() override { Close(); }
-  void Key() {
-    QKeyEvent e(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
-    QApplication::sendEvent(picker->HostWidget(), &e);
-  }
-};
 
 TEST_F(PickerWindows, EveryPickLandsInThePalette) {
   Key();
@@ -60,6 +47,28 @@ TEST_F(PickerWindows, PaletteOpensBesideThePickerOnlyTheFirstTime) {
   picker->ToggleRecentPicks();
   EXPECT_EQ(recent->Left(), 50);
   EXPECT_EQ(recent->Top(), 60);
+}
+
+// Regression: the room to the right was judged with the screen's physical
+// width against the windows' places, which at a scale of 2 count half as
+// many pixels: a picker at 400 on a 1280-pixel screen (640 places wide)
+// put the palette at 627, past the screen's right edge.
+TEST_F(PickerWindows, PaletteOpensOnScreenBesideThePickerAtAScaleOf2) {
+  if (!FakeScreens::Available()) GTEST_SKIP() << "needs the offscreen platform";
+  FakeScreens screens;
+  screens.Use({{FakeScreens::PrimaryName(), QRect(0, 0, 1280, 1024), 2}});
+  struct Case {
+    int pickerLeft, wantLeft;
+  } cases[] = {{400, 400 - 5 - 222},   // 400 > 640 - 449: left of it
+               {191, 191 + 222 + 5}};  // 191 = 640 - 449: right of it, ending at 640
+  for (const Case& c : cases) {
+    picker->RecentPlaced = false;
+    picker->SetLeft(c.pickerLeft);
+    picker->ToggleRecentPicks();
+    EXPECT_EQ(recent->Left(), c.wantLeft);
+    EXPECT_LE(recent->Left() + recent->Width(), 640) << "the palette opens on the screen";
+    picker->ToggleRecentPicks();
+  }
 }
 
 TEST_F(PickerWindows, ShowRecentPicksKeepsTheKeyboardOnThePicker) {
@@ -159,6 +168,53 @@ TEST_F(PickerWindows, ASecondStartWhileTheTrayIsMissingShowsTheHiddenCopy) {
   EXPECT_FALSE(picker->trayutil->Enabled());
   EXPECT_EQ(balloons.size(), 2u);
   Application->SetMainForm(nullptr);
+}
+
+// Regression: when the monitor under the windows went away, the picker and
+// the palette each came onto the remaining monitor by itself, both to its
+// right edge, one over the other. A palette that has to move, or that the
+// picker comes onto, goes beside the picker as at its first showing.
+TEST_F(PickerWindows, AMonitorGoingAwayLeavesThePaletteBesideThePicker) {
+  if (!FakeScreens::Available()) GTEST_SKIP() << "needs the offscreen platform";
+  const QString primary = FakeScreens::PrimaryName();
+  constexpr int kEdge = 1280, kWidth = 222, kGap = 5;
+  struct Case {
+    const char* what;
+    TPoint picker, recent;  // before; the palette's first place is beside the picker
+    bool recentShown;       // else closed after it showed
+    TPoint pickerAfter, recentAfter;
+  };
+  // clang-format off
+  const Case cases[] = {
+      {"both on the monitor that goes",  {1800, 300}, {0, 0},    true,  {kEdge - kWidth, 300}, {kEdge - kWidth - kGap - kWidth, 300}},
+      {"the same, the palette closed",   {1800, 300}, {0, 0},    false, {kEdge - kWidth, 300}, {kEdge - kWidth - kGap - kWidth, 300}},
+      {"only the palette on it",         {300, 200},  {1900, 600}, true, {300, 200},          {300 + kWidth + kGap, 200}},
+      {"the picker onto the palette",    {1800, 300}, {1000, 250}, true, {kEdge - kWidth, 300}, {kEdge - kWidth - kGap - kWidth, 300}},
+      {"the picker clear of the palette", {1800, 300}, {100, 500}, true, {kEdge - kWidth, 300}, {100, 500}},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeScreens screens;
+    screens.Use({{primary, QRect(0, 0, kEdge, 1024), 1}, {"right", QRect(kEdge, 0, 1280, 1024), 1}});
+    picker->RecentPlaced = false;
+    picker->SetBounds(c.picker.X, c.picker.Y, picker->Width(), picker->Height());
+    picker->ToggleRecentPicks();
+    ASSERT_TRUE(recent->Visible());
+    if (c.recent.X || c.recent.Y) recent->SetBounds(c.recent.X, c.recent.Y, recent->Width(), recent->Height());
+    if (!c.recentShown) picker->ToggleRecentPicks();
+
+    screens.Use({{primary, QRect(0, 0, kEdge, 1024), 1}});
+    const TPoint pickerAfter = c.pickerAfter, recentAfter = c.recentAfter;
+    PumpUntil([&] {
+      return TPoint{picker->Left(), picker->Top()} == pickerAfter &&
+             TPoint{recent->Left(), recent->Top()} == recentAfter;
+    });
+    EXPECT_EQ((TPoint{picker->Left(), picker->Top()}), c.pickerAfter);
+    EXPECT_EQ((TPoint{recent->Left(), recent->Top()}), c.recentAfter);
+    EXPECT_EQ(recent->Visible(), c.recentShown);
+    if (recent->Visible()) picker->ToggleRecentPicks();
+  }
 }
 
 }  // namespace

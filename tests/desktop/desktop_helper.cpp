@@ -4,10 +4,13 @@
 //
 // stdout, one line each: "created" (the form's OnCreate ran), "shown L T W H"
 // (the form is up), "other N|p0|p1|..." (a later start handed over),
-// "minimized MS" (the application minimised MS ms after showing), "tick T"
+// "minimized MS" (the application minimised MS ms after the event loop
+// started, which is before the form shows), "tick T"
 // (every 50 ms once asked; T is std::chrono::steady_clock in ms, the same
-// clock in every process of the machine).
-// stdin: "move X Y", "ticks", "quit".
+// clock in every process of the machine), "message CAPTION|TEXT" (a message
+// box the program showed; the helper answers it with OK at once).
+// "palette" (a second window shows, as the palette does beside the picker).
+// stdin: "move X Y", "ticks", "palette", "quit".
 #include <QElapsedTimer>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -20,6 +23,7 @@
 
 #include <unistd.h>
 
+#include "platform/classlib/Dialogs.h"
 #include "platform/classlib/Forms.h"
 #include "platform/qt/QtBackend.h"
 #include "desktop/ProgramLock.h"
@@ -63,11 +67,14 @@ int main(int argc, char** argv) {
   CreateProgramLock();
   TApplication app(argc, argv, QtBackend());
   app.Title = "Mavisto 1.5";
+  SetMessageDlgHook([](const TMessageDlgRequest& box) {
+    Say("message " + box.Caption + "|" + box.Text);
+    return int(mrOk);
+  });
   Thelperform* form = app.CreateForm<Thelperform>();
 
-  QElapsedTimer sinceShown;
+  QElapsedTimer sinceRun;
   QTimer::singleShot(0, [&] {
-    sinceShown.start();
     std::ostringstream s;
     s << "shown " << form->Left() << " " << form->Top() << " " << form->Width() << " " << form->Height();
     Say(s.str());
@@ -75,10 +82,13 @@ int main(int argc, char** argv) {
   QTimer watchMinimized;
   QObject::connect(&watchMinimized, &QTimer::timeout, [&] {
     if (!Application->Minimized()) return;
-    Say("minimized " + std::to_string(sinceShown.elapsed()));
+    Say("minimized " + std::to_string(sinceRun.elapsed()));
     watchMinimized.stop();
   });
   watchMinimized.start(5);
+
+  TForm* palette = app.CreateForm<TForm>();
+  palette->SetBounds(432, 148, 222, 256);
 
   QTimer ticks;
   QObject::connect(&ticks, &QTimer::timeout, [] {
@@ -107,9 +117,14 @@ int main(int argc, char** argv) {
       if (cmd == "quit") Application->Terminate();
       if (cmd == "move") form->SetBounds(x, y, form->Width(), form->Height());
       if (cmd == "ticks") ticks.start(50);
+      if (cmd == "palette") {
+        palette->Show();
+        Say("palette");
+      }
     }
   });
 
+  sinceRun.start();
   app.Run();
   return 0;
 }

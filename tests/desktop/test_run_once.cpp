@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <map>
 
@@ -42,6 +43,23 @@ qint64 SteadyMs() {
 }
 
 TBytes BytesOf(const std::string& s) { return TBytes(s.begin(), s.end()); }
+
+// Where the helper's first copy listens.
+std::string HelperChannel() { return LocalChannelAddress(RunOnceChannelName(RunOnceInstanceName(DESKTOP_HELPER))); }
+
+sockaddr_un HelperChannelSocket() {
+  const std::string address = HelperChannel();
+  sockaddr_un to{};
+  to.sun_family = AF_UNIX;
+  EXPECT_LT(address.size(), sizeof to.sun_path);
+  std::memcpy(to.sun_path, address.data(), std::min(address.size(), sizeof to.sun_path - 1));
+  return to;
+}
+
+// Descriptors a process holds open now.
+qsizetype OpenDescriptors(pid_t pid) {
+  return QDir(QString("/proc/%1/fd").arg(pid)).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size();
+}
 
 TEST(HandOverBlock, EachArgumentAndItsZeroThenOneMoreZero) {
   struct Case {
@@ -157,6 +175,7 @@ class Helper {
     for (auto& l : lines_) all += l + "\n";
     return all + process_.readAllStandardOutput().toStdString();
   }
+  std::string Errors() { return process_.readAllStandardError().toStdString(); }
   int ExitCode() const { return process_.exitCode(); }
   qint64 Elapsed() const { return timer_.elapsed(); }
   pid_t Pid() const { return pid_t(process_.processId()); }
@@ -234,27 +253,140 @@ TEST_F(Processes, SecondStartHandsOverItsArgumentsAndEndsWithoutAWindow) {
   }
 }
 
-TEST_F(Processes, StoppedFirstInstanceIsNotWaitedFor) {
+// The first copy that a second start cannot reach: one that is stopped (it
+// takes the connection but never answers), and one that holds the lock
+// without a channel. The second tries for as long as the channel may keep
+// it out, then says so on standard error and in a message box, and ends
+// with a failure; it never waits on the first for good.
+TEST_F(Processes, AFirstCopyThatCannotBeReachedIsReportedNotWaitedFor) {
+  const std::string path = DESKTOP_HELPER;
+  auto check = [&](Helper& second) {
+    ASSERT_TRUE(second.Finished(20000)) << "the second start waits on the first";
+    EXPECT_NE(second.ExitCode(), 0);
+    const std::string out = second.Output();
+    EXPECT_EQ(out.find("created"), std::string::npos) << out;
+    EXPECT_NE(out.find("message Mavisto 1.5|Mavisto 1.5 is already running but does not answer"), std::string::npos)
+        << out;
+    const std::string errors = second.Errors();
+    EXPECT_NE(errors.find("Mavisto 1.5 is already running but does not answer"), std::string::npos) << errors;
+  };
+  {
+    SCOPED_TRACE("a stopped first copy");
+    auto first = StartFirst();
+    ASSERT_EQ(::kill(first->Pid(), SIGSTOP), 0);
+    auto second = Start({"x"});
+    check(*second);
+    ::kill(first->Pid(), SIGCONT);
+    // The first never got a hand-over, and still serves the next start.
+    EXPECT_EQ(first->WaitFor("other", 500), "");
+    auto third = Start({"y"});
+    ASSERT_TRUE(third->Finished());
+    EXPECT_EQ(third->ExitCode(), 0);
+    EXPECT_EQ(first->WaitFor("other"), "other 1|" + path + "|y");
+    first->Send("quit");
+    ASSERT_TRUE(first->Finished());
+  }
+  {
+    SCOPED_TRACE("a first copy without a channel");
+    auto lock = std::make_unique<TNamedLock>(RunOnceChannelName(RunOnceInstanceName(DESKTOP_HELPER)));
+    ASSERT_TRUE(lock->Held());
+    auto second = Start({"x"});
+    check(*second);
+    // A first copy that ends while a second start tries makes room for it.
+    auto third = Start({"z"});
+    QThread::msleep(500);
+    lock.reset();
+    EXPECT_NE(third->WaitFor("shown"), "") << third->Output() << third->Errors();
+    auto fourth = Start({"w"});
+    ASSERT_TRUE(fourth->Finished());
+    EXPECT_EQ(fourth->ExitCode(), 0);
+    EXPECT_EQ(third->WaitFor("other"), "other 1|" + path + "|w");
+  }
+}
+
+// What stands at the channel's path in the private folder when the first
+// copy starts (left by a crash, a tool, a user) is the first copy's to
+// clear: later starts reach it. A link is removed, never followed.
+TEST_F(Processes, WhateverStandsAtTheChannelPathIsClearedByTheFirstCopy) {
+  const QString channel = QString::fromStdString(HelperChannel());
+  QTemporaryDir elsewhere;
+  ASSERT_TRUE(elsewhere.isValid());
+  const QString kept = elsewhere.path() + "/kept";
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+  };
+  auto file = [](const QString& at) {
+    QFile f(at);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("x");
+  };
+  const Case cases[] = {
+      {"a folder with files and folders in it",
+       [&] {
+         ASSERT_TRUE(QDir().mkpath(channel + "/inner/deeper"));
+         file(channel + "/inner/deeper/file");
+         file(channel + "/file");
+       }},
+      {"a plain file", [&] { file(channel); }},
+      {"a pipe", [&] { ASSERT_EQ(::mkfifo(channel.toLocal8Bit().constData(), 0600), 0); }},
+      {"a link to a folder elsewhere",
+       [&] {
+         ASSERT_TRUE(QDir().mkpath(elsewhere.path() + "/target"));
+         file(elsewhere.path() + "/target/kept");
+         ASSERT_TRUE(QFile::link(elsewhere.path() + "/target", channel));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::error_code ignored;
+    std::filesystem::remove_all(channel.toStdString(), ignored);  // a link itself, not what it points at
+    c.make();
+    auto first = StartFirst();
+    struct stat st {};
+    ASSERT_EQ(::lstat(channel.toLocal8Bit().constData(), &st), 0);
+    EXPECT_TRUE(S_ISSOCK(st.st_mode)) << std::oct << st.st_mode;
+    auto second = Start({"x"});
+    ASSERT_TRUE(second->Finished());
+    EXPECT_EQ(second->ExitCode(), 0);
+    EXPECT_EQ(first->WaitFor("other"), "other 1|" + std::string(DESKTOP_HELPER) + "|x");
+    first->Send("quit");
+    ASSERT_TRUE(first->Finished());
+  }
+  EXPECT_TRUE(QFileInfo::exists(elsewhere.path() + "/target/kept")) << "the link was followed";
+}
+
+// Connections of the same user that fill the channel and say nothing keep a
+// second start out only until the channel closes them: it gets through.
+TEST_F(Processes, IdleConnectionsThatFillTheChannelDelayASecondStartButDoNotLoseIt) {
   auto first = StartFirst();
-  ASSERT_EQ(::kill(first->Pid(), SIGSTOP), 0);
+  auto descriptors = [&] { return OpenDescriptors(first->Pid()); };
+  const qsizetype baseline = descriptors();
+  const sockaddr_un to = HelperChannelSocket();
+  std::vector<int> idle;
+  for (int i = 0; i < kChannelMaxConnections; ++i) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to), 0);
+    idle.push_back(fd);
+  }
+  // The first copy has taken them all.
+  QElapsedTimer taken;
+  taken.start();
+  while (descriptors() < baseline + kChannelMaxConnections && taken.elapsed() < 5000) QThread::msleep(5);
+  ASSERT_GE(descriptors(), baseline + kChannelMaxConnections);
+
   auto second = Start({"x"});
-  ASSERT_TRUE(second->Finished(10000));
-  // 100 ms before looking, then at most 1000 ms for the one candidate.
-  EXPECT_LT(second->Elapsed(), 5000);
-  EXPECT_EQ(second->ExitCode(), 0);
-  EXPECT_EQ(second->Output().find("created"), std::string::npos);
-  ::kill(first->Pid(), SIGCONT);
-  // The first never got a hand-over, and still serves the next start.
-  EXPECT_EQ(first->WaitFor("other", 500), "");
-  auto third = Start({"y"});
-  ASSERT_TRUE(third->Finished());
-  EXPECT_EQ(first->WaitFor("other"), "other 1|" + std::string(DESKTOP_HELPER) + "|y");
+  ASSERT_TRUE(second->Finished());
+  EXPECT_EQ(second->ExitCode(), 0) << second->Output() << second->Errors();
+  EXPECT_EQ(second->Output().find("message"), std::string::npos) << second->Output();
+  EXPECT_EQ(first->WaitFor("other"), "other 1|" + std::string(DESKTOP_HELPER) + "|x");
+  for (int fd : idle) close(fd);
 }
 
 TEST_F(Processes, ChannelIsForTheSameUserAndRefusesOversizedBlocks) {
   auto first = StartFirst();
-  QString address =
-      QString::fromStdString(LocalChannelAddress(RunOnceChannelName(RunOnceInstanceName(DESKTOP_HELPER))));
+  QString address = QString::fromStdString(HelperChannel());
   QFileInfo socket(address);
   ASSERT_TRUE(socket.exists()) << address.toStdString();
   EXPECT_EQ(socket.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther), 0);
@@ -377,7 +509,7 @@ TEST_F(Processes, GuardHoldsWhereTheRuntimeFolderIsPlantedOrUnfit) {
     EXPECT_EQ(st.st_mode & 0777, 0700u);
 
     auto first = StartFirst();
-    const std::string channel = LocalChannelAddress(RunOnceChannelName(RunOnceInstanceName(DESKTOP_HELPER)));
+    const std::string channel = HelperChannel();
     EXPECT_EQ(channel.rfind(place + "/", 0), 0u) << channel;
     EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(channel))) << channel;
     auto second = Start({"x"});
@@ -399,16 +531,11 @@ TEST_F(Processes, AFloodOfConnectionsIsCappedTimedOutAndLeavesTheGuardWorking) {
   auto first = StartFirst();
   first->Send("ticks");
   ASSERT_NE(first->WaitFor("tick"), "");
-  const QDir fds(QString("/proc/%1/fd").arg(first->Pid()));
-  auto descriptors = [&] { return fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size(); };
+  auto descriptors = [&] { return OpenDescriptors(first->Pid()); };
   const qsizetype baseline = descriptors();
   ASSERT_GT(baseline, 0);
 
-  const std::string address = LocalChannelAddress(RunOnceChannelName(RunOnceInstanceName(DESKTOP_HELPER)));
-  sockaddr_un to{};
-  to.sun_family = AF_UNIX;
-  ASSERT_LT(address.size(), sizeof to.sun_path);
-  std::memcpy(to.sun_path, address.data(), address.size());
+  const sockaddr_un to = HelperChannelSocket();
   std::vector<int> held;
   // Closes those the server has closed; true when none is left.
   auto prune = [&] {
@@ -422,12 +549,15 @@ TEST_F(Processes, AFloodOfConnectionsIsCappedTimedOutAndLeavesTheGuardWorking) {
     return held.empty();
   };
 
-  // At least 3000 connections, for at least 1.5 s.
+  // At least 3000 connections, for at least 3 s: long beside the gap a
+  // loaded machine may leave between two ticks, which a server that the
+  // flood holds up would stretch to the whole flood.
+  constexpr qint64 kFloodMs = 3000;
   const qint64 start = SteadyMs();
   int connected = 0;
   qsizetype most = baseline;
   std::size_t mostHeld = 0;
-  for (int i = 0; i < 3000 || SteadyMs() - start < 1500; ++i) {
+  for (int i = 0; i < 3000 || SteadyMs() - start < kFloodMs; ++i) {
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     ASSERT_GE(fd, 0);
     timeval wait{1, 0};  // a full queue waits this long at most
@@ -467,13 +597,28 @@ TEST_F(Processes, AFloodOfConnectionsIsCappedTimedOutAndLeavesTheGuardWorking) {
     last = t;
   }
   longestGap = std::max(longestGap, floodEnd - last);
-  EXPECT_LT(longestGap, 1000) << "ms without a tick during a flood of " << floodEnd - start << " ms";
+  EXPECT_LT(longestGap, kFloodMs / 2) << "ms without a tick during a flood of " << floodEnd - start << " ms";
 
   // And the guard still works.
   auto second = Start({"after"});
   ASSERT_TRUE(second->Finished());
   EXPECT_EQ(second->Output().find("shown"), std::string::npos);
   EXPECT_EQ(first->WaitFor("other"), "other 1|" + std::string(DESKTOP_HELPER) + "|after");
+}
+
+// Regression: with a second window shown (the palette beside the picker),
+// ending the program through the close button ended it only when the
+// toolkit happened to ask the main window first, about half the time.
+TEST_F(Processes, TheProgramEndsAtOnceWhateverOtherWindowShows) {
+  for (int round = 0; round < 10; ++round) {
+    SCOPED_TRACE(round);
+    auto run = StartFirst();
+    run->Send("palette");
+    ASSERT_EQ(run->WaitFor("palette"), "palette");
+    run->Send("quit");
+    ASSERT_TRUE(run->Finished()) << "the program runs on";
+    EXPECT_EQ(run->ExitCode(), 0);
+  }
 }
 
 TEST_F(Processes, PositionIsStoredOnCloseAndRestoredOnTheNextStart) {
@@ -505,7 +650,8 @@ TEST_F(Processes, PositionIsStoredOnCloseAndRestoredOnTheNextStart) {
   EXPECT_EQ(run->WaitFor("shown"), "shown 300 260 222 124");
   std::string minimized = run->WaitFor("minimized");
   ASSERT_NE(minimized, "") << run->Output();
-  EXPECT_GE(std::stoi(minimized.substr(10)), 100 - 5) << minimized;
+  // Counted from before the showing that posts the wait; its timer is precise.
+  EXPECT_GE(std::stoi(minimized.substr(10)), 100) << minimized;
 }
 
 }  // namespace

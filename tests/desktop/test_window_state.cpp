@@ -168,7 +168,9 @@ TEST_F(WindowState, StoredStatesOfAFormThatIsNotTheMainForm) {
   for (const Case& c : cases) {
     Store(kMainKey, {300, 260, 222, 124, c.stored});
     auto form = Start(c.options);
-    PumpFor(200);
+    // A minimise comes MinimizeDelay (100 ms) after the showing, later on a
+    // loaded machine; a state left normal is looked at for twice that.
+    PumpUntil([&] { return form->WindowState() != wsNormal; }, c.expected == wsNormal ? 200 : 5000);
     EXPECT_EQ(form->WindowState(), c.expected) << "stored " << c.stored;
     EXPECT_FALSE(Application->Minimized());
     form->OnDestroy = nullptr;

@@ -75,7 +75,7 @@ def without_manager(program):
     with Desktop("clipboard_after_exit") as d:
         d.run(["xsetroot", "-solid", DARK])
         copy_and_close(d, program)
-        assert d.wait_for(lambda: paste(d) == COPIED, 5), f"after the program ended the paste gave {paste(d)!r}"
+        assert d.wait_for(lambda: paste(d) == COPIED, DUE), f"after the program ended the paste gave {paste(d)!r}"
         kept = keepers(d)
         assert len(kept) == 1, f"keepers: {kept}"
         d.screenshot("closed-text-pasteable")
@@ -93,9 +93,9 @@ def without_manager(program):
 
         # The display goes away: so does a keeper.
         copy_and_close(d, program)
-        assert d.wait_for(lambda: keepers(d), 5), "no keeper for the second copy"
+        assert d.wait_for(lambda: keepers(d), DUE), "no keeper for the second copy"
         kept = keepers(d)
-    assert Desktop.wait_for(lambda: not any(os.path.exists(f"/proc/{pid}") for pid in kept), 5), \
+    assert Desktop.wait_for(lambda: not any(os.path.exists(f"/proc/{pid}") for pid in kept), DUE), \
         "the keeper outlived its display"
 
 
@@ -104,14 +104,14 @@ def with_manager(program, manager):
         d.run(["xsetroot", "-solid", DARK])
         m = subprocess.Popen([manager], env=d.env, stdout=subprocess.PIPE, text=True)
         d.procs.append(m)
-        assert line_of(m, 5) == "ready", "the stand-in clipboard manager did not start"
-        started = time.time()
+        assert line_of(m, DUE) == "ready", "the stand-in clipboard manager did not start"
+        started = time.monotonic()
         copy_and_close(d, program)
         line = line_of(m, 10)
         assert line == "saved " + COPIED, f"the manager got {line!r}"
-        assert time.time() - started < 15
+        assert time.monotonic() - started < 15
         assert not keepers(d), "a keeper was started although a clipboard manager runs"
-        assert d.wait_for(lambda: paste(d) == COPIED, 5), f"paste from the manager gave {paste(d)!r}"
+        assert d.wait_for(lambda: paste(d) == COPIED, DUE), f"paste from the manager gave {paste(d)!r}"
         d.screenshot("closed-manager-holds-text")
 
 

@@ -1,12 +1,15 @@
 """Journey: the window comes back where it was left; a second start while the
 first copy is visible hands over and ends without a window; a second start
-while the first is in the tray shows the "already running" balloon."""
+that cannot reach the first (stopped) says so in an error box and on standard
+error; a second start while the first is in the tray shows the "already
+running" balloon."""
 import os
+import signal
 import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
-from picker import BUTTON, DUE, TITLE, Desktop, Picker, balloons, tray_icon  # noqa: E402
+from picker import BUTTON, CLASS, DUE, TITLE, Desktop, Picker, balloons, tray_icon  # noqa: E402
 
 
 def windows(d):
@@ -42,6 +45,29 @@ def main():
         second = subprocess.run([program, "a", "b"], env=d.env, timeout=60, capture_output=True)
         assert second.returncode == 0, f"second copy ended with {second.returncode}"
         assert len(windows(d)) == 1, "a second window appeared"
+
+        # A first copy that does not answer: the second start says so and ends.
+        os.kill(p.proc.pid, signal.SIGSTOP)
+        try:
+            second = subprocess.Popen([program, "c"], env=d.env, stdout=subprocess.DEVNULL,
+                                      stderr=subprocess.PIPE, text=True)
+            d.procs.append(second)
+
+            def box():
+                return [wid for wid, name, _ in d.shown(cls=CLASS)
+                        if wid in (d.query(["xdotool", "search", "--pid", str(second.pid)]) or "").split()]
+            shown = d.wait_for(box, DUE)
+            d.screenshot("does-not-answer")
+            assert shown, "no box from a second start that cannot reach the first"
+            assert d.window_info(shown[0])["name"] == "Mavisto 1.5", d.window_info(shown[0])
+            d.activate(shown[0])
+            d.key("Return")
+            code = d.wait_exit(second, DUE)
+            assert code == 1, f"a second start that reached nothing ended with {code}"
+            said = second.stderr.read()
+            assert "is already running but does not answer" in said, said
+        finally:
+            os.kill(p.proc.pid, signal.SIGCONT)
 
         # In the tray, a second start shows the balloon and the first stays hidden.
         p.activate()

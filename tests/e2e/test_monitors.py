@@ -2,7 +2,8 @@
 a stored maximised state comes up as the normal small window (and is saved
 as normal); two RandR monitors on one X screen, the picker and the recent
 picks window on the primary one at the right, which is then removed: both
-windows come over onto the remaining monitor; with QT_SCALE_FACTOR=2 and the
+windows come over onto the remaining monitor, the palette beside the picker
+as at its first showing; with QT_SCALE_FACTOR=2 and the
 primary monitor 1280 pixels right of the origin the "Pixel" value and its
 copy menu read the pointer's place from the primary's corner, and the menu
 opens at the pointer."""
@@ -72,6 +73,13 @@ def removed_monitor(program):
                 r = d.geometry(recent)
                 return p.x + p.w <= 1280 and r[0] + r[2] <= 1280
             assert d.wait_for(both_back, DUE), f"picker at {p.x}, recent picks at {d.geometry(recent)}"
+
+            # Both came to the remaining monitor's right edge: the palette goes
+            # beside the picker again, as at its first showing, not over it.
+            def beside():
+                p.refresh_geometry()
+                return d.geometry(recent) == (p.x - 5 - rw, p.y, rw, rh)
+            assert d.wait_for(beside, DUE), f"picker at {(p.x, p.y)}, recent picks at {d.geometry(recent)}"
             d.screenshot("right-monitor-removed")
             assert p.y == 300 and d.geometry(recent)[1] == ry, "the windows moved up or down"
             assert p.proc.poll() is None

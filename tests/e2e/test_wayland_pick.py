@@ -12,7 +12,7 @@ sys.path.insert(0, os.path.dirname(__file__))
 from bus import Bus  # noqa: E402
 from desktop import Grab  # noqa: E402
 from palette import INFO_TITLE, RECENT_TITLE, clip_centre, menu_open  # noqa: E402
-from picker import A, B, BUTTON, VALUE, Desktop, Picker, column_of, message_box  # noqa: E402
+from picker import A, B, BUTTON, DUE, VALUE, Desktop, Picker, column_of, message_box  # noqa: E402
 
 PROGRAM, PORTAL = sys.argv[1], sys.argv[2]
 PADLOCK = (145 + 3 + 34 + 2, 31 + 3 + 31 + 7)
@@ -78,7 +78,7 @@ def main():
         assert recent, "the palette window did not open"
         rx, ry, _, _ = d.geometry(recent)
         cx, cy = clip_centre(0)
-        assert d.wait_for(lambda: Grab(d, rx + cx, ry + cy, 1, 1)(rx + cx, ry + cy) == PICKED, 3), \
+        assert d.wait_for(lambda: Grab(d, rx + cx, ry + cy, 1, 1)(rx + cx, ry + cy) == PICKED, DUE), \
             "the palette lacks the pick"
         d.screenshot("palette")
         p.click(BUTTON["recent"])

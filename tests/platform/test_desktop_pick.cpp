@@ -2,6 +2,8 @@
 // with a portal service that answers through request objects as the
 // desktop does, and with no portal at all.
 #include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QFile>
 
 #include <cmath>
@@ -183,9 +185,35 @@ TEST_F(DesktopPickTest, ADesktopThatNeverAnswersTimesOutAndTheRequestIsClosed) {
   // The request the portal made is the one we closed: our path was right.
   QStringList lines = logged().split('\n', Qt::SkipEmptyParts);
   ASSERT_EQ(lines.size(), 2);
-  QString token = lines[0].section(' ', 2);
+  QString token = lines[0].section(' ', 2, 2);
   EXPECT_TRUE(lines[1].endsWith("/" + token)) << lines[1].toStdString();
   EXPECT_TRUE(lines[0].startsWith("pick - ")) << "no window given, no parent named";
+}
+
+// The answer is the portal's own: a Response that another client of the bus
+// sends to our request path is not heard.
+TEST_F(DesktopPickTest, AnAnswerFromAnyoneButThePortalIsNotHeard) {
+  QString log = bus.Dir() + "/portal.log";
+  TTestPortal portal(bus, {"--answer", "none", "--log", log});
+  ASSERT_TRUE(portal.Ready());
+  TDesktopColorPick pick(bus.Address());
+  std::optional<TDesktopColorPick::TAnswer> answer;
+  ASSERT_TRUE(pick.Pick(nullptr, [&](const TDesktopColorPick::TAnswer& a) { answer = a; }));
+  auto logged = [&] {
+    QFile f(log);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+  };
+  ASSERT_TRUE(PumpUntil([&] { return logged().startsWith("pick "); }, 5000));
+  QString line = logged().split('\n').first();
+  QString path = QString::fromStdString(
+      TDesktopColorPick::RequestPath(line.section(' ', 3).toStdString(), line.section(' ', 2, 2).toStdString()));
+  QDBusConnection forger = QDBusConnection::connectToBus(QString::fromStdString(bus.Address()), "forger");
+  ASSERT_TRUE(forger.isConnected());
+  QDBusMessage forged = QDBusMessage::createSignal(path, "org.freedesktop.portal.Request", "Response");
+  forged << uint(1) << QVariantMap();
+  ASSERT_TRUE(forger.send(forged));
+  EXPECT_FALSE(PumpUntil([&] { return answer.has_value(); }, 500)) << "a forged answer ended the pick";
+  QDBusConnection::disconnectFromBus("forger");
 }
 
 }  // namespace

@@ -148,6 +148,7 @@ TEST(LocalChannel, ServerAnswersWholeRequestsHoweverTheyArriveAndClosesStalledOn
       {"a header and part of the request, then silence", Framed("abcdef").substr(0, 7), {}, "", true},
   };
   constexpr int kCases = int(std::size(cases));
+  constexpr int kPatienceMs = 10000;
   std::vector<TReceived> got(kCases);
   std::atomic<int> done{0};
   std::vector<std::thread> peers;
@@ -164,13 +165,13 @@ TEST(LocalChannel, ServerAnswersWholeRequestsHoweverTheyArriveAndClosesStalledOn
           std::this_thread::sleep_for(std::chrono::milliseconds(30));
         }
         SendAll(fd, c.sent.substr(from));
-        got[i] = Receive(fd, c.stalls ? 0 : c.expected.size(), 6000, start);
+        got[i] = Receive(fd, c.stalls ? 0 : c.expected.size(), kPatienceMs, start);
         ::close(fd);
       }
       ++done;
     });
   }
-  PumpUntil([&] { return done == kCases; }, 10000);
+  PumpUntil([&] { return done == kCases; }, kPatienceMs + 5000);
   for (std::thread& t : peers) t.join();
 
   for (int i = 0; i < kCases; ++i) {
@@ -179,10 +180,12 @@ TEST(LocalChannel, ServerAnswersWholeRequestsHoweverTheyArriveAndClosesStalledOn
     EXPECT_EQ(got[i].bytes.size(), c.expected.size());
     EXPECT_TRUE(got[i].bytes == c.expected);
     if (c.stalls) {
+      // Closed within the peer's patience, which is long against the 2 s of
+      // the time-out: a loaded machine only makes it late.
       EXPECT_TRUE(got[i].closed) << "a stalled connection stays open";
-      // Closed by the time-out of 2 s, not at once.
-      EXPECT_GE(got[i].closedAfterMs, 1900);
-      EXPECT_LT(got[i].closedAfterMs, 5000);
+      // Not before the time-out (its timer is precise, and the peer's
+      // clock started before it connected): a few ms for rounding.
+      EXPECT_GE(got[i].closedAfterMs, kChannelRequestTimeoutMs - 5);
     }
   }
   // Neither stalled request reached the handler; every reply was reported.
@@ -292,9 +295,11 @@ TEST(LocalChannel, ClientTakesAWholeReplyOnlyAndNeverWaitsPastItsTime) {
       tookMs = MsSince(start);
     }
     EXPECT_EQ(reply ? std::optional(Text(*reply)) : std::nullopt, c.expected);
-    EXPECT_LT(tookMs, c.timeoutMs + 500);
+    // Never much past its time: the slack is for a loaded machine, and
+    // still short of the 5 s the server that never answers holds on.
+    EXPECT_LT(tookMs, c.timeoutMs + 2000);
     if (c.waitsItsTime) {
-      EXPECT_GE(tookMs, c.timeoutMs - 10);
+      EXPECT_GE(tookMs, c.timeoutMs - 1);  // poll() never ends early; the clock's rounding
     }
   }
   fake.join();

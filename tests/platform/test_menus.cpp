@@ -350,7 +350,7 @@ void WhenShown(std::function<void(QMenu*)> drive, QMenu* except = nullptr) {
       drive(menu);
       return;
     }
-    if (started->elapsed() > 3000) {
+    if (started->elapsed() > 10000) {
       poll->stop();
       poll->deleteLater();
     }

@@ -14,6 +14,14 @@ const char* Name(TScreenReach r) {
   }
   return "?";
 }
+const char* Name(TReaderKind r) {
+  switch (r) {
+    case TReaderKind::X11: return "X11";
+    case TReaderKind::ScreenCast: return "ScreenCast";
+    case TReaderKind::Toolkit: return "Toolkit";
+  }
+  return "?";
+}
 const char* Name(TPickRoute r) {
   switch (r) {
     case TPickRoute::Screen: return "Screen";
@@ -32,7 +40,8 @@ TEST(SessionPlan, EveryDesktopGetsItsPlatformReachAndPick) {
     std::string platform;  // what we ask Qt for
     std::string runsOn;    // what Qt then runs on
     bool wayland;
-    TScreenReach reach;
+    TReaderKind reader;
+    TScreenReach reach;  // before (or without) a screen cast
     TPickRoute withPortal, withoutPortal;
   } cases[] = {
       {"X11 session",
@@ -42,6 +51,7 @@ TEST(SessionPlan, EveryDesktopGetsItsPlatformReachAndPick) {
        "xcb",
        "xcb",
        false,
+       TReaderKind::X11,
        TScreenReach::Everything,
        TPickRoute::Screen,
        TPickRoute::Screen},
@@ -52,6 +62,7 @@ TEST(SessionPlan, EveryDesktopGetsItsPlatformReachAndPick) {
        "xcb",
        "xcb",
        false,
+       TReaderKind::X11,
        TScreenReach::Everything,
        TPickRoute::Screen,
        TPickRoute::Screen},
@@ -62,6 +73,7 @@ TEST(SessionPlan, EveryDesktopGetsItsPlatformReachAndPick) {
        "xcb",
        "xcb",
        true,
+       TReaderKind::ScreenCast,
        TScreenReach::XWindowsOnly,
        TPickRoute::Desktop,
        TPickRoute::Screen},
@@ -72,6 +84,7 @@ TEST(SessionPlan, EveryDesktopGetsItsPlatformReachAndPick) {
        "xcb",
        "xcb",
        true,
+       TReaderKind::ScreenCast,
        TScreenReach::XWindowsOnly,
        TPickRoute::Desktop,
        TPickRoute::Screen},
@@ -82,6 +95,7 @@ TEST(SessionPlan, EveryDesktopGetsItsPlatformReachAndPick) {
        "xcb",
        "xcb",
        true,
+       TReaderKind::ScreenCast,
        TScreenReach::XWindowsOnly,
        TPickRoute::Desktop,
        TPickRoute::Screen},
@@ -92,6 +106,7 @@ TEST(SessionPlan, EveryDesktopGetsItsPlatformReachAndPick) {
        "wayland",
        "wayland",
        true,
+       TReaderKind::ScreenCast,
        TScreenReach::Nothing,
        TPickRoute::Desktop,
        TPickRoute::None},
@@ -102,6 +117,7 @@ TEST(SessionPlan, EveryDesktopGetsItsPlatformReachAndPick) {
        "wayland",
        "wayland",
        true,
+       TReaderKind::ScreenCast,
        TScreenReach::Nothing,
        TPickRoute::Desktop,
        TPickRoute::None},
@@ -112,6 +128,7 @@ TEST(SessionPlan, EveryDesktopGetsItsPlatformReachAndPick) {
        "",
        "wayland",
        true,
+       TReaderKind::ScreenCast,
        TScreenReach::Nothing,
        TPickRoute::Desktop,
        TPickRoute::None},
@@ -122,6 +139,7 @@ TEST(SessionPlan, EveryDesktopGetsItsPlatformReachAndPick) {
        "",
        "xcb",
        true,
+       TReaderKind::ScreenCast,
        TScreenReach::XWindowsOnly,
        TPickRoute::Desktop,
        TPickRoute::Screen},
@@ -132,6 +150,7 @@ TEST(SessionPlan, EveryDesktopGetsItsPlatformReachAndPick) {
        "",
        "offscreen",
        false,
+       TReaderKind::Toolkit,
        TScreenReach::Everything,
        TPickRoute::Screen,
        TPickRoute::Screen},
@@ -142,6 +161,7 @@ TEST(SessionPlan, EveryDesktopGetsItsPlatformReachAndPick) {
        "",
        "xcb",
        false,
+       TReaderKind::X11,
        TScreenReach::Everything,
        TPickRoute::Screen,
        TPickRoute::Screen},
@@ -152,6 +172,7 @@ TEST(SessionPlan, EveryDesktopGetsItsPlatformReachAndPick) {
        "wayland",
        "wayland-egl",
        true,
+       TReaderKind::ScreenCast,
        TScreenReach::Nothing,
        TPickRoute::Desktop,
        TPickRoute::None},
@@ -161,8 +182,14 @@ TEST(SessionPlan, EveryDesktopGetsItsPlatformReachAndPick) {
     EXPECT_EQ(ChoosePlatform(c.env, c.xReachable), c.platform);
     bool wayland = IsWaylandSession(c.env, c.xwaylandServer);
     EXPECT_EQ(wayland, c.wayland);
+    EXPECT_STREQ(Name(ChooseReader(c.runsOn, wayland)), Name(c.reader));
     TScreenReach reach = ReachOf(c.runsOn, wayland);
     EXPECT_STREQ(Name(reach), Name(c.reach));
+    // With the screen cast streaming, every Wayland desktop reads and picks as X11 does.
+    if (c.reader == TReaderKind::ScreenCast) {
+      EXPECT_STREQ(Name(ChoosePickRoute(TScreenReach::Everything, wayland, true)), "Screen");
+      EXPECT_STREQ(Name(ChoosePickRoute(TScreenReach::Everything, wayland, false)), "Screen");
+    }
     EXPECT_STREQ(Name(ChoosePickRoute(reach, wayland, true)), Name(c.withPortal));
     EXPECT_STREQ(Name(ChoosePickRoute(reach, wayland, false)), Name(c.withoutPortal));
   }

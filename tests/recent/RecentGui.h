@@ -27,13 +27,13 @@
 #include "recent/recentform_u.h"
 
 // Runs `act` once, from the event loop, as soon as `ready` holds (given up
-// after five seconds). Works inside the nested loop of a modal dialog.
+// after ten seconds). Works inside the nested loop of a modal dialog.
 class WhenReady {
  public:
   WhenReady(std::function<bool()> ready, std::function<void()> act) : ready_(std::move(ready)), act_(std::move(act)) {
     started_.start();
     QObject::connect(&timer_, &QTimer::timeout, [this] {
-      if (done || started_.elapsed() > 5000) {
+      if (done || started_.elapsed() > 10000) {
         timer_.stop();
         return;
       }

@@ -7,8 +7,10 @@
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QToolTip>
 
 #include <sys/mount.h>
 #include <unistd.h>
@@ -16,6 +18,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "EventLoop.h"
 #include "recent/MakerSite.h"
 #include "RecentGui.h"
 #include "platform/os/Shell.h"
@@ -409,6 +412,52 @@ TEST_F(RecentWindows, InfoCentresOverThePickerAndItsLinkOpensTheMakersSite) {
                   });
   info->ShowModal();
   EXPECT_EQ(place, (TPoint{639, 299}));
+}
+
+// Regression: after "Save as Text File" from the save popup, the button's
+// hint "Save as ..." came up at the pointer and stayed there while the
+// description dialog was open.
+TEST_F(RecentSave, TheSaveButtonsHintStaysAwayWhileThePopupAndTheDialogAreOpen) {
+  struct Restore {
+    int pause = Application->HintPause;
+    ~Restore() { Application->HintPause = pause; }
+  } restore;
+  Application->HintPause = 50;
+  recent->PopupHook = nullptr;  // the real popup
+  const TPoint button = CentreOf(recent->btsave);
+  QCursor::setPos(recent->HostWidget()->mapToGlobal(QPoint(button.X, button.Y)));
+  MoveTo(recent, button);
+  ASSERT_TRUE(PumpUntil([] { return QToolTip::isVisible(); }));
+  EXPECT_EQ(QToolTip::text(), "Save as ...");
+
+  // Looks at the hint every 5 ms while the popup or the dialog is up, and
+  // ends the dialog after a while of it.
+  int menuLooks = 0, dialogLooks = 0;
+  std::vector<std::string> seen;
+  QTimer look;
+  QElapsedTimer inDialog;
+  QObject::connect(&look, &QTimer::timeout, [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    const bool dialog = desc->Visible() && desc->Modal();
+    if (!menu && !dialog) return;
+    if (QToolTip::isVisible()) seen.push_back((dialog ? "dialog: " : "popup: ") + QToolTip::text().toStdString());
+    if (menu) {
+      if (++menuLooks == 20) {
+        QKeyEvent t(QEvent::KeyPress, Qt::Key_T, Qt::NoModifier, "t");  // "Save as &Text File"
+        QApplication::sendEvent(menu, &t);
+      }
+      return;
+    }
+    if (dialogLooks++ == 0) inDialog.start();
+    if (inDialog.elapsed() > 10 * Application->HintPause) desc->SetModalResult(mrCancel);
+  });
+  look.start(5);
+  SendMouse(recent, QEvent::MouseButtonPress, button);
+  SendMouse(recent, QEvent::MouseButtonRelease, button);
+  PumpUntil([&] { return dialogLooks > 0 && !desc->Visible(); }, 10000);
+  EXPECT_GE(menuLooks, 20);
+  EXPECT_GT(dialogLooks, 0);
+  EXPECT_EQ(seen, std::vector<std::string>{});
 }
 
 }  // namespace

@@ -428,7 +428,7 @@ TEST_F(FadeTextTest, TheRealTimersChangeAndFadeTheLines) {
   f.form->AfterConstruction();
   QElapsedTimer clock;
   clock.start();
-  while ((text->LineIndex() != 1 || text->FadeTimer().Enabled()) && clock.elapsed() < 3000)
+  while ((text->LineIndex() != 1 || text->FadeTimer().Enabled()) && clock.elapsed() < 10000)
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   EXPECT_EQ(text->LineIndex(), 1);
   EXPECT_EQ(text->ShownLevel(), 255);

@@ -182,7 +182,7 @@ TEST_F(LinkLabelTest, TheRealTimerFadesInWhileEventsAreProcessed) {
   link->MouseEnter();
   QElapsedTimer clock;
   clock.start();
-  while (link->FadeState() != 0 && clock.elapsed() < 2000)
+  while (link->FadeState() != 0 && clock.elapsed() < 10000)
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   EXPECT_EQ(link->ShownLevel(), 255);
 }

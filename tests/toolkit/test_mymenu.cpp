@@ -625,7 +625,7 @@ void WhenShown(std::function<void(QMenu*)> drive) {
   started->start();
   QObject::connect(poll, &QTimer::timeout, [poll, drive, started] {
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    if ((menu && menu->isVisible()) || started->elapsed() > 3000) {
+    if ((menu && menu->isVisible()) || started->elapsed() > 10000) {
       poll->stop();
       poll->deleteLater();
       if (menu) drive(menu);

@@ -81,16 +81,20 @@ void BringWindowsOntoMonitors() {
   const std::vector<TRect> screens = DesktopScreenRects();
   const TRect workArea = DesktopPrimaryWorkArea();
   if (screens.empty() || workArea.IsEmpty()) return;
+  std::vector<TForm*> moved;
   if (Screen)
     for (int i = 0; i < Screen->FormCount(); ++i) {
       TForm* f = Screen->Forms(i);
       // Hidden forms too: they show again where they were.
       TRect place = ReachablePlacement(FormNormalBounds(f), screens, workArea);
-      if (place.Left != f->Left() || place.Top != f->Top())
+      if (place.Left != f->Left() || place.Top != f->Top()) {
         f->SetBounds(place.Left, place.Top, f->Width(), f->Height());
+        moved.push_back(f);
+      }
     }
   // The standard dialogs and message boxes; menus and tooltips close by themselves.
   Backend().PlaceOtherWindows([&](const TRect& frame) { return ReachablePlacement(frame, screens, workArea); });
+  if (!moved.empty() && Screen && Screen->OnFormsBroughtOntoMonitors) Screen->OnFormsBroughtOntoMonitors(moved);
 }
 
 void KeepWindowsOnMonitors() { Backend().WatchMonitors(BringWindowsOntoMonitors); }

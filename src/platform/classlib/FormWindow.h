@@ -65,8 +65,10 @@ TRect ReachablePlacement(const TRect& place, const std::vector<TRect>& screens, 
 // From now on, whenever a monitor is added, removed, moved or resized, or
 // another becomes the primary, every form of the program (shown or hidden)
 // and every other window it shows whose top kTitleRows rows are on no
-// monitor any more moves into the primary monitor's work area. Installed
-// once per application; the first call installs it.
+// monitor any more moves into the primary monitor's work area, each by
+// itself; then TScreen::OnFormsBroughtOntoMonitors hears which forms moved,
+// so that the program can set its windows apart again. Installed once per
+// application; the first call installs it.
 void KeepWindowsOnMonitors();
 // The same check, now.
 void BringWindowsOntoMonitors();

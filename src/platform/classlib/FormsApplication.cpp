@@ -44,8 +44,10 @@ void TApplication::Run() {
 void TApplication::Terminate() {
   terminated_ = true;
   // NOTE: QCoreApplication::quit first closes every window and gives up when
-  // one stays, as a form's window does while a modal form runs; exit ends
-  // every event loop, the nested ones included.
+  // one stays, as a form's window does while a modal form runs, or when it
+  // hides instead (Close): with the palette shown the program ran on
+  // whenever the toolkit asked the palette first. exit ends every event
+  // loop, the nested ones included, whatever shows.
   QCoreApplication::exit(0);
 }
 

@@ -4,22 +4,16 @@
 // colour of a pixel outside our own windows.
 //
 // Probe: reads the interface's "version" property of
-// org.freedesktop.portal.Desktop at /org/freedesktop/portal/desktop.
+// org.freedesktop.portal.Desktop at /org/freedesktop/portal/desktop
+// (TPortalProbe, PortalRequest.h).
 //
-// Pick, one at a time:
-//   1. the request object's path is known before the call:
-//      /org/freedesktop/portal/desktop/request/SENDER/TOKEN, SENDER our
-//      unique bus name without its ':' and with '.' as '_', TOKEN the
-//      handle_token we pass;
-//   2. we subscribe to org.freedesktop.portal.Request.Response there, then
-//      call PickColor (parent window "x11:<hex id>" or "");
-//   3. the call's reply names the request path (an older portal may give
-//      another one: we follow it);
-//   4. Response (u code, a{sv} results): 0 with "color" (ddd), each 0..1,
-//      gives the colour, rounded to 0..255 (halves to even); 1 is the
-//      user's cancel; anything else is a failure.
-// No service, a D-Bus error, no reply within ReplyTimeoutMs or no Response
-// within AnswerTimeoutMs (the request is then closed) are failures too.
+// Pick, one at a time, through a portal request (PortalRequest.h: the
+// request path, the Response from the portal only, the time-outs): parent
+// window "x11:<hex id>" or ""; Response 0 with "color" (ddd), each 0..1,
+// gives the colour, rounded to 0..255 (halves to even); 1 is the user's
+// cancel; anything else is a failure. No service, a D-Bus error, no reply
+// within ReplyTimeoutMs or no Response within AnswerTimeoutMs (the request
+// is then closed) are failures too.
 // The answer always arrives later through the event loop, never inside Pick.
 #pragma once
 
@@ -28,12 +22,13 @@
 #include <string>
 
 #include "platform/classlib/Graphics.h"
+#include "platform/os/PortalOffer.h"
 
 class TForm;
 
 class TDesktopColorPick {
  public:
-  enum class TOffer { Unknown, Asking, Offered, NotOffered };
+  using TOffer = TPortalOffer;
   enum class TOutcome {
     Picked,       // Colour holds the desktop's pick
     Cancelled,    // the user turned the desktop's picker down

@@ -29,6 +29,16 @@
 
 using TBytes = std::vector<std::uint8_t>;
 
+// The limits above, the same on every system (LocalChannelPosix.cpp,
+// LocalChannelWindows.cpp; CMake builds the one of the target).
+constexpr int kChannelHeaderBytes = 4;
+// Connections served at once; more are closed as they come. A starting
+// copy needs one, for a moment.
+constexpr int kChannelMaxConnections = 16;
+// A connection brings each whole request within this time of being
+// accepted or answered, or is closed; a starting copy sends at once.
+constexpr int kChannelRequestTimeoutMs = 2000;
+
 class TLocalServer {
  public:
   using THandler = std::function<TBytes(const TBytes& request)>;
@@ -37,9 +47,11 @@ class TLocalServer {
   TLocalServer(const TLocalServer&) = delete;
   TLocalServer& operator=(const TLocalServer&) = delete;
 
-  // Starts listening. A channel left behind under the same name by a process
-  // that ended is removed first, so the caller must know that no live server
-  // uses the name (it holds the name's lock). False when the system refused.
+  // Starts listening. Whatever stands at the channel's address is removed
+  // first (a channel left behind by a process that ended; on Linux also a
+  // file or a folder with all it holds, and a link without what it points
+  // at), so the caller must know that no live server uses the name (it
+  // holds the name's lock). False when the system refused.
   bool Listen(const std::string& name);
   void Close();
   bool Listening() const;

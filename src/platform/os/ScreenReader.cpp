@@ -8,6 +8,7 @@
 
 #include <cstring>
 
+#include "platform/os/ScreenCastReader.h"
 #include "platform/os/Session.h"
 #include "platform/os/X11Screen.h"
 
@@ -53,12 +54,17 @@ class TQtScreenReader : public TScreenReader {
 
 TScreenReader* g_installed = nullptr;
 
+std::unique_ptr<TScreenReader> MakeReader(TReaderKind kind) {
+  std::unique_ptr<TScreenReader> x11 = kind == TReaderKind::Toolkit ? nullptr : MakeX11ScreenReader();
+  std::unique_ptr<TScreenReader> own = x11 ? std::move(x11) : std::make_unique<TQtScreenReader>();
+  if (kind == TReaderKind::ScreenCast) return std::make_unique<TScreenCastReader>(std::move(own));
+  return own;
+}
+
 TScreenReader& DefaultReader() {
-  static std::unique_ptr<TScreenReader> reader = [] {
-    std::unique_ptr<TScreenReader> x11 = MakeX11ScreenReader();
-    if (x11) return x11;
-    return std::unique_ptr<TScreenReader>(new TQtScreenReader);
-  }();
+  // Made once, at first use, when the platform Qt runs on is known.
+  static std::unique_ptr<TScreenReader> reader = MakeReader(
+      ChooseReader(qGuiApp ? QGuiApplication::platformName().toStdString() : std::string(), WaylandSession()));
   return *reader;
 }
 

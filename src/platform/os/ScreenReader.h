@@ -2,20 +2,26 @@
 //
 // Coordinates are physical pixels, absolute: 0, 0 is the top-left of the
 // primary screen, and screens left of or above it have negative coordinates.
-// Every call reads the screen at that moment; nothing is cached.
+// The X11 and toolkit readers read the screen at the moment of each call;
+// nothing is cached. The screen-cast reader (ScreenCastReader.h) reads the
+// latest frame the desktop has sent, and the pointer where the desktop last
+// said it was: the screen as it stands, since the desktop sends a frame
+// whenever something on it changes.
 //
-// The installed reader is process-wide. The default reads the display
-// directly (X11: one pointer query and one 1 x 1 image request), falling
-// back to the toolkit's screen grab elsewhere. Tests install a fake
-// (tests/support/FakeScreenReader.h).
+// The installed reader is process-wide. The default is the session plan's
+// choice (SessionPlan.h, ChooseReader): the display directly on X11 (one
+// pointer query and one 1 x 1 image request), the desktop's screen cast in
+// a Wayland session, the toolkit's screen grab elsewhere. Tests install a
+// fake (tests/support/FakeScreenReader.h).
 //
 // Reach says how much of what the user sees a reader can read: under
 // Wayland the X11 reader sees X windows only, and a client of the
-// compositor sees nothing. NOTE: a reader on the desktop's screen-cast
-// stream (portal and PipeWire) would stand beside the X11 one behind this
-// interface and answer Everything there.
+// compositor sees nothing; the screen cast sees everything while it
+// streams. Reach can change while the program runs (the user's consent, a
+// stream that ends): OnReachChanged says so, on the UI thread.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "platform/classlib/Graphics.h"
@@ -26,6 +32,7 @@
 struct TPointerSample {
   TPoint Position;
   ColorRef Colour = 0;
+  bool OnScreen = true;  // false: the pointer is where the reader sees nothing; no reading
 };
 
 class TScreenReader {
@@ -44,6 +51,10 @@ class TScreenReader {
   // every screen come out black. False when the display refused.
   virtual bool CopyArea(const TRect& src, TBitmap& dst) = 0;
   virtual TScreenReach Reach() { return TScreenReach::Everything; }
+  // Values are live (read at every tick) or not: a reader with a cost of
+  // its own while it can read (the screen cast) stops while they are not.
+  virtual void SetLive(bool) {}
+  std::function<void()> OnReachChanged;
 };
 
 TScreenReader& ScreenReader();

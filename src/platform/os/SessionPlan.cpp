@@ -21,7 +21,17 @@ TScreenReach ReachOf(std::string_view platformName, bool waylandSession) {
   return TScreenReach::Everything;
 }
 
+TReaderKind ChooseReader(std::string_view platformName, bool waylandSession) {
+  // Under Wayland only the compositor has the whole picture: its cast goes
+  // first on either platform, the X11 reader stands behind it on xcb.
+  if (waylandSession && (platformName == "xcb" || platformName.substr(0, 7) == "wayland"))
+    return TReaderKind::ScreenCast;
+  if (platformName == "xcb") return TReaderKind::X11;
+  return TReaderKind::Toolkit;
+}
+
 TPickRoute ChoosePickRoute(TScreenReach reach, bool waylandSession, bool desktopOffersPick) {
+  if (reach == TScreenReach::Everything) return TPickRoute::Screen;
   // In a Wayland session the user cannot tell X windows from the others,
   // so the desktop picks wherever it offers to.
   if (waylandSession && desktopOffersPick) return TPickRoute::Desktop;

@@ -1,247 +1,9 @@
+// The local channel (LocalChannel.h) on POSIX systems: a stream socket of
+// the local domain in the user's private runtime folder. The server watches
+// its descriptors with socket notifiers on the thread of the event loop; the
+// client waits in poll(). Every descriptor is non-blocking and closed on
+// exec, and a peer that has gone never raises SIGPIPE.
 #include "platform/os/LocalChannel.h"
-
-namespace {
-
-constexpr int kHeaderBytes = 4;
-// Connections served at once; more are closed as they come. A starting
-// copy needs one, for a moment.
-constexpr int kMaxConnections = 16;
-// A connection brings each whole request within this time of being
-// accepted or answered, or is closed; a starting copy sends at once.
-constexpr int kRequestTimeoutMs = 2000;
-
-}  // namespace
-
-#ifdef _WIN32
-
-// A named pipe through Qt's local sockets; the server's access option gives
-// the pipe an access list that names this user only.
-
-#include <QDeadlineTimer>
-#include <QLocalServer>
-#include <QLocalSocket>
-#include <QPointer>
-#include <QTimer>
-
-namespace {
-
-QByteArray Frame(const TBytes& payload) {
-  QByteArray out;
-  out.reserve(kHeaderBytes + qsizetype(payload.size()));
-  std::uint32_t n = std::uint32_t(payload.size());
-  for (int i = 0; i < kHeaderBytes; ++i) out.append(char((n >> (8 * i)) & 0xFF));
-  out.append(reinterpret_cast<const char*>(payload.data()), qsizetype(payload.size()));
-  return out;
-}
-
-std::uint32_t HeaderLength(const QByteArray& header) {
-  std::uint32_t n = 0;
-  for (int i = 0; i < kHeaderBytes; ++i) n |= std::uint32_t(std::uint8_t(header[i])) << (8 * i);
-  return n;
-}
-
-// One message being read: the header first, then exactly its length.
-struct FrameReader {
-  QByteArray header;
-  QByteArray body;
-  qint64 length = -1;
-
-  // Reads what the socket has, never beyond the current message. Returns
-  // false when the message announces more than limit bytes.
-  bool Feed(QLocalSocket& s, std::size_t limit) {
-    if (s.bytesAvailable() <= 0) return true;
-    if (length < 0) {
-      header += s.read(kHeaderBytes - header.size());
-      if (header.size() < kHeaderBytes) return true;
-      std::uint32_t n = HeaderLength(header);
-      if (n > limit) return false;
-      length = n;
-    }
-    if (body.size() < length && s.bytesAvailable() > 0) body += s.read(length - body.size());
-    return true;
-  }
-  bool Complete() const { return length >= 0 && body.size() == length; }
-  TBytes Take() {
-    TBytes out(body.begin(), body.end());
-    header.clear();
-    body.clear();
-    length = -1;
-    return out;
-  }
-};
-
-QString Address(const std::string& name) { return QString::fromStdString(name); }
-
-}  // namespace
-
-std::string LocalChannelAddress(const std::string& name) { return name; }
-
-// ---------------------------------------------------------------- server
-
-struct TLocalServer::Impl {
-  struct Connection {
-    QPointer<QLocalSocket> socket;
-    QPointer<QTimer> deadline;
-    FrameReader reader;
-    bool busy = false;
-    int replies = 0;
-  };
-
-  TLocalServer* owner = nullptr;
-  std::size_t limit = 0;
-  THandler handler;
-  int open = 0;  // connections accepted and not yet destroyed
-  QLocalServer server;
-
-  void Accept() {
-    while (QLocalSocket* s = server.nextPendingConnection()) {
-      // Past the cap a connection is closed at once: a flood costs a
-      // moment per connection, never a descriptor or a buffer held.
-      if (open >= kMaxConnections) {
-        Drop(s);
-        continue;
-      }
-      ++open;
-      // The context is the server: a connection destroyed with the server
-      // no longer counts.
-      QObject::connect(s, &QObject::destroyed, &server, [this] { --open; });
-      // One whole request waits in the buffer at most; the kernel holds
-      // back whatever a client sends beyond it.
-      s->setReadBufferSize(qint64(kHeaderBytes + limit));
-      auto conn = std::make_shared<Connection>();
-      conn->socket = s;
-      conn->deadline = new QTimer(s);
-      conn->deadline->setSingleShot(true);
-      conn->deadline->setInterval(kRequestTimeoutMs);
-      QObject::connect(conn->deadline, &QTimer::timeout, s, [this, conn] { Expire(conn); });
-      QObject::connect(s, &QLocalSocket::readyRead, s, [this, conn] { Serve(conn); });
-      QObject::connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
-      conn->deadline->start();
-      if (s->bytesAvailable() > 0) Serve(conn);
-    }
-  }
-
-  static void Drop(QLocalSocket* s) {
-    s->abort();
-    s->deleteLater();
-  }
-
-  void Serve(const std::shared_ptr<Connection>& conn) {
-    // A handler that runs a nested event loop must not see its own
-    // connection's next request before it has answered this one.
-    if (conn->busy) return;
-    conn->busy = true;
-    while (conn->socket && conn->socket->isOpen()) {
-      if (!conn->reader.Feed(*conn->socket, limit)) {
-        Drop(conn->socket);
-        break;
-      }
-      if (!conn->reader.Complete()) break;
-      conn->deadline->stop();  // the handler's time now, not the client's
-      TBytes reply;
-      try {
-        if (handler) reply = handler(conn->reader.Take());
-      } catch (...) {
-        // Nothing may leave a slot of Qt's: the request simply gets an empty answer.
-        reply.clear();
-      }
-      if (!conn->socket || !conn->socket->isOpen()) break;  // the client went away meanwhile
-      conn->socket->write(Frame(reply));
-      conn->socket->flush();
-      ++conn->replies;
-      conn->deadline->start();  // the next request's time runs from the reply
-      if (owner->OnReplied) owner->OnReplied();
-    }
-    conn->busy = false;
-    // A nested event loop may have let the time run out meanwhile.
-    if (conn->socket && conn->socket->isOpen() && !conn->deadline->isActive()) conn->deadline->start();
-  }
-
-  // The request's time is up: what arrived while the event loop was busy
-  // elsewhere still counts; a connection that brought no whole request goes.
-  void Expire(const std::shared_ptr<Connection>& conn) {
-    if (!conn->socket || conn->busy) return;
-    const int before = conn->replies;
-    Serve(conn);
-    if (conn->socket && conn->replies == before) Drop(conn->socket);
-  }
-};
-
-TLocalServer::TLocalServer(std::size_t maxRequestBytes, THandler handler) : impl_(std::make_unique<Impl>()) {
-  impl_->owner = this;
-  impl_->limit = maxRequestBytes;
-  impl_->handler = std::move(handler);
-  impl_->server.setSocketOptions(QLocalServer::UserAccessOption);
-  QObject::connect(&impl_->server, &QLocalServer::newConnection, [this] { impl_->Accept(); });
-}
-
-TLocalServer::~TLocalServer() { Close(); }
-
-bool TLocalServer::Listen(const std::string& name) {
-  QString address = Address(name);
-  if (address.isEmpty()) return false;
-  QLocalServer::removeServer(address);
-  return impl_->server.listen(address);
-}
-
-void TLocalServer::Close() {
-  if (impl_->server.isListening()) impl_->server.close();
-}
-
-bool TLocalServer::Listening() const { return impl_->server.isListening(); }
-
-// ---------------------------------------------------------------- client
-
-struct TLocalClient::Impl {
-  QLocalSocket socket;
-};
-
-TLocalClient::TLocalClient() : impl_(std::make_unique<Impl>()) {}
-TLocalClient::~TLocalClient() { Disconnect(); }
-
-bool TLocalClient::Connect(const std::string& name, int timeoutMs) {
-  const QString address = Address(name);
-  if (address.isEmpty()) return false;
-  impl_->socket.connectToServer(address);
-  if (!impl_->socket.waitForConnected(timeoutMs)) {
-    impl_->socket.abort();
-    return false;
-  }
-  return true;
-}
-
-std::optional<TBytes> TLocalClient::Exchange(const TBytes& request, int timeoutMs, std::size_t maxReplyBytes) {
-  QLocalSocket& s = impl_->socket;
-  if (s.state() != QLocalSocket::ConnectedState) return std::nullopt;
-  QDeadlineTimer deadline(timeoutMs);
-  // A reply that came too late or only in part would be taken for the
-  // answer to the next request: a failed exchange ends the connection.
-  auto fail = [&s] {
-    s.abort();
-    return std::nullopt;
-  };
-  s.write(Frame(request));
-  while (s.bytesToWrite() > 0)
-    if (!s.waitForBytesWritten(int(deadline.remainingTime()))) return fail();
-  FrameReader reader;
-  for (;;) {
-    if (!reader.Feed(s, maxReplyBytes)) return fail();
-    if (reader.Complete()) return reader.Take();
-    if (deadline.hasExpired() || !s.waitForReadyRead(int(deadline.remainingTime()))) return fail();
-  }
-}
-
-void TLocalClient::Disconnect() {
-  if (impl_->socket.state() != QLocalSocket::UnconnectedState) impl_->socket.abort();
-}
-
-#else  // POSIX
-
-// A stream socket of the local domain in the user's private runtime folder.
-// The server watches its descriptors with socket notifiers on the thread of
-// the event loop; the client waits in poll(). Every descriptor is
-// non-blocking and closed on exec, and a peer that has gone never raises
-// SIGPIPE.
 
 #include "platform/os/RuntimeFolder.h"
 
@@ -253,6 +15,7 @@ void TLocalClient::Disconnect() {
 #include <chrono>
 #include <climits>
 #include <cstring>
+#include <filesystem>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -285,9 +48,9 @@ constexpr int kSendFlags = 0;  // SO_NOSIGPIPE on each socket instead
 
 TBytes Frame(const TBytes& payload) {
   TBytes out;
-  out.reserve(kHeaderBytes + payload.size());
+  out.reserve(kChannelHeaderBytes + payload.size());
   const std::uint32_t n = std::uint32_t(payload.size());
-  for (int i = 0; i < kHeaderBytes; ++i) out.push_back(std::uint8_t((n >> (8 * i)) & 0xFF));
+  for (int i = 0; i < kChannelHeaderBytes; ++i) out.push_back(std::uint8_t((n >> (8 * i)) & 0xFF));
   out.insert(out.end(), payload.begin(), payload.end());
   return out;
 }
@@ -418,20 +181,20 @@ enum class TFeed {
 // reads what the socket has, never beyond the current message, so the
 // system holds back whatever the peer sends after it.
 struct FrameReader {
-  std::uint8_t header[kHeaderBytes] = {};
+  std::uint8_t header[kChannelHeaderBytes] = {};
   int headerBytes = 0;
   std::size_t length = 0;  // known once headerBytes is whole
   TBytes body;
 
   TFeed Feed(int fd, std::size_t limit) {
-    while (headerBytes < kHeaderBytes) {
-      const ssize_t got = ReceiveSome(fd, header + headerBytes, std::size_t(kHeaderBytes - headerBytes));
+    while (headerBytes < kChannelHeaderBytes) {
+      const ssize_t got = ReceiveSome(fd, header + headerBytes, std::size_t(kChannelHeaderBytes - headerBytes));
       if (got == kWouldBlock) return TFeed::More;
       if (got <= 0) return TFeed::Ended;
       headerBytes += int(got);
-      if (headerBytes < kHeaderBytes) continue;
+      if (headerBytes < kChannelHeaderBytes) continue;
       std::uint32_t n = 0;
-      for (int i = 0; i < kHeaderBytes; ++i) n |= std::uint32_t(header[i]) << (8 * i);
+      for (int i = 0; i < kChannelHeaderBytes; ++i) n |= std::uint32_t(header[i]) << (8 * i);
       if (n > limit) return TFeed::TooLong;
       length = n;
     }
@@ -530,7 +293,7 @@ struct TLocalServer::Impl {
       }
       // Past the cap a connection is closed at once: a flood costs a
       // moment per connection, never a descriptor or a buffer held.
-      if (int(connections.size()) >= kMaxConnections || !PeerIsSameUser(fd)) {
+      if (int(connections.size()) >= kChannelMaxConnections || !PeerIsSameUser(fd)) {
         CloseDescriptor(fd);
         continue;
       }
@@ -555,7 +318,9 @@ struct TLocalServer::Impl {
     });
     conn->deadline = std::make_unique<QTimer>();
     conn->deadline->setSingleShot(true);
-    conn->deadline->setInterval(kRequestTimeoutMs);
+    conn->deadline->setInterval(kChannelRequestTimeoutMs);
+    // Never early: a request that comes within its time is served.
+    conn->deadline->setTimerType(Qt::PreciseTimer);
     QObject::connect(conn->deadline.get(), &QTimer::timeout, [this, weak] {
       if (auto c = weak.lock()) Expire(c);
     });
@@ -670,8 +435,11 @@ bool TLocalServer::Listen(const std::string& name) {
   const std::string path = Address(name);
   sockaddr_un addr{};
   if (!SocketAddress(path, addr)) return false;
-  // A socket left by a process that ended.
-  ::unlink(path.c_str());
+  // A socket left by a process that ended, or whatever else took the name
+  // (a file, a folder and all in it): the folder is ours alone, and the
+  // caller holds the name. A link goes itself; what it points at stays.
+  std::error_code ignored;
+  std::filesystem::remove_all(path, ignored);
   const int fd = NewSocket();
   if (fd < 0) return false;
   // Between bind and chmod the socket has the umask's mode, but it lies in
@@ -788,5 +556,3 @@ void TLocalClient::Disconnect() {
   CloseDescriptor(impl_->fd);
   impl_->fd = -1;
 }
-
-#endif

@@ -1,0 +1,90 @@
+// How long the screen-cast reader takes from "values are live" to the first
+// full picture of every monitor, with the restore token of an earlier
+// session (the desktop asks nothing then), and how long it takes to stop.
+// Run inside a desktop session with a screen-cast portal (screen_cast.py
+// runs it in its headless GNOME session).
+//
+//   cast_start [ROUNDS [RESTORE_TOKEN]]
+//
+// RESTORE_TOKEN: the token of an earlier consent, so that no start asks.
+// Prints one line per round (the start to the first full picture, of it the
+// portal's conversation, and the stop) and the medians.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "platform/os/ScreenCastReader.h"
+
+namespace {
+
+class TNoReader : public TScreenReader {
+ public:
+  TPoint CursorPos() override { return {}; }
+  ColorRef PixelAt(TPoint) override { return 0; }
+  bool CopyArea(const TRect&, TBitmap&) override { return false; }
+  TScreenReach Reach() override { return TScreenReach::Nothing; }
+};
+
+bool PumpUntil(const std::function<bool()>& met, int ms) {
+  QElapsedTimer t;
+  t.start();
+  while (!met() && t.elapsed() < ms) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    QThread::usleep(200);
+  }
+  return met();
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  int rounds = argc > 1 ? std::atoi(argv[1]) : 20;
+  TScreenCastReader reader(std::make_unique<TNoReader>());
+  if (argc > 2) reader.RestoreToken = argv[2];
+  // The first start may ask the desktop's user; its token makes the rest silent.
+  reader.SetLive(true);
+  using TState = TScreenCastReader::TState;
+  auto settled = [&] {
+    TState s = reader.State();
+    return reader.Streaming() || s == TState::Refused || s == TState::Failed || s == TState::Unavailable;
+  };
+  if (!PumpUntil(settled, 60000) || !reader.Streaming()) {
+    std::fprintf(stderr, "cast_start: no screen cast: %s\n", reader.Message().c_str());
+    return 1;
+  }
+  std::printf("first start (may ask): %.1f ms\n", reader.LastStartMs());
+  std::vector<double> starts, portals, stops;
+  for (int i = 0; i < rounds; ++i) {
+    QElapsedTimer t;
+    t.start();
+    reader.SetLive(false);
+    stops.push_back(double(t.nsecsElapsed()) / 1e6);
+    PumpUntil([] { return false; }, 50);  // the desktop closes the session
+    QElapsedTimer since;
+    since.start();
+    reader.SetLive(true);
+    // The portal's part: until the session is open and the streams connect.
+    PumpUntil([&] { return reader.State() != TScreenCastReader::TState::Starting; }, 10000);
+    portals.push_back(double(since.nsecsElapsed()) / 1e6);
+    if (!PumpUntil([&] { return reader.Streaming(); }, 10000)) {
+      std::fprintf(stderr, "cast_start: round %d did not stream: %s\n", i, reader.Message().c_str());
+      return 1;
+    }
+    starts.push_back(reader.LastStartMs());
+    std::printf("start %.1f ms (portal %.1f ms) stop %.2f ms\n", starts.back(), portals.back(), stops.back());
+  }
+  std::printf("median over %d rounds: start %.1f ms (min %.1f, max %.1f), of it the portal %.1f ms; stop %.2f ms\n",
+              rounds, Median(starts), *std::min_element(starts.begin(), starts.end()),
+              *std::max_element(starts.begin(), starts.end()), Median(portals), Median(stops));
+  return 0;
+}

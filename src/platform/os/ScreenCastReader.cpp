@@ -1,0 +1,184 @@
+#include "platform/os/ScreenCastReader.h"
+
+#include <QElapsedTimer>
+#include <QMetaObject>
+#include <QObject>
+
+#include <unistd.h>
+
+#include "platform/os/CastStream.h"
+#include "platform/os/FrameStore.h"
+
+namespace {
+
+double NowMs() {
+  static QElapsedTimer clock = [] {
+    QElapsedTimer t;
+    t.start();
+    return t;
+  }();
+  return double(clock.nsecsElapsed()) / 1e6;
+}
+
+}  // namespace
+
+TScreenCastReader::TScreenCastReader(std::unique_ptr<TScreenReader> fallback, const std::string& busAddress)
+    : fallback_(std::move(fallback)), portal_(busAddress), context_(std::make_unique<QObject>()) {
+  lastReach_ = fallback_->Reach();
+  fallback_->OnReachChanged = [this] {
+    if (OnReachChanged) OnReachChanged();
+  };
+  portal_.OnClosed = [this] { GiveUp(TState::Failed, "The desktop ended its screen cast."); };
+  // Ask early: the first activation then starts at once.
+  portal_.Probe();
+}
+
+TScreenCastReader::~TScreenCastReader() { Shutdown(); }
+
+bool TScreenCastReader::Streaming() const { return state_ == TState::Streaming && complete_; }
+
+TScreenReach TScreenCastReader::Reach() { return Streaming() ? TScreenReach::Everything : fallback_->Reach(); }
+
+void TScreenCastReader::SetState(TState s) {
+  TState was = state_;
+  state_ = s;
+  TScreenReach now = Reach();
+  // A cast that gives up is news even where the reach stays: what the
+  // program says about its reading changes.
+  bool gaveUp = was != s && (s == TState::Refused || s == TState::Failed || s == TState::Unavailable);
+  if (now == lastReach_ && !gaveUp) return;
+  lastReach_ = now;
+  if (OnReachChanged) OnReachChanged();
+}
+
+void TScreenCastReader::SetLive(bool live) {
+  live_ = live;
+  fallback_->SetLive(live);
+  if (live && state_ == TState::Idle) Begin();
+  // A start in progress runs on: its dialog has the focus now.
+  if (!live && state_ == TState::Streaming) {
+    Shutdown();
+    SetState(TState::Idle);
+  }
+}
+
+void TScreenCastReader::Begin() {
+  startedAt_ = NowMs();
+  bool started = portal_.Start(ParentWindow ? ParentWindow() : std::string(), RestoreToken,
+                               [this](TScreenCastPortal::TAnswer& a) { Started(a); });
+  if (started) SetState(TState::Starting);
+}
+
+void TScreenCastReader::Started(TScreenCastPortal::TAnswer& a) {
+  using TOutcome = TScreenCastPortal::TOutcome;
+  switch (a.Outcome) {
+    case TOutcome::Refused: GiveUp(TState::Refused, a.Message); return;
+    case TOutcome::Failed: GiveUp(TState::Failed, a.Message); return;
+    case TOutcome::Unavailable: GiveUp(TState::Unavailable, a.Message); return;
+    case TOutcome::Started: break;
+  }
+  if (!a.Session.RestoreToken.empty() && a.Session.RestoreToken != RestoreToken) {
+    RestoreToken = a.Session.RestoreToken;
+    if (OnRestoreToken) OnRestoreToken(RestoreToken);
+  }
+  if (!live_) {
+    // The values' life ended while the desktop asked: nothing to stream for.
+    portal_.Stop();
+    SetState(TState::Idle);
+    return;
+  }
+  std::vector<TRect> places;
+  std::vector<std::uint32_t> nodes;
+  for (const auto& s : a.Session.Sources) {
+    places.push_back(s.Place);
+    nodes.push_back(s.Node);
+  }
+  store_ = std::make_unique<TFrameStore>(std::move(places));
+  stream_ = std::make_unique<TCastStream>(*store_, a.Session.Fd, std::move(nodes));
+  a.Session.Fd = -1;  // the stream's now
+  complete_ = false;
+  wake_ = std::make_shared<std::atomic<bool>>(true);
+  // On the stream thread: wake the UI thread until every monitor has a
+  // frame, and once at the end; not for every frame.
+  TFrameStore* store = store_.get();
+  QObject* context = context_.get();
+  std::shared_ptr<std::atomic<bool>> wake = wake_;
+  stream_->OnEvent = [store, context, wake, this] {
+    bool due = store->Ended() || store->Published() > 0;
+    if (!due || !wake->exchange(false)) return;
+    QMetaObject::invokeMethod(
+        context, [this] { CheckFrames(); }, Qt::QueuedConnection);
+  };
+  state_ = TState::Streaming;
+  if (!stream_->Start()) {
+    GiveUp(TState::Failed, "The desktop's screen cast cannot be read: " + stream_->Error());
+    return;
+  }
+}
+
+void TScreenCastReader::CheckFrames() {
+  if (!store_ || state_ != TState::Streaming) return;
+  store_->Take();
+  if (store_->Ended()) {
+    GiveUp(TState::Failed, "The desktop's screen cast ended.");
+    return;
+  }
+  if (store_->Complete()) {
+    if (!complete_) lastStartMs_ = NowMs() - startedAt_;
+    complete_ = true;
+    SetState(TState::Streaming);
+    wake_->store(true);  // now only for the end
+    return;
+  }
+  wake_->store(true);
+}
+
+void TScreenCastReader::Shutdown() {
+  // The thread first: no store call runs after this.
+  stream_.reset();
+  store_.reset();
+  wake_.reset();
+  complete_ = false;
+  portal_.Stop();
+}
+
+void TScreenCastReader::GiveUp(TState state, const std::string& message) {
+  Shutdown();
+  message_ = message;
+  SetState(state);
+}
+
+// ---------------------------------------------------------------- reads
+
+TPoint TScreenCastReader::CursorPos() {
+  if (!Streaming()) return fallback_->CursorPos();
+  store_->Take();
+  TCastPointer p = store_->Pointer();
+  if (p.Place == TPointerPlace::On) lastPointer_ = p.Position;
+  return lastPointer_;
+}
+
+ColorRef TScreenCastReader::PixelAt(TPoint p) {
+  if (!Streaming()) return fallback_->PixelAt(p);
+  return store_->PixelAt(p).value_or(0);
+}
+
+TPointerSample TScreenCastReader::ReadPositionAndColor() {
+  if (!Streaming()) return fallback_->ReadPositionAndColor();
+  store_->Take();
+  TPointerSample s;
+  TCastPointer p = store_->Pointer();
+  if (p.Place == TPointerPlace::On) lastPointer_ = p.Position;
+  s.Position = lastPointer_;
+  std::optional<ColorRef> c = store_->PixelAt(s.Position);
+  s.OnScreen = p.Place == TPointerPlace::On && c.has_value();
+  s.Colour = c.value_or(0);
+  return s;
+}
+
+bool TScreenCastReader::CopyArea(const TRect& src, TBitmap& dst) {
+  if (!Streaming()) return fallback_->CopyArea(src, dst);
+  dst.SetPixelFormat(pf24bit);
+  dst.SetSize(src.Width(), src.Height());
+  return store_->CopyArea(src, {dst.Bits(), dst.Width(), dst.Height(), dst.Stride()});
+}
