@@ -115,6 +115,13 @@ TControl::TAccessibleFacts& TControl::Facts() {
   return *facts_;
 }
 
+void TControl::SetFactText(std::optional<std::string> TAccessibleFacts::*fact, const std::string& text,
+                           TControlChange change) {
+  if (facts_ && (*facts_).*fact == text) return;
+  Facts().*fact = text;
+  NotifyControlChanged(this, change);
+}
+
 TAccessibleRole TControl::AccessibleRole() const {
   return facts_ && facts_->role ? *facts_->role : DefaultAccessibleRole();
 }
@@ -128,9 +135,7 @@ std::string TControl::AccessibleName() const {
 }
 
 void TControl::SetAccessibleName(const std::string& name) {
-  if (facts_ && facts_->name == name) return;
-  Facts().name = name;
-  NotifyControlChanged(this, TControlChange::Name);
+  SetFactText(&TAccessibleFacts::name, name, TControlChange::Name);
 }
 
 std::string TControl::AccessibleDescription() const {
@@ -139,9 +144,7 @@ std::string TControl::AccessibleDescription() const {
 }
 
 void TControl::SetAccessibleDescription(const std::string& text) {
-  if (facts_ && facts_->description == text) return;
-  Facts().description = text;
-  NotifyControlChanged(this, TControlChange::Description);
+  SetFactText(&TAccessibleFacts::description, text, TControlChange::Description);
 }
 
 std::string TControl::AccessibleValue() const {
@@ -149,9 +152,7 @@ std::string TControl::AccessibleValue() const {
 }
 
 void TControl::SetAccessibleValue(const std::string& text) {
-  if (facts_ && facts_->value == text) return;
-  Facts().value = text;
-  NotifyControlChanged(this, TControlChange::Value);
+  SetFactText(&TAccessibleFacts::value, text, TControlChange::Value);
 }
 
 bool TControl::AccessibleChecked() const { return facts_ && facts_->checked; }

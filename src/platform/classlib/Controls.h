@@ -63,6 +63,7 @@ enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
 
 class TWinControl;
 class TForm;
+enum class TControlChange;
 
 class TControl : public TComponent {
  public:
@@ -191,6 +192,8 @@ class TControl : public TComponent {
   friend class TWinControl;
   struct TAccessibleFacts;
   TAccessibleFacts& Facts();
+  // Sets one of the texts and tells the observers when it changed.
+  void SetFactText(std::optional<std::string> TAccessibleFacts::*fact, const std::string& text, TControlChange change);
   std::unique_ptr<TAccessibleFacts> facts_;  // made when a fact is first set
   bool tabStop_ = false;
   TWinControl* parent_ = nullptr;
