@@ -14,6 +14,7 @@
 #include "platform/classlib/QtBridge.h"
 #include "platform/os/ClipboardKeeper.h"
 #include "platform/os/ScreenReader.h"
+#include "platform/qt/AccessibleBridge.h"
 #include "platform/qt/CursorTable.h"
 #include "platform/qt/FormHost.h"
 #include "platform/qt/MenuWindow.h"
@@ -51,6 +52,8 @@ class TQtBackend : public IBackend {
   void Start(int& argc, char** argv) override {
     if (!qApp) ownedApp_ = new QtApp(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    // The forms' windows and controls to assistive tools, from the start.
+    AccessibleBridge::Install();
   }
 
   void Stop(bool keepClipboard) override {
@@ -58,6 +61,7 @@ class TQtBackend : public IBackend {
     // Closing the toolkit closes its display connection, which is when it
     // hands its clipboard to a clipboard manager.
     ClearCustomCursors();
+    AccessibleBridge::Uninstall();
     delete ownedApp_;
     ownedApp_ = nullptr;
   }
@@ -106,6 +110,8 @@ class TQtBackend : public IBackend {
     if (rightToLeft) pos.rx() -= window->sizeHint().width();
     QAction* chosen = window->exec(pos);
     if (!window) return nullptr;  // the host went away with the menu
+    // An item pressed by an assistive tool is no choice of the menu's own.
+    if (!chosen) chosen = window->Pressed();
     TMenuItem* item = window->FindItem(chosen);
     delete window.data();
     return item;
