@@ -290,7 +290,10 @@ TCanvas::TCanvas(TBitmap* bitmap) : bitmap_(bitmap) { clip_ = Bounds(0, 0, bitma
 TCanvas::TCanvas(TRaster24View raster, TPoint origin, TRect clip, int scale)
     : foreign_(raster),
       foreignScale_(std::max(1, scale)),
-      foreignSize_{raster.width / foreignScale_, raster.height / foreignScale_},
+      // A window paints through a new canvas at every paint; at scale 1 the
+      // two divisions were the most of what making it cost.
+      foreignSize_{foreignScale_ == 1 ? raster.width : raster.width / foreignScale_,
+                   foreignScale_ == 1 ? raster.height : raster.height / foreignScale_},
       origin_(origin) {
   SetClipRect(clip);
 }
