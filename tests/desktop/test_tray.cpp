@@ -521,26 +521,6 @@ QVariant ItemProperty(const QString& item, const char* name) {
   return reply.arguments().first().value<QDBusVariant>().variant();
 }
 
-// The first pixel (ARGB) of each image of an IconPixmap, a(iiay) of ARGB32
-// in network byte order.
-std::vector<std::uint32_t> FirstPixels(const QVariant& pixmaps) {
-  std::vector<std::uint32_t> out;
-  const QDBusArgument a = pixmaps.value<QDBusArgument>();
-  a.beginArray();
-  while (!a.atEnd()) {
-    int w = 0, h = 0;
-    QByteArray bytes;
-    a.beginStructure();
-    a >> w >> h >> bytes;
-    a.endStructure();
-    if (bytes.size() >= 4)
-      out.push_back(std::uint32_t(std::uint8_t(bytes[0])) << 24 | std::uint32_t(std::uint8_t(bytes[1])) << 16 |
-                    std::uint32_t(std::uint8_t(bytes[2])) << 8 | std::uint8_t(bytes[3]));
-  }
-  a.endArray();
-  return out;
-}
-
 // The images of an IconPixmap (a(iiay) of ARGB32 in network byte order), by width.
 std::map<int, QImage> Images(const QVariant& pixmaps) {
   std::map<int, QImage> out;
@@ -561,6 +541,13 @@ std::map<int, QImage> Images(const QVariant& pixmaps) {
     out[w] = img;
   }
   a.endArray();
+  return out;
+}
+
+// The first pixel (ARGB) of each image of an IconPixmap.
+std::vector<std::uint32_t> FirstPixels(const QVariant& pixmaps) {
+  std::vector<std::uint32_t> out;
+  for (const auto& [width, image] : Images(pixmaps)) out.push_back(image.pixel(0, 0));
   return out;
 }
 

@@ -13,12 +13,10 @@
 // the pointer's next move over the window finds the control again.
 #pragma once
 
-#include <QCursor>
 #include <QPoint>
 #include <QTimer>
 #include <QWidget>
 
-#include <map>
 #include <vector>
 
 #include "platform/classlib/Forms.h"
