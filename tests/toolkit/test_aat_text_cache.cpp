@@ -30,15 +30,7 @@ void Draw(TTextScene& scene, const TSetting& s) {
   c.Brush.Style = bsClear;
   c.Font.Color = 0x535353;
   TZoAATFontEx fx(&c);
-  fx.Mask().SetQuality(aqHigh);
-  TZoAATEffect& e = fx.Effect();
-  e.Shadow().SetEnabled(true);
-  e.Shadow().SetBlur(90);
-  e.Shadow().SetAlpha(85);
-  e.Shadow().SetColor(clSilver);
-  e.Shadow().SetOffsetX(1);
-  e.Shadow().SetOffsetY(1);
-  e.SetBlur(1);
+  SetValueLabelLook(fx);
   if (s.change) s.change(fx, c);
   fx.TextOut(4, 5, s.text);
 }
