@@ -59,7 +59,29 @@ TFrameStore::TFrameStore(std::vector<TRect> places)
 
 TFrameStore::~TFrameStore() = default;
 
-bool TFrameStore::PutFrame(int monitor, const TCastFrame& f) {
+void TFrameStore::TStale::Add(const TRect& r) {
+  if (all || r.IsEmpty()) return;
+  // The same rectangles come again and again (a label that changes): one
+  // inside another is copied once.
+  auto within = [](const TRect& a, const TRect& b) { return a.Intersect(b) == a; };
+  int kept = 0;
+  for (int i = 0; i < count; ++i) {
+    if (within(r, rects[std::size_t(i)])) return;
+    if (!within(rects[std::size_t(i)], r)) rects[std::size_t(kept++)] = rects[std::size_t(i)];
+  }
+  count = kept;
+  if (count < kMostDamage) {
+    rects[std::size_t(count++)] = r;
+    return;
+  }
+  // Full: everything merges into one rectangle.
+  TRect u = r;
+  for (int i = 0; i < count; ++i) u = u.Union(rects[std::size_t(i)]);
+  rects[0] = u;
+  count = 1;
+}
+
+bool TFrameStore::PutFrame(int monitor, const TCastFrame& f, std::span<const TRect> damage) {
   if (monitor < 0 || monitor >= Monitors()) return false;
   if (!f.bytes || f.width <= 0 || f.height <= 0 || f.width > kMaxSide || f.height > kMaxSide) return false;
   const std::size_t row = std::size_t(f.width) * 4;
@@ -67,14 +89,55 @@ bool TFrameStore::PutFrame(int monitor, const TCastFrame& f) {
   if (f.sizeBytes < std::size_t(f.strideBytes) * std::size_t(f.height - 1) + row) return false;
   TSlot& s = slots_[std::size_t(monitor)];
   TStored& back = s.frames[s.back];
+  TStale& lacks = s.stale[s.back];
+  const TRect frame = Bounds(0, 0, f.width, f.height);
+  // Another size or format than the frame before is a picture anew: every
+  // buffer lacks all of it.
+  const TStored& before = s.frames[s.newest];
+  const bool renewed = !s.any || before.width != f.width || before.height != f.height || before.format != f.format;
+  bool whole = damage.empty() || renewed;
+  if (!whole) {
+    whole = true;  // unless some of the damage lies on the frame
+    for (const TRect& d : damage)
+      if (!d.Intersect(frame).IsEmpty()) whole = false;
+  }
   // Grows only when a larger frame comes: after the first few frames the
   // three buffers hold every size and the copy allocates nothing.
-  if (back.bytes.size() < row * std::size_t(f.height)) back.bytes.resize(row * std::size_t(f.height));
-  for (int y = 0; y < f.height; ++y)
-    std::memcpy(back.bytes.data() + row * std::size_t(y), f.bytes + std::size_t(f.strideBytes) * std::size_t(y), row);
+  if (back.bytes.size() < row * std::size_t(f.height)) {
+    back.bytes.resize(row * std::size_t(f.height));
+    lacks.all = true;
+  }
+  if (!whole)
+    for (const TRect& d : damage) lacks.Add(d.Intersect(frame));
+  auto copy = [&](const TRect& r) {
+    const std::size_t bytes = std::size_t(r.Width()) * 4;
+    for (int y = r.Top; y < r.Bottom; ++y)
+      std::memcpy(back.bytes.data() + row * std::size_t(y) + std::size_t(r.Left) * 4,
+                  f.bytes + std::size_t(f.strideBytes) * std::size_t(y) + std::size_t(r.Left) * 4, bytes);
+    copied_.fetch_add(bytes * std::size_t(r.Height()), std::memory_order_relaxed);
+  };
+  if (whole || lacks.all || back.width != f.width || back.height != f.height || back.format != f.format)
+    copy(frame);
+  else
+    for (int i = 0; i < lacks.count; ++i) copy(lacks.rects[std::size_t(i)]);
+  lacks.all = false;
+  lacks.count = 0;
   back.width = f.width;
   back.height = f.height;
   back.format = f.format;
+  // The other two buffers now lack what this frame changed.
+  for (std::uint8_t i = 0; i < 3; ++i) {
+    if (i == s.back) continue;
+    TStale& other = s.stale[i];
+    if (whole) {
+      other.all = true;
+      other.count = 0;
+    } else {
+      for (const TRect& d : damage) other.Add(d.Intersect(frame));
+    }
+  }
+  s.newest = s.back;
+  s.any = true;
   s.back = s.latest.exchange(std::uint8_t(s.back | kFresh), std::memory_order_acq_rel) & kIndex;
   published_.fetch_add(1, std::memory_order_relaxed);
   return true;

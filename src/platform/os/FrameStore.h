@@ -21,6 +21,14 @@
 // has grown to the frame's size nothing allocates any more (the writer
 // grows a buffer only when a larger frame comes; the reader never does).
 //
+// Damage: a frame may come with the rectangles that changed since the
+// frame before it (the compositor's damage). The frame itself is whole; only
+// what the back buffer lacks is copied: the frame's damage and what the
+// frames published since that buffer was last filled changed (the writer
+// keeps that list per buffer, at most kMostDamage rectangles, beyond which
+// they merge into one). A frame without damage, or of another size or
+// format than the one before, is copied whole.
+//
 // The pointer is one atomic word: the monitor it was last seen on, that
 // position (the cursor's hotspot, in desktop coordinates), or "away": on
 // no streamed monitor (the stream's cursor id 0).
@@ -32,6 +40,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "raster/RasterView.h"
@@ -65,6 +74,7 @@ class TFrameStore {
  public:
   static constexpr int kMaxSide = 16384;  // larger frames are refused
   static constexpr int kMaxMonitors = 64;
+  static constexpr int kMostDamage = 16;  // rectangles a buffer keeps apart
 
   // The desktop rectangle of each monitor, in the streams' order; at most
   // kMaxMonitors, each with a positive size.
@@ -77,9 +87,10 @@ class TFrameStore {
   const TRect& Place(int monitor) const { return places_[std::size_t(monitor)]; }
 
   // ---- the writer (stream thread)
-  // Copies a full frame and makes it the monitor's latest; false (and
-  // nothing changed) for a frame that does not hold what it claims.
-  bool PutFrame(int monitor, const TCastFrame& frame);
+  // Makes a full frame the monitor's latest, copying what changed: damage
+  // in frame pixels (clipped to the frame; empty: the whole frame). False
+  // (and nothing changed) for a frame that does not hold what it claims.
+  bool PutFrame(int monitor, const TCastFrame& frame, std::span<const TRect> damage = {});
   // The pointer's hotspot on a monitor, in that monitor's frame pixels, for
   // a frame of frameWidth x frameHeight (0: the monitor's own size).
   void PutPointer(int monitor, TPoint framePosition, int frameWidth = 0, int frameHeight = 0);
@@ -102,8 +113,9 @@ class TFrameStore {
   // src's size); what no frame covers comes out black. False when dst does
   // not fit or no frame was taken yet.
   bool CopyArea(const TRect& src, const TRaster24View& dst) const;
-  // Frames published and taken so far (for tests and figures).
+  // Frames published so far, and the bytes copied for them (for tests and figures).
   std::uint64_t Published() const { return published_.load(std::memory_order_relaxed); }
+  std::uint64_t CopiedBytes() const { return copied_.load(std::memory_order_relaxed); }
 
  private:
   struct TStored {
@@ -112,10 +124,20 @@ class TFrameStore {
     int height = 0;
     TCastFormat format = TCastFormat::BGRx;
   };
+  // What a buffer lacks of the latest frame: the writer's.
+  struct TStale {
+    std::array<TRect, kMostDamage> rects;
+    int count = 0;
+    bool all = true;
+    void Add(const TRect& r);
+  };
   struct TSlot {
     std::array<TStored, 3> frames;
+    std::array<TStale, 3> stale;
     std::atomic<std::uint8_t> latest{2};  // index | kFresh
     std::uint8_t back = 0;                // the writer's
+    std::uint8_t newest = 0;              // the writer's: the buffer it published last
+    bool any = false;                     // the writer's: it has published one
     std::uint8_t front = 1;               // the reader's
     bool taken = false;                   // the reader's: front holds a frame
   };
@@ -125,4 +147,5 @@ class TFrameStore {
   std::atomic<std::uint64_t> pointer_{0};
   std::atomic<bool> ended_{false};
   std::atomic<std::uint64_t> published_{0};
+  std::atomic<std::uint64_t> copied_{0};
 };
