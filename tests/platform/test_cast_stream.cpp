@@ -144,6 +144,7 @@ struct TShot {
   bool cursor = true;          // cursor metadata at all
   std::uint32_t cursorId = 1;  // 0: not on this monitor
   TPoint position;
+  std::vector<spa_meta_region> damage = {};  // none: the frame says nothing of what changed
 };
 
 // A screen of kWidth x kHeight as a compositor streams it.
@@ -206,6 +207,7 @@ class TProducer {
     return id;
   }
   bool Streaming() const { return state_ == PW_STREAM_STATE_STREAMING; }
+  bool DamageNegotiated() const { return damageSeen_; }
   std::uint64_t FramesSent() const { return framesSent_; }
   // Sends a shot once the consumer is linked.
   bool Send(const TShot& shot) {
@@ -236,7 +238,7 @@ class TProducer {
     if (id != SPA_PARAM_Format || !param) return;
     std::uint8_t buffer[1024];
     spa_pod_builder b = SPA_POD_BUILDER_INIT(buffer, sizeof(buffer));
-    const spa_pod* params[3];
+    const spa_pod* params[4];
     params[0] = static_cast<const spa_pod*>(spa_pod_builder_add_object(
         &b, SPA_TYPE_OBJECT_ParamBuffers, SPA_PARAM_Buffers, SPA_PARAM_BUFFERS_buffers,
         SPA_POD_CHOICE_RANGE_Int(4, 2, 8), SPA_PARAM_BUFFERS_blocks, SPA_POD_Int(1), SPA_PARAM_BUFFERS_size,
@@ -248,7 +250,10 @@ class TProducer {
     params[2] = static_cast<const spa_pod*>(spa_pod_builder_add_object(
         &b, SPA_TYPE_OBJECT_ParamMeta, SPA_PARAM_Meta, SPA_PARAM_META_type, SPA_POD_Id(SPA_META_Header),
         SPA_PARAM_META_size, SPA_POD_Int(int(sizeof(spa_meta_header)))));
-    pw_stream_update_params(self->stream_, params, 3);
+    params[3] = static_cast<const spa_pod*>(spa_pod_builder_add_object(
+        &b, SPA_TYPE_OBJECT_ParamMeta, SPA_PARAM_Meta, SPA_PARAM_META_type, SPA_POD_Id(SPA_META_VideoDamage),
+        SPA_PARAM_META_size, SPA_POD_Int(int(sizeof(spa_meta_region) * kDamageRegions))));
+    pw_stream_update_params(self->stream_, params, 4);
   }
 
   static void OnProcess(void* data) {
@@ -286,12 +291,22 @@ class TProducer {
       cursor->hotspot = {3, 3};  // the position is the hotspot's: never added again
       cursor->bitmap_offset = 0;
     }
+    if (spa_meta* m = spa_buffer_find_meta(buf, SPA_META_VideoDamage)) {
+      // The regions, then an empty one that ends the list where there is room.
+      auto* regions = static_cast<spa_meta_region*>(m->data);
+      const std::size_t room = m->size / sizeof(spa_meta_region);
+      std::memset(m->data, 0, m->size);
+      for (std::size_t i = 0; i < shot.damage.size() && i < room; ++i) regions[i] = shot.damage[i];
+      self->damageSeen_ = true;
+    }
     if (shot.frame) self->framesSent_++;
     pw_stream_queue_buffer(self->stream_, b);
     self->havePending_ = false;
   }
 
   static constexpr int kStride = kWidth * 4 + 16;
+  static constexpr int kDamageRegions = 4;
+  std::atomic<bool> damageSeen_{false};
   TCastFormat format_;
   std::uint32_t metaSize_;
   pw_thread_loop* loop_ = nullptr;
@@ -379,6 +394,40 @@ TEST_F(CastStreamTest, BuffersOfThePointerAloneMoveItAndKeepTheFrame) {
   EXPECT_TRUE(Deliver(producer, {true, Flat, true, 1, {4, 4}}, [&] { return consumer.Shows(Flat); }));
   EXPECT_TRUE(consumer.PointerAt({104, 54}));
   EXPECT_GT(consumer.events.load(), 0);
+}
+
+// The compositor's damage: once the consumer's buffers hold the picture, a
+// frame whose pixels all differ changes only where its damage says. A
+// region far beyond the frame (its corner at the most negative position,
+// the largest size) is clipped to it, never read past.
+TEST_F(CastStreamTest, FramesWithDamageChangeOnlyThere) {
+  TProducer producer(TCastFormat::BGRx, TCastStream::kCursorMetaMax);
+  TConsumer consumer(producer.Node());
+  ASSERT_TRUE(consumer.stream.Start()) << consumer.stream.Error();
+  ASSERT_TRUE(Deliver(producer, {true, Stripes, true, 1, {1, 1}}, [&] { return consumer.Shows(Stripes); }));
+  ASSERT_TRUE(producer.DamageNegotiated()) << "the stream took no damage metadata";
+  const spa_meta_region corner{{{0, 0}, {1, 1}}};
+  for (int i = 0; i < 3; ++i) {  // through each of the store's buffers with one pixel of damage
+    std::uint64_t was = consumer.store.Published();
+    ASSERT_TRUE(producer.Send({true, Stripes, true, 1, {1, 1}, {corner}}));
+    ASSERT_TRUE(WaitFor([&] { return consumer.store.Published() > was; }));
+  }
+  const spa_meta_region box{{{2, 3}, {5, 4}}};
+  const spa_meta_region far{{{INT32_MIN, 9}, {UINT32_MAX, 1}}};
+  auto expected = [&](int x, int y) {
+    bool hit = (x >= 2 && x < 7 && y >= 3 && y < 7) || y == 9 || (x == 0 && y == 0);
+    return hit ? Flat(x, y) : Stripes(x, y);
+  };
+  std::uint64_t was = consumer.stream.Counts().damaged;
+  ASSERT_TRUE(producer.Send({true, Flat, true, 1, {1, 1}, {box, far}}));
+  EXPECT_TRUE(WaitFor([&] {
+    consumer.store.Take();
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x)
+        if (consumer.store.PixelAt({100 + x, 50 + y}) != expected(x, y)) return false;
+    return true;
+  })) << "the damage was not kept to";
+  EXPECT_GT(consumer.stream.Counts().damaged, was);
 }
 
 TEST_F(CastStreamTest, TheSmallestCursorMetadataStillCarriesThePointer) {

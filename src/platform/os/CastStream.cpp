@@ -8,7 +8,12 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
 #include <mutex>
+#include <span>
 
 namespace {
 
@@ -64,6 +69,9 @@ struct TCastStream::TImpl {
   std::vector<std::unique_ptr<TNodeStream>> streams;
   mutable std::mutex errorLock;
   std::string error;
+  std::array<TRect, kMostDamage> damage;  // the stream thread's
+  std::atomic<std::uint64_t> buffers{0}, frames{0}, damaged{0};
+  std::atomic<std::int64_t> pointerAtNs{-1};
 
   TImpl(TFrameStore& s, int f, std::vector<std::uint32_t> n) : store(s), fd(f), nodes(std::move(n)) {}
 
@@ -120,7 +128,7 @@ struct TCastStream::TImpl {
     // Shared memory only, and the cursor's metadata in any size we can take.
     std::uint8_t buffer[1024];
     spa_pod_builder b = SPA_POD_BUILDER_INIT(buffer, sizeof(buffer));
-    const spa_pod* params[3];
+    const spa_pod* params[4];
     params[0] = static_cast<const spa_pod*>(
         spa_pod_builder_add_object(&b, SPA_TYPE_OBJECT_ParamBuffers, SPA_PARAM_Buffers, SPA_PARAM_BUFFERS_dataType,
                                    SPA_POD_CHOICE_FLAGS_Int((1 << SPA_DATA_MemFd) | (1 << SPA_DATA_MemPtr))));
@@ -131,7 +139,12 @@ struct TCastStream::TImpl {
     params[2] = static_cast<const spa_pod*>(spa_pod_builder_add_object(
         &b, SPA_TYPE_OBJECT_ParamMeta, SPA_PARAM_Meta, SPA_PARAM_META_type, SPA_POD_Id(SPA_META_Header),
         SPA_PARAM_META_size, SPA_POD_Int(int(sizeof(spa_meta_header)))));
-    pw_stream_update_params(s->stream, params, 3);
+    // What changed in each frame, where the compositor says it.
+    constexpr int kRegion = int(sizeof(spa_meta_region));
+    params[3] = static_cast<const spa_pod*>(spa_pod_builder_add_object(
+        &b, SPA_TYPE_OBJECT_ParamMeta, SPA_PARAM_Meta, SPA_PARAM_META_type, SPA_POD_Id(SPA_META_VideoDamage),
+        SPA_PARAM_META_size, SPA_POD_CHOICE_RANGE_Int(kRegion * 16, kRegion, kRegion * kMostDamage)));
+    pw_stream_update_params(s->stream, params, 4);
   }
 
   static void OnProcess(void* data) {
@@ -142,6 +155,7 @@ struct TCastStream::TImpl {
     while (pw_buffer* b = pw_stream_dequeue_buffer(s->stream)) {
       if (newest) pw_stream_queue_buffer(s->stream, newest);
       newest = b;
+      s->owner->buffers.fetch_add(1, std::memory_order_relaxed);
       s->owner->TakePointer(*s, *b->buffer);
     }
     if (!newest) return;
@@ -154,6 +168,10 @@ struct TCastStream::TImpl {
     auto* cursor =
         static_cast<spa_meta_cursor*>(spa_buffer_find_meta_data(&buffer, SPA_META_Cursor, sizeof(spa_meta_cursor)));
     if (!cursor) return;
+    pointerAtNs.store(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count(),
+        std::memory_order_relaxed);
     // The position is the hotspot's already.
     if (cursor->id == 0)
       store.PutPointerAway(s.monitor);
@@ -174,7 +192,36 @@ struct TCastStream::TImpl {
     if (c.offset > d.maxsize || c.size > d.maxsize - c.offset) return;
     int stride = c.stride != 0 ? c.stride : s.width * 4;
     TCastFrame f{static_cast<const std::uint8_t*>(d.data) + c.offset, c.size, s.width, s.height, stride, s.format};
-    store.PutFrame(s.monitor, f);
+    std::span<const TRect> changed = Damage(buffer);
+    if (store.PutFrame(s.monitor, f, changed)) {
+      frames.fetch_add(1, std::memory_order_relaxed);
+      if (!changed.empty()) damaged.fetch_add(1, std::memory_order_relaxed);
+    }
+  }
+
+  // The buffer's damage as rectangles, or none (the whole frame). The list
+  // ends at its first empty region (as the compositor marks its end) or at
+  // the end of the metadata; the store clips each to the frame.
+  std::span<const TRect> Damage(spa_buffer& buffer) {
+    const spa_meta* meta = spa_buffer_find_meta(&buffer, SPA_META_VideoDamage);
+    if (!meta || !meta->data || meta->size < sizeof(spa_meta_region)) return {};
+    const auto* regions = static_cast<const spa_meta_region*>(meta->data);
+    const std::size_t n = meta->size / sizeof(spa_meta_region);
+    // Beyond any frame's side: far enough to clip, never an overflow.
+    auto clamp = [](std::int64_t v) {
+      constexpr std::int64_t kFar = 4 * std::int64_t(TFrameStore::kMaxSide);
+      return int(std::clamp<std::int64_t>(v, -kFar, kFar));
+    };
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      const spa_meta_region& r = regions[i];
+      if (!spa_meta_region_is_valid(&r)) break;
+      if (count == damage.size()) return {};  // more than we keep: the whole frame
+      const std::int64_t x = r.region.position.x, y = r.region.position.y;
+      damage[count++] = Rect(clamp(x), clamp(y), clamp(x + std::int64_t(r.region.size.width)),
+                             clamp(y + std::int64_t(r.region.size.height)));
+    }
+    return {damage.data(), count};
   }
 
   bool Start() {
@@ -280,6 +327,15 @@ TCastStream::TCastStream(TFrameStore& store, int fd, std::vector<std::uint32_t> 
 TCastStream::~TCastStream() = default;
 
 bool TCastStream::Start() { return impl_->Start(); }
+
+TCastStream::TCounts TCastStream::Counts() const {
+  TCounts c;
+  c.buffers = impl_->buffers.load(std::memory_order_relaxed);
+  c.frames = impl_->frames.load(std::memory_order_relaxed);
+  c.damaged = impl_->damaged.load(std::memory_order_relaxed);
+  c.pointerAtNs = impl_->pointerAtNs.load(std::memory_order_relaxed);
+  return c;
+}
 
 std::string TCastStream::Error() const {
   std::lock_guard<std::mutex> hold(impl_->errorLock);

@@ -14,6 +14,10 @@
 //                                 position is the hotspot: nothing is added)
 //   cursor metadata, id 0         the pointer is not on that monitor
 //   data of size > 0              a full frame, copied into the store
+//   video damage metadata         what of that frame changed: only that is
+//                                 copied (checked against the frame; a list
+//                                 longer than kMostDamage, or none, copies
+//                                 the whole frame)
 //   size 0, or flagged corrupted  nothing but the pointer: the frame stays
 // Of the buffers waiting at once only the newest frame is copied.
 // Buffers are checked before they are read: offsets, sizes and strides
@@ -40,6 +44,7 @@ class TCastStream {
   // 384 x 384 RGBA behind the cursor and bitmap headers.
   static const std::uint32_t kCursorMetaMax;
   static const std::uint32_t kCursorMetaMin;
+  static constexpr int kMostDamage = 64;  // damage rectangles a buffer may carry
 
   // nodes[i] streams monitor i of store. fd: a PipeWire remote of the
   // portal's, owned from here on (closed with the stream); -1 connects to
@@ -56,6 +61,15 @@ class TCastStream {
   bool Start();
   // Set once the stream thread has given up (on that thread's word).
   std::string Error() const;
+
+  // What came so far (any thread; for figures and traces).
+  struct TCounts {
+    std::uint64_t buffers = 0;      // every buffer taken off the streams
+    std::uint64_t frames = 0;       // of them with a picture
+    std::uint64_t damaged = 0;      // of those with damage that was used
+    std::int64_t pointerAtNs = -1;  // steady clock of the last pointer position
+  };
+  TCounts Counts() const;
 
  private:
   struct TImpl;
