@@ -9,6 +9,9 @@
 #include "app/pickerform_u.h"
 #include "recent/recentform_u.h"
 
+#include <chrono>
+#include <cstdio>
+
 namespace {
 
 const std::vector<std::string> kPickLines = {"<Title1><Center>press any key", "<Title1><Center>to pick a color"};
@@ -184,6 +187,24 @@ void Tpickerform::ShowNoReading() {
   MagWin->Canvas().Draw(0, 0, blank);
   MagWin->Invalidate();
   magnifierShown_ = {};
+}
+
+void Tpickerform::TraceShown(const TPointerSample& s) {
+  if (!TScreenCastReader::Tracing()) return;
+  TScreenCastReader* cast = Cast();
+  if (!cast || !cast->Streaming()) return;
+  static TPointerSample last;
+  static bool any = false;
+  if (any && last.Position == s.Position && last.Colour == s.Colour) return;
+  last = s;
+  any = true;
+  // On screen now rather than when the event loop next waits: the moment is exact.
+  UpdateNow();
+  const auto now =
+      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch());
+  std::fprintf(stderr, "mavisto-trace shown pointer=%lld shown=%lld at=%d,%d colour=#%02X%02X%02X\n",
+               (long long)cast->TracePointerNs(), (long long)now.count(), s.Position.X, s.Position.Y,
+               unsigned(GetRValue(s.Colour)), unsigned(GetGValue(s.Colour)), unsigned(GetBValue(s.Colour)));
 }
 
 void Tpickerform::SessionTick(TObject* sender) {

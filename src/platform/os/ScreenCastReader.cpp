@@ -1,10 +1,15 @@
 #include "platform/os/ScreenCastReader.h"
 
 #include <QElapsedTimer>
-#include <QMetaObject>
 #include <QObject>
+#include <QSocketNotifier>
 
+#include <sys/eventfd.h>
 #include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "platform/os/CastStream.h"
 #include "platform/os/FrameStore.h"
@@ -22,8 +27,21 @@ double NowMs() {
 
 }  // namespace
 
+bool TScreenCastReader::Tracing() {
+  static const bool on = [] {
+    const char* v = std::getenv("MAVISTO_CAST_TRACE");
+    return v && std::strcmp(v, "1") == 0;
+  }();
+  return on;
+}
+
 TScreenCastReader::TScreenCastReader(std::unique_ptr<TScreenReader> fallback, const std::string& busAddress)
     : fallback_(std::move(fallback)), portal_(busAddress), context_(std::make_unique<QObject>()) {
+  wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (wakeFd_ >= 0) {
+    wakeNotifier_ = std::make_unique<QSocketNotifier>(wakeFd_, QSocketNotifier::Read);
+    QObject::connect(wakeNotifier_.get(), &QSocketNotifier::activated, context_.get(), [this] { Woken(); });
+  }
   lastReach_ = fallback_->Reach();
   fallback_->OnReachChanged = [this] {
     if (OnReachChanged) OnReachChanged();
@@ -33,7 +51,11 @@ TScreenCastReader::TScreenCastReader(std::unique_ptr<TScreenReader> fallback, co
   portal_.Probe();
 }
 
-TScreenCastReader::~TScreenCastReader() { Shutdown(); }
+TScreenCastReader::~TScreenCastReader() {
+  Shutdown();
+  wakeNotifier_.reset();
+  if (wakeFd_ >= 0) close(wakeFd_);
+}
 
 bool TScreenCastReader::Streaming() const { return state_ == TState::Streaming && complete_; }
 
@@ -97,23 +119,29 @@ void TScreenCastReader::Started(TScreenCastPortal::TAnswer& a) {
   stream_ = std::make_unique<TCastStream>(*store_, a.Session.Fd, std::move(nodes));
   a.Session.Fd = -1;  // the stream's now
   complete_ = false;
-  wake_ = std::make_shared<std::atomic<bool>>(true);
-  // On the stream thread: wake the UI thread until every monitor has a
-  // frame, and once at the end; not for every frame.
-  TFrameStore* store = store_.get();
-  QObject* context = context_.get();
-  std::shared_ptr<std::atomic<bool>> wake = wake_;
-  stream_->OnEvent = [store, context, wake, this] {
-    bool due = store->Ended() || store->Published() > 0;
-    if (!due || !wake->exchange(false)) return;
-    QMetaObject::invokeMethod(
-        context, [this] { CheckFrames(); }, Qt::QueuedConnection);
+  wakePending_.store(false);
+  // On the stream thread, after each thing that came: one write while no
+  // wake is pending.
+  const int fd = wakeFd_;
+  std::atomic<bool>* pending = &wakePending_;
+  stream_->OnEvent = [fd, pending] {
+    if (fd < 0 || pending->exchange(true, std::memory_order_acq_rel)) return;
+    eventfd_write(fd, 1);
   };
   state_ = TState::Streaming;
   if (!stream_->Start()) {
     GiveUp(TState::Failed, "The desktop's screen cast cannot be read: " + stream_->Error());
     return;
   }
+}
+
+void TScreenCastReader::Woken() {
+  // Cleared before the count is read: what comes after writes again.
+  wakePending_.store(false, std::memory_order_release);
+  eventfd_t n = 0;
+  eventfd_read(wakeFd_, &n);
+  CheckFrames();
+  if (Streaming() && OnNews) OnNews();
 }
 
 void TScreenCastReader::CheckFrames() {
@@ -123,21 +151,25 @@ void TScreenCastReader::CheckFrames() {
     GiveUp(TState::Failed, "The desktop's screen cast ended.");
     return;
   }
-  if (store_->Complete()) {
-    if (!complete_) lastStartMs_ = NowMs() - startedAt_;
+  if (!complete_ && store_->Complete()) {
+    lastStartMs_ = NowMs() - startedAt_;
     complete_ = true;
     SetState(TState::Streaming);
-    wake_->store(true);  // now only for the end
-    return;
   }
-  wake_->store(true);
 }
 
+std::int64_t TScreenCastReader::TracePointerNs() const { return stream_ ? stream_->Counts().pointerAtNs : -1; }
+
 void TScreenCastReader::Shutdown() {
+  if (stream_ && store_ && Tracing()) {
+    TCastStream::TCounts c = stream_->Counts();
+    std::fprintf(stderr, "mavisto-trace stop buffers=%llu frames=%llu damaged=%llu copied=%llu\n",
+                 (unsigned long long)c.buffers, (unsigned long long)c.frames, (unsigned long long)c.damaged,
+                 (unsigned long long)store_->CopiedBytes());
+  }
   // The thread first: no store call runs after this.
   stream_.reset();
   store_.reset();
-  wake_.reset();
   complete_ = false;
   portal_.Stop();
 }

@@ -29,10 +29,19 @@
 // after the first consent it starts without a question; OnRestoreToken
 // hands a new one to be kept.
 //
-// The stream thread only fills the store; it wakes the UI thread (a queued
-// call) until all monitors have a frame and when the stream ends, never
-// per frame. Reads take the newest frames at the moment: no waiting, no
-// allocation.
+// The stream thread only fills the store, and wakes the UI thread through
+// one eventfd when something came (a frame, the pointer, the end): written
+// only when no wake is pending, so wakes gather while the UI thread is
+// busy, and nothing at all is written or woken while nothing arrives. The
+// UI thread takes the news (all monitors' first frames, the end) and hands
+// it on (OnNews) while streaming: the sampler ticks on it instead of a
+// timer (abfColorPicker.h). Reads take the newest frames at the moment: no
+// waiting, no allocation.
+//
+// MAVISTO_CAST_TRACE=1 in the environment writes a line to standard error
+// for each value shown (TracePointerNs: when the stream thread had the
+// pointer position it came from) and the stream's counts at each stop; for
+// the figures of bench/process/screen_cast.py, nothing otherwise.
 #pragma once
 
 #include <atomic>
@@ -45,6 +54,7 @@
 class TFrameStore;
 class TCastStream;
 class QObject;
+class QSocketNotifier;
 
 class TScreenCastReader : public TScreenReader {
  public:
@@ -60,7 +70,13 @@ class TScreenCastReader : public TScreenReader {
   bool CopyArea(const TRect& src, TBitmap& dst) override;
   TScreenReach Reach() override;
   void SetLive(bool live) override;
+  bool Wakes() override { return Streaming(); }
 
+  // The trace is on (MAVISTO_CAST_TRACE=1).
+  static bool Tracing();
+  // Steady clock nanoseconds of the pointer position last taken by the stream
+  // thread; -1 while none.
+  std::int64_t TracePointerNs() const;
   TState State() const { return state_; }
   // Why the cast is not streaming, as a sentence for the user ("" while it is).
   const std::string& Message() const { return message_; }
@@ -84,12 +100,15 @@ class TScreenCastReader : public TScreenReader {
   void Shutdown();
   void GiveUp(TState state, const std::string& message);
   void SetState(TState s);
+  void Woken();
   std::unique_ptr<TScreenReader> fallback_;
   TScreenCastPortal portal_;
   std::unique_ptr<QObject> context_;  // the stream thread's queued calls land here
   std::unique_ptr<TFrameStore> store_;
   std::unique_ptr<TCastStream> stream_;
-  std::shared_ptr<std::atomic<bool>> wake_;  // the stream thread may wake us
+  int wakeFd_ = -1;  // an eventfd: the stream thread's word that something came
+  std::unique_ptr<QSocketNotifier> wakeNotifier_;
+  std::atomic<bool> wakePending_{false};
   TState state_ = TState::Idle;
   std::string message_;
   bool live_ = false;
