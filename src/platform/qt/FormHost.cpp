@@ -177,13 +177,23 @@ bool FormHost::StaysOnTop() const { return windowFlags().testFlag(Qt::WindowStay
 void FormHost::SetModal(bool modal) { setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal); }
 
 void FormHost::SetShape(const std::vector<TRect>& rects) {
-  if (rects.empty()) {
-    clearMask();
+  shape_ = QRegion();
+  for (const TRect& r : rects) shape_ += ToQRect(r);
+  ApplyShape();
+}
+
+void FormHost::ApplyShape() {
+  if (shape_.isEmpty()) {
+    if (!mask().isEmpty()) clearMask();
     return;
   }
-  QRegion region;
-  for (const TRect& r : rects) region += ToQRect(r);
-  setMask(region);
+  // NOTE: a compositor may cut the shape it is given to the window's size
+  // at that moment, and take it anew only when it changes (mutter, on
+  // Xwayland too: a window that grew under an unchanged shape stays at its
+  // old size on screen). Cut to the size here, the shape changes with the
+  // size, after the window has it (the resize event).
+  const QRegion cut = shape_.intersected(QRect(QPoint(0, 0), size()));
+  if (cut != mask()) setMask(cut);
 }
 
 void FormHost::StartSystemMove() {
@@ -269,6 +279,7 @@ void FormHost::moveEvent(QMoveEvent*) {
 }
 
 void FormHost::resizeEvent(QResizeEvent*) {
+  ApplyShape();
   Sync();
   PlaceChanged();
 }
