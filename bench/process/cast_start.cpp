@@ -8,7 +8,9 @@
 //
 // RESTORE_TOKEN: the token of an earlier consent, so that no start asks.
 // Prints one line per round (the start to the first full picture, of it the
-// portal's conversation, and the stop) and the medians.
+// portal's conversation, and the stop), the medians, and each step's own
+// time (the portal's four requests, the stream's start, the format, the
+// first frame, the UI thread's word).
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QThread>
@@ -64,6 +66,11 @@ int main(int argc, char** argv) {
   }
   std::printf("first start (may ask): %.1f ms\n", reader.LastStartMs());
   std::vector<double> starts, portals, stops;
+  // Each step's own time: CreateSession, SelectSources, Start, OpenPipeWireRemote, the stream's start (the
+  // thread, the context, the connection), the format, the first frame, the UI thread's word.
+  std::vector<double> steps[8];
+  const char* stepNames[8] = {"CreateSession", "SelectSources", "Start",       "OpenPipeWireRemote",
+                              "stream start",  "format agreed", "first frame", "UI woken"};
   for (int i = 0; i < rounds; ++i) {
     QElapsedTimer t;
     t.start();
@@ -81,10 +88,30 @@ int main(int argc, char** argv) {
       return 1;
     }
     starts.push_back(reader.LastStartMs());
-    std::printf("start %.1f ms (portal %.1f ms) stop %.2f ms\n", starts.back(), portals.back(), stops.back());
+    const auto& p = reader.Portal().LastSteps();
+    const auto& s = reader.LastStreamSteps();
+    std::printf(
+        "start %.1f ms (portal %.1f ms) stop %.2f ms | from SetLive: CreateSession %.1f, SelectSources %.1f, Start "
+        "%.1f, OpenPipeWireRemote %.1f, stream up %.1f (connected %.1f), format %.1f, first frame %.1f, shown %.1f\n",
+        starts.back(), portals.back(), stops.back(), p.created - p.begun, p.selected - p.begun, p.started - p.begun,
+        p.remote - p.begun, s.started - p.begun, s.connected - p.begun, s.format - p.begun, s.firstFrame - p.begun,
+        s.complete - p.begun);
+    for (auto [v, out] : {std::pair{p.created - p.begun, &steps[0]},
+                          {p.selected - p.created, &steps[1]},
+                          {p.started - p.selected, &steps[2]},
+                          {p.remote - p.started, &steps[3]},
+                          {s.started - p.remote, &steps[4]},
+                          {s.format - s.started, &steps[5]},
+                          {s.firstFrame - s.format, &steps[6]},
+                          {s.complete - s.firstFrame, &steps[7]}})
+      out->push_back(v);
   }
   std::printf("median over %d rounds: start %.1f ms (min %.1f, max %.1f), of it the portal %.1f ms; stop %.2f ms\n",
               rounds, Median(starts), *std::min_element(starts.begin(), starts.end()),
               *std::max_element(starts.begin(), starts.end()), Median(portals), Median(stops));
+  for (int i = 0; i < 8; ++i)
+    std::printf("  %-20s median %.1f ms (min %.1f, max %.1f)\n", stepNames[i], Median(steps[i]),
+                *std::min_element(steps[i].begin(), steps[i].end()),
+                *std::max_element(steps[i].begin(), steps[i].end()));
   return 0;
 }

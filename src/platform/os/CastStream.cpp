@@ -17,6 +17,11 @@
 
 namespace {
 
+std::int64_t SteadyNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
 constexpr std::uint32_t CursorMetaSize(std::uint32_t w, std::uint32_t h) {
   return std::uint32_t(sizeof(spa_meta_cursor) + sizeof(spa_meta_bitmap)) + w * h * 4;
 }
@@ -72,6 +77,7 @@ struct TCastStream::TImpl {
   std::array<TRect, kMostDamage> damage;  // the stream thread's
   std::atomic<std::uint64_t> buffers{0}, frames{0}, damaged{0};
   std::atomic<std::int64_t> pointerAtNs{-1};
+  std::atomic<std::int64_t> connectedAtNs{-1}, formatAtNs{-1}, firstFrameAtNs{-1};
 
   TImpl(TFrameStore& s, int f, std::vector<std::uint32_t> n) : store(s), fd(f), nodes(std::move(n)) {}
 
@@ -120,6 +126,8 @@ struct TCastStream::TImpl {
       return;
     spa_video_info_raw info{};
     if (spa_format_video_raw_parse(param, &info) < 0) return;
+    if (s->owner->formatAtNs.load(std::memory_order_relaxed) < 0)
+      s->owner->formatAtNs.store(SteadyNs(), std::memory_order_relaxed);
     s->formatKnown = false;
     for (const TFormatPair& f : kFormats)
       if (f.spa == info.format) s->format = f.ours, s->formatKnown = true;
@@ -168,10 +176,7 @@ struct TCastStream::TImpl {
     auto* cursor =
         static_cast<spa_meta_cursor*>(spa_buffer_find_meta_data(&buffer, SPA_META_Cursor, sizeof(spa_meta_cursor)));
     if (!cursor) return;
-    pointerAtNs.store(
-        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-            .count(),
-        std::memory_order_relaxed);
+    pointerAtNs.store(SteadyNs(), std::memory_order_relaxed);
     // The position is the hotspot's already.
     if (cursor->id == 0)
       store.PutPointerAway(s.monitor);
@@ -194,7 +199,8 @@ struct TCastStream::TImpl {
     TCastFrame f{static_cast<const std::uint8_t*>(d.data) + c.offset, c.size, s.width, s.height, stride, s.format};
     std::span<const TRect> changed = Damage(buffer);
     if (store.PutFrame(s.monitor, f, changed)) {
-      frames.fetch_add(1, std::memory_order_relaxed);
+      if (frames.fetch_add(1, std::memory_order_relaxed) == 0)
+        firstFrameAtNs.store(SteadyNs(), std::memory_order_relaxed);
       if (!changed.empty()) damaged.fetch_add(1, std::memory_order_relaxed);
     }
   }
@@ -252,6 +258,7 @@ struct TCastStream::TImpl {
       pw_thread_loop_unlock(loop);
       return SetError("PipeWire cannot be reached");
     }
+    connectedAtNs.store(SteadyNs(), std::memory_order_relaxed);
     pw_core_add_listener(core, &coreListener, &coreEvents, this);
     static const pw_registry_events registryEvents = [] {
       pw_registry_events e{};
@@ -334,6 +341,9 @@ TCastStream::TCounts TCastStream::Counts() const {
   c.frames = impl_->frames.load(std::memory_order_relaxed);
   c.damaged = impl_->damaged.load(std::memory_order_relaxed);
   c.pointerAtNs = impl_->pointerAtNs.load(std::memory_order_relaxed);
+  c.connectedAtNs = impl_->connectedAtNs.load(std::memory_order_relaxed);
+  c.formatAtNs = impl_->formatAtNs.load(std::memory_order_relaxed);
+  c.firstFrameAtNs = impl_->firstFrameAtNs.load(std::memory_order_relaxed);
   return c;
 }
 

@@ -68,6 +68,9 @@ class TCastStream {
     std::uint64_t frames = 0;       // of them with a picture
     std::uint64_t damaged = 0;      // of those with damage that was used
     std::int64_t pointerAtNs = -1;  // steady clock of the last pointer position
+    // Steady clock of the start's steps: connected to PipeWire, the first
+    // format agreed, the first picture (-1: not yet).
+    std::int64_t connectedAtNs = -1, formatAtNs = -1, firstFrameAtNs = -1;
   };
   TCounts Counts() const;
 

@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <cctype>
+#include <chrono>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -29,6 +30,13 @@ constexpr unsigned kMonitors = 1;
 constexpr unsigned kMetadata = 4;
 constexpr unsigned kPersistAlways = 2;
 constexpr int kFarOff = 1 << 20;  // positions beyond this are no desktop's
+
+double SteadyMs() {
+  return double(
+             std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+                 .count()) /
+         1e6;
+}
 
 QString ConnectionName() {
   static int n = 0;
@@ -120,6 +128,7 @@ struct TScreenCastPortal::TImpl {
   QString parent;
   QString restoreToken;
   int generation = 0;
+  TSteps steps;
 
   TImpl(TScreenCastPortal& o, const std::string& address)
       : owner(o),
@@ -153,6 +162,7 @@ struct TScreenCastPortal::TImpl {
     request.Call(kScreenCast, QStringLiteral("CreateSession"), {}, options,
                  [this, gen](const TPortalRequest::TResult& r) {
                    if (!Answered(gen, r)) return;
+                   steps.created = SteadyMs();
                    QString handle = r.Results.value(QStringLiteral("session_handle")).toString();
                    if (!QDBusObjectPath(handle).path().startsWith(QLatin1Char('/'))) {
                      Finish(TOutcome::Failed, "The desktop's screen cast gave no session.");
@@ -177,6 +187,7 @@ struct TScreenCastPortal::TImpl {
     request.Call(kScreenCast, QStringLiteral("SelectSources"), {QVariant::fromValue(QDBusObjectPath(session))}, options,
                  [this, gen](const TPortalRequest::TResult& r) {
                    if (!Answered(gen, r)) return;
+                   steps.selected = SteadyMs();
                    StartSession(gen);
                  });
   }
@@ -186,6 +197,7 @@ struct TScreenCastPortal::TImpl {
     request.Call(kScreenCast, QStringLiteral("Start"), {QVariant::fromValue(QDBusObjectPath(session)), parent}, {},
                  [this, gen](const TPortalRequest::TResult& r) {
                    if (!Answered(gen, r)) return;
+                   steps.started = SteadyMs();
                    std::vector<TSource> sources;
                    if (!ParseStreams(r.Results.value(QStringLiteral("streams")), sources)) {
                      Finish(TOutcome::Failed, "The desktop's screen cast gave no monitors to read.");
@@ -219,6 +231,7 @@ struct TScreenCastPortal::TImpl {
         return;
       }
       open = true;
+      steps.remote = SteadyMs();
       Finish(TOutcome::Started, {});
     });
   }
@@ -318,6 +331,8 @@ bool TScreenCastPortal::Start(const std::string& parentWindow, const std::string
   impl_->done = std::move(done);
   impl_->parent = QString::fromStdString(parentWindow);
   impl_->restoreToken = QString::fromStdString(restoreToken);
+  impl_->steps = {};
+  impl_->steps.begun = SteadyMs();
   int gen = ++impl_->generation;
   auto go = [this, gen] {
     if (!impl_->starting || gen != impl_->generation) return;
@@ -331,6 +346,8 @@ bool TScreenCastPortal::Start(const std::string& parentWindow, const std::string
 }
 
 void TScreenCastPortal::Stop() { impl_->Close(); }
+
+const TScreenCastPortal::TSteps& TScreenCastPortal::LastSteps() const { return impl_->steps; }
 
 bool TScreenCastPortal::ValidRestoreToken(const std::string& t) {
   // 8-4-4-4-12 hexadecimal digits.

@@ -7,6 +7,7 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +24,13 @@ double NowMs() {
     return t;
   }();
   return double(clock.nsecsElapsed()) / 1e6;
+}
+
+double SteadyMs() {
+  return double(
+             std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+                 .count()) /
+         1e6;
 }
 
 }  // namespace
@@ -129,7 +137,11 @@ void TScreenCastReader::Started(TScreenCastPortal::TAnswer& a) {
     eventfd_write(fd, 1);
   };
   state_ = TState::Streaming;
-  if (!stream_->Start()) {
+  streamSteps_ = {};
+  streamSteps_.start = SteadyMs();
+  const bool up = stream_->Start();
+  streamSteps_.started = SteadyMs();
+  if (!up) {
     GiveUp(TState::Failed, "The desktop's screen cast cannot be read: " + stream_->Error());
     return;
   }
@@ -153,6 +165,11 @@ void TScreenCastReader::CheckFrames() {
   }
   if (!complete_ && store_->Complete()) {
     lastStartMs_ = NowMs() - startedAt_;
+    TCastStream::TCounts c = stream_->Counts();
+    streamSteps_.connected = double(c.connectedAtNs) / 1e6;
+    streamSteps_.format = double(c.formatAtNs) / 1e6;
+    streamSteps_.firstFrame = double(c.firstFrameAtNs) / 1e6;
+    streamSteps_.complete = SteadyMs();
     complete_ = true;
     SetState(TState::Streaming);
   }

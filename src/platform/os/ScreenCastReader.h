@@ -92,6 +92,14 @@ class TScreenCastReader : public TScreenReader {
   std::function<std::string()> ParentWindow;
   // Milliseconds from SetLive(true) to the first full picture of the last start.
   double LastStartMs() const { return lastStartMs_; }
+  // Of the last start, steady clock milliseconds: the portal's steps
+  // (Portal().LastSteps()), then the stream's start, its connection to
+  // PipeWire, the first format, the first frame, and the UI thread's word
+  // that every monitor has one; for figures.
+  struct TStreamSteps {
+    double start = -1, started = -1, connected = -1, format = -1, firstFrame = -1, complete = -1;
+  };
+  const TStreamSteps& LastStreamSteps() const { return streamSteps_; }
 
  private:
   void Begin();
@@ -116,5 +124,6 @@ class TScreenCastReader : public TScreenReader {
   TScreenReach lastReach_ = TScreenReach::Nothing;
   double startedAt_ = 0;
   double lastStartMs_ = -1;
+  TStreamSteps streamSteps_;
   TPoint lastPointer_;
 };
