@@ -1,8 +1,11 @@
 #include "platform/os/ScreenCastReader.h"
 
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QObject>
+#include <QScreen>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -54,7 +57,22 @@ TScreenCastReader::TScreenCastReader(std::unique_ptr<TScreenReader> fallback, co
   fallback_->OnReachChanged = [this] {
     if (OnReachChanged) OnReachChanged();
   };
-  portal_.OnClosed = [this] { GiveUp(TState::Failed, "The desktop ended its screen cast."); };
+  portal_.OnClosed = [this] { Lost("The desktop ended its screen cast."); };
+  if (qGuiApp) {
+    monitorsSettle_ = std::make_unique<QTimer>();
+    monitorsSettle_->setSingleShot(true);
+    monitorsSettle_->setInterval(kMonitorsSettleMs);
+    QObject::connect(monitorsSettle_.get(), &QTimer::timeout, context_.get(), [this] { MonitorsChanged(); });
+    verdict_ = std::make_unique<QTimer>();
+    verdict_->setSingleShot(true);
+    verdict_->setInterval(kLostVerdictMs);
+    QObject::connect(verdict_.get(), &QTimer::timeout, context_.get(), [this] {
+      if (restarting_ && state_ == TState::Idle) GiveUp(TState::Failed, lostMessage_);
+    });
+    auto settle = [this](QScreen*) { monitorsSettle_->start(); };
+    QObject::connect(qGuiApp, &QGuiApplication::screenAdded, context_.get(), settle);
+    QObject::connect(qGuiApp, &QGuiApplication::screenRemoved, context_.get(), settle);
+  }
   // Ask early: the first activation then starts at once.
   portal_.Probe();
 }
@@ -72,6 +90,12 @@ TScreenReach TScreenCastReader::Reach() { return Streaming() ? TScreenReach::Eve
 void TScreenCastReader::SetState(TState s) {
   TState was = state_;
   state_ = s;
+  // Started anew for new monitors: the reach is the same once it streams again.
+  if (restarting_ && (s == TState::Starting || s == TState::Streaming)) {
+    if (Streaming()) restarting_ = false;
+    return;
+  }
+  restarting_ = false;
   TScreenReach now = Reach();
   // A cast that gives up is news even where the reach stays: what the
   // program says about its reading changes.
@@ -84,12 +108,45 @@ void TScreenCastReader::SetState(TState s) {
 void TScreenCastReader::SetLive(bool live) {
   live_ = live;
   fallback_->SetLive(live);
+  if (!live && restarting_ && state_ == TState::Idle) {
+    // Lost while it was being started anew: now simply not live.
+    if (verdict_) verdict_->stop();
+    SetState(TState::Idle);
+  }
   if (live && state_ == TState::Idle) Begin();
   // A start in progress runs on: its dialog has the focus now.
   if (!live && state_ == TState::Streaming) {
     Shutdown();
     SetState(TState::Idle);
   }
+}
+
+void TScreenCastReader::MonitorsChanged() {
+  // Streaming, or lost with the monitors that changed: started anew.
+  const bool lost = restarting_ && state_ == TState::Idle;
+  if (!live_ || (state_ != TState::Streaming && !lost)) return;  // a start to come asks the desktop anyway
+  if (verdict_) verdict_->stop();
+  restarting_ = true;
+  Shutdown();
+  state_ = TState::Idle;
+  Begin();
+  if (state_ == TState::Idle) SetState(TState::Idle);  // the portal would not start: that is news
+}
+
+void TScreenCastReader::Lost(const std::string& message) {
+  // NOTE: the desktop ends a cast whose monitor went (mutter closes the
+  // whole session), often before the toolkit hears of the monitor: the
+  // verdict waits for that word, which starts the cast anew instead.
+  if (!verdict_ || !live_) {
+    GiveUp(TState::Failed, message);
+    return;
+  }
+  Shutdown();
+  state_ = TState::Idle;
+  restarting_ = true;
+  lostMessage_ = message;
+  if (monitorsSettle_->isActive()) return;  // the monitors changed just now: their settling starts anew
+  verdict_->start();
 }
 
 void TScreenCastReader::Begin() {
@@ -160,7 +217,7 @@ void TScreenCastReader::CheckFrames() {
   if (!store_ || state_ != TState::Streaming) return;
   store_->Take();
   if (store_->Ended()) {
-    GiveUp(TState::Failed, "The desktop's screen cast ended.");
+    Lost("The desktop's screen cast ended.");
     return;
   }
   if (!complete_ && store_->Complete()) {

@@ -21,6 +21,14 @@
 // OnReachChanged runs when the reach changes and when the cast gives up
 // (Refused, Failed, Unavailable), on the UI thread.
 //
+// A monitor added or removed while streaming (the toolkit's screens; a
+// burst of them gathered for kMonitorsSettleMs) starts the session anew,
+// with the same restore token, so the desktop names the monitors it
+// streams now; the reach stays as it was meanwhile unless the new start
+// gives up. A cast that ends (the stream, or the desktop's session) waits
+// kLostVerdictMs for such a change of monitors before it gives up: the
+// desktop ends a cast whose monitor went.
+//
 // SetLive(true) starts the cast from Idle; SetLive(false) stops it (the
 // desktop's "screen is being shared" mark goes with it), so it streams
 // only while values are live. A start in progress runs to its end first:
@@ -55,12 +63,16 @@ class TFrameStore;
 class TCastStream;
 class QObject;
 class QSocketNotifier;
+class QTimer;
 
 class TScreenCastReader : public TScreenReader {
  public:
   enum class TState { Idle, Starting, Streaming, Refused, Failed, Unavailable };
 
   // busAddress: a D-Bus address; empty is the session bus.
+  static constexpr int kMonitorsSettleMs = 250;
+  static constexpr int kLostVerdictMs = 1000;
+
   explicit TScreenCastReader(std::unique_ptr<TScreenReader> fallback, const std::string& busAddress = {});
   ~TScreenCastReader() override;
 
@@ -109,6 +121,8 @@ class TScreenCastReader : public TScreenReader {
   void GiveUp(TState state, const std::string& message);
   void SetState(TState s);
   void Woken();
+  void MonitorsChanged();
+  void Lost(const std::string& message);
   std::unique_ptr<TScreenReader> fallback_;
   TScreenCastPortal portal_;
   std::unique_ptr<QObject> context_;  // the stream thread's queued calls land here
@@ -121,6 +135,10 @@ class TScreenCastReader : public TScreenReader {
   std::string message_;
   bool live_ = false;
   bool complete_ = false;
+  bool restarting_ = false;  // a new start for new monitors: the reach is not news
+  std::unique_ptr<QTimer> monitorsSettle_;
+  std::unique_ptr<QTimer> verdict_;  // a lost cast gives up when it fires
+  std::string lostMessage_;
   TScreenReach lastReach_ = TScreenReach::Nothing;
   double startedAt_ = 0;
   double lastStartMs_ = -1;
