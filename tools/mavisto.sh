@@ -19,7 +19,7 @@ asan=${MAVISTO_ASAN_DIR:-$here/build-asan}
 jobs=${MAVISTO_JOBS:-$(nproc)}
 
 packages=(build-essential cmake ninja-build pkg-config git
-  qt6-base-dev qt6-base-dev-tools qt6-base-private-dev libgl-dev libxkbcommon-dev libxcb1-dev
+  qt6-base-dev qt6-base-dev-tools qt6-base-private-dev libgl-dev libxkbcommon-dev libxcb1-dev libxcb-shape0-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2 fontconfig
   xvfb xauth jwm xdotool xclip x11-utils x11-xserver-utils imagemagick python3

@@ -6,6 +6,7 @@
 PROGRAM is a built mavisto; the pictures go to OUT_DIR (docs/ by default):
     picker-frozen.png   the compact picker with a frozen pick and its HSB copy menu open
     picker-full.png     the picker with the magnifier, and the recent picks palette beside it
+    picker-2x.png       the first one on a screen of device pixel ratio 2 (QT_SCALE_FACTOR=2)
 Each is cropped to the program's windows with a margin of the colourful
 desktop that the script paints on the root window. Remake them after any
 change of look and commit them with it.
@@ -25,7 +26,7 @@ sys.dont_write_bytecode = True
 import pngio  # noqa: E402
 from desktop import DUE  # noqa: E402
 from palette import Palette, menu_open  # noqa: E402
-from picker import BUTTON, CLASS, VALUE, ZOOM, Desktop, Picker  # noqa: E402
+from picker import BUTTON, CLASS, SWATCH, VALUE, ZOOM, Desktop, Picker  # noqa: E402
 
 WIDTH, HEIGHT = 1024, 768
 MARGIN = 14  # of desktop around the windows
@@ -63,8 +64,9 @@ def desktop_picture(path):
         f.write(pngio.encode(WIDTH, HEIGHT, rows, False))
 
 
-def show_root(d, picture):
+def show_root(d, picture, scale=1):
     cx, cy, _, colour = DISCS[0]
+    cx, cy = cx * scale, cy * scale
     want = "#%02X%02X%02X" % colour
 
     def took():
@@ -80,11 +82,11 @@ def program_windows(d):
     return [box for _, _, box in d.shown(cls=CLASS) if box[2] > 1 and box[3] > 1]
 
 
-def shoot(d, boxes, out):
-    x0 = max(0, min(b[0] for b in boxes) - MARGIN)
-    y0 = max(0, min(b[1] for b in boxes) - MARGIN)
-    x1 = min(WIDTH, max(b[0] + b[2] for b in boxes) + MARGIN)
-    y1 = min(HEIGHT, max(b[1] + b[3] for b in boxes) + MARGIN)
+def shoot(d, boxes, out, margin=MARGIN):
+    x0 = max(0, min(b[0] for b in boxes) - margin)
+    y0 = max(0, min(b[1] for b in boxes) - margin)
+    x1 = min(d.width, max(b[0] + b[2] for b in boxes) + margin)
+    y1 = min(d.height, max(b[1] + b[3] for b in boxes) + margin)
     box = (x0, y0, x1 - x0, y1 - y0)
     assert d.settled(box), "the windows kept changing"
     subprocess.run(["import", "-window", "root", "-crop", "%dx%d+%d+%d" % (box[2], box[3], x0, y0), "+repage",
@@ -113,6 +115,7 @@ def main():
     logs = tempfile.mkdtemp(prefix="mavisto-shots-")
     try:
         take(program, out_dir, logs)
+        take_at_2(program, out_dir, logs)
     finally:
         shutil.rmtree(logs, ignore_errors=True)
     return 0
@@ -151,6 +154,30 @@ def take(program, out_dir, logs):
         d.move_pointer(cx + int(r * 0.7071) - 2, cy - int(r * 0.7071) + 2)
         assert d.wait_for(lambda: no_hints(d), DUE), "a hint stays up"
         shoot(d, [b for b in program_windows(d) if b[3] > 40], os.path.join(out_dir, "picker-full.png"))
+
+
+def take_at_2(program, out_dir, logs):
+    """The frozen pick with its copy menu on a screen of ratio 2: the same
+    desktop at twice its pixels, every window at its device pixels."""
+    with Desktop("screenshots2x", 2 * WIDTH, 2 * HEIGHT, outdir=logs) as d:
+        d.env["QT_SCALE_FACTOR"] = "2"
+        picture = os.path.join(d.tmp, "desktop.png")
+        desktop_picture(picture)
+        doubled = os.path.join(d.tmp, "desktop2x.png")
+        subprocess.run(["convert", picture, "-resize", "200%", doubled], check=True, timeout=60)
+        show_root(d, doubled, 2)
+        p = Picker(d, program)
+        p.activate()
+        x, y = 2 * 640, 2 * 520
+        d.move_pointer(x, y)
+        want = d.colour_at(x, y)
+        swatch = (p.x + 2 * SWATCH[0], p.y + 2 * SWATCH[1])
+        assert d.wait_for(lambda: d.colour_at(*swatch) == want, DUE), "the swatch does not show %s" % want
+        d.key("space")
+        d.move_pointer(p.x + 2 * VALUE["hsb"][0], p.y + 2 * VALUE["hsb"][1])
+        d.click()
+        assert d.wait_for(lambda: menu_open(d), DUE), "no copy menu"
+        shoot(d, program_windows(d), os.path.join(out_dir, "picker-2x.png"), 2 * MARGIN)
 
 
 if __name__ == "__main__":

@@ -1,5 +1,6 @@
 // The picker window's behaviour: start-up, the tick, pick and release, the
 // magnifier, the window chrome and the copy menus.
+#include "platform/classlib/Monitors.h"
 #include "platform/os/Clipbrd.h"
 #include "colour/CopyCaptions.h"
 #include "app/pickerform_u.h"
@@ -281,7 +282,11 @@ void Tpickerform::OnlyOnceOtherInstance(TObject*, std::uint32_t, const std::vect
 
 void Tpickerform::SetRecentFrmPos() {
   if (!RecentForm) return;
-  int w = Screen->Width();
+  // The primary screen's width in the coordinates of the windows' places:
+  // Screen->Width() counts physical pixels, which at a scale of 2 are twice
+  // as many, and the palette would be put to the right past the screen's edge.
+  const TMonitorLayout monitors = DesktopMonitors();
+  int w = monitors.Monitors.empty() ? Screen->Width() : monitors.Monitors.front().Desktop.Right;
   if (Left() > w - (2 * Width() + 5))
     RecentForm->SetLeft(Left() - 5 - RecentForm->Width());
   else

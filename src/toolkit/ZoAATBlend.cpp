@@ -7,8 +7,9 @@
 
 namespace {
 
-// The part of a w x h block at canvas position (x, y) that lies inside the
-// canvas's clip, in raster coordinates, and the block's own offset of it.
+// The part of a w x h block (raster pixels) at canvas position (x, y) that
+// lies inside the canvas's clip, in raster pixels, and the block's own
+// offset of it.
 struct TClippedBlock {
   TRect raster;    // in the canvas's raster
   TPoint inBlock;  // top-left of raster inside the block
@@ -16,8 +17,10 @@ struct TClippedBlock {
 
 TClippedBlock ClipBlock(const TCanvas& canvas, int x, int y, int w, int h) {
   const TPoint o = canvas.Origin();
-  const TRect block = Bounds(o.X + x, o.Y + y, w, h);
-  const TRect r = block.Intersect(canvas.RasterClip());
+  const int d = canvas.Scale();
+  const TRect block = Bounds((o.X + x) * d, (o.Y + y) * d, w, h);
+  const TRect clip = canvas.RasterClip();
+  const TRect r = block.Intersect({clip.Left * d, clip.Top * d, clip.Right * d, clip.Bottom * d});
   return {r, {r.Left - block.Left, r.Top - block.Top}};
 }
 
@@ -79,8 +82,8 @@ void TZoAATBlend::BlendColor(int x, int y, const TZoAATMask& mask, int alpha, TC
 }
 
 void TZoAATBlend::BlendForeground(int x, int y, const TZoAATMask& mask, int alpha) {
-  if (foreground_->PixelFormat() != pf24bit || foreground_->Width() != mask.Width() ||
-      foreground_->Height() != mask.Height())
+  if (foreground_->PixelFormat() != pf24bit || foreground_->DeviceWidth() != mask.Width() ||
+      foreground_->DeviceHeight() != mask.Height())
     throw EInvalidForeBmp();
   Blend(x, y, mask, alpha, nullptr);
 }

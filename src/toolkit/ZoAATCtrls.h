@@ -12,8 +12,11 @@
 // time, cross-fading from each line to the next.
 //
 // Pixels: every image is a 24-bit TBitmap (rows of blue, green, red bytes,
-// top-down, stride rounded up to 4) of the control's client size;
-// coordinates are pixels of the control, (0, 0) its top-left corner.
+// top-down, stride rounded up to 4) of the control's client size, at the
+// device scale the control was last painted at (Graphics.h); coordinates
+// are logical pixels of the control, (0, 0) its top-left corner. A paint at
+// another scale (the window went to a screen of another ratio) rebuilds
+// what the control keeps at that scale first.
 //
 // Rebuilding. Every change of caption, font, colour, size, border,
 // auto-size, effect, appearance object or style collection calls
@@ -211,6 +214,9 @@ class TZoAATGraphicControl : public TGraphicControl {
   virtual void InitView() { RequestUpdate(); }
   // Rebuilds what the control keeps and schedules a repaint.
   virtual void UpdateView() { Invalidate(); }
+  // The control is painted at another device scale than its images were
+  // made at (ViewScale() is the new one): rebuilds every image it keeps.
+  virtual void ScaleChanged() { UpdateView(); }
   // The control's own mouse handling, after OnMouseEnter / OnMouseLeave.
   virtual void MouseEntered() {}
   virtual void MouseLeft() {}
@@ -225,8 +231,11 @@ class TZoAATGraphicControl : public TGraphicControl {
   TSize MemoExtent(TZoAATTextMemo& memo, const std::string& text);
   // Copies image onto canvas at (0, 0), at most Width x Height.
   void DrawImage(TCanvas& canvas, const TBitmap& image) const;
-  // Sizes image to the client size; its pixels are redrawn by the caller.
+  // Sizes image to the client size at ViewScale(); its pixels are redrawn
+  // by the caller.
   void SizeToClient(TBitmap& image) const;
+  // The device scale the control's images are made at: that of its last paint.
+  int ViewScale() const { return viewScale_; }
 
  private:
   std::unique_ptr<TZoAATFontEx> fontEx_;
@@ -244,6 +253,7 @@ class TZoAATGraphicControl : public TGraphicControl {
   int lastWidth_ = 0;
   int lastHeight_ = 0;
   int renderCount_ = 0;
+  int viewScale_ = 1;
 };
 
 // The appearance object of a text control. With a control, BackColor is
@@ -644,6 +654,7 @@ class TZoAATFadeText : public TZoAATCustomText {
   bool PaintsOpaque() const override;
   void InitView() override;
   void UpdateView() override;
+  void ScaleChanged() override;
 
  private:
   friend class TFadeTextParam;

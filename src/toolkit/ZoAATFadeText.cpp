@@ -249,6 +249,12 @@ void TZoAATFadeText::UpdateView() {
   Invalidate();
 }
 
+void TZoAATFadeText::ScaleChanged() {
+  // The outgoing and the incoming line are drawn again at the new scale.
+  RenderBoth();
+  UpdateView();
+}
+
 void TZoAATFadeText::PaintContent(TCanvas& canvas) {
   if (text_->Transparent()) {
     // Rendered again so the captured parent image is current; the memos

@@ -19,6 +19,17 @@
 // Coordinates are destination pixels of the canvas (its origin applied);
 // everything outside the canvas's clip is neither read nor written.
 //
+// Device scale. On a canvas of scale d (Graphics.h) text is made at the
+// raster's pixels: Measure stays logical, and Render makes a mask of d
+// times the measured size in each direction (DeviceScale() is d; Width,
+// Height and Data are then raster pixels) from the font at d times its
+// pixel height, rasterised at S times that. The transforms keep their share
+// of the glyphs: the blur averages over a square d times as wide, the
+// outline compares pixels d apart, the spray scatters d times as far. The
+// blender places a mask at logical (X, Y), that is raster pixel (d X, d Y),
+// so shadow offsets move by whole logical pixels. At d = 1 every figure is
+// the engine's own.
+//
 // Ownership: TZoAATFont owns its Mask and Blend; the Canvas, and the Font of
 // a mask or blend, are borrowed and may be absent (then measuring gives
 // 0 x 0 and drawing does nothing). TZoAATFontEx owns its Effect.
@@ -71,10 +82,11 @@ class TZoAATMask : public TPersistent {
   TZoAATQuality Quality() const { return quality_; }
   void SetQuality(TZoAATQuality quality);  // also sets Scale
   int Scale() const { return scale_; }
-  int Width() const { return width_; }            // destination pixels
-  int Height() const { return height_; }          // destination pixels
-  int Stride() const { return stride_; }          // bytes per stored row
-  int WorkStride() const { return workStride_; }  // bytes per row of the last work raster
+  int Width() const { return width_; }              // destination (raster) pixels
+  int Height() const { return height_; }            // destination (raster) pixels
+  int DeviceScale() const { return deviceScale_; }  // of the canvas the last render was for
+  int Stride() const { return stride_; }            // bytes per stored row
+  int WorkStride() const { return workStride_; }    // bytes per row of the last work raster
   const std::uint8_t* Data() const { return data_.data(); }
   std::uint8_t* Data() { return data_.data(); }
 
@@ -107,6 +119,7 @@ class TZoAATMask : public TPersistent {
  private:
   TZoAATQuality quality_ = aqNormal;
   int scale_ = AATScale(aqNormal);
+  int deviceScale_ = 1;
   int width_ = 0;
   int height_ = 0;
   int stride_ = 0;
@@ -207,11 +220,15 @@ class TZoAATFontEx : public TZoAATFont {
   std::unique_ptr<TZoAATEffect> effect_;
 };
 
-// Foreground builders: each sizes foreground to width x height, 24-bit.
+// Foreground builders: each sizes foreground to width x height (raster
+// pixels: a mask's size), 24-bit.
 // Gradient: by the style's table (ZoAATKernels.h GradientTable).
 void BuildGradient(TBitmap& foreground, int width, int height, const TZoAATGradual& gradual);
-// Texture: fontColour everywhere, then the picture by the texture's mode.
-void BuildTexture(TBitmap& foreground, int width, int height, const TZoAATTexture& texture, TColor fontColour);
+// Texture: fontColour everywhere, then the picture by the texture's mode,
+// in logical pixels at the device scale of the mask (width and height are
+// multiples of it).
+void BuildTexture(TBitmap& foreground, int width, int height, const TZoAATTexture& texture, TColor fontColour,
+                  int deviceScale = 1);
 // Noise: fontColour plus noise per channel.
 void BuildNoise(TBitmap& foreground, int width, int height, TColor fontColour, int noise);
 

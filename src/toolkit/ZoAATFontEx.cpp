@@ -88,7 +88,7 @@ void TZoAATFontEx::TextOut(int x, int y, const std::string& text) {
   TZoAATBlend& blend = Blend();
   const TColor fontColour = canvas.Font.Color;
   if (fx.Texture().Enabled() && fx.Texture().HasGraphic()) {
-    BuildTexture(blend.Foreground(), mask.Width(), mask.Height(), fx.Texture(), fontColour);
+    BuildTexture(blend.Foreground(), mask.Width(), mask.Height(), fx.Texture(), fontColour, mask.DeviceScale());
     if (fx.Noise() > 0) AddNoise(blend.Foreground().View24(), fx.Noise(), AATRandom());
     blend.BlendForeground(textPos.X, textPos.Y, mask, fx.Alpha());
   } else if (fx.Gradual().Enabled()) {

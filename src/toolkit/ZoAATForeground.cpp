@@ -6,9 +6,10 @@
 
 namespace {
 
-void SizeForeground(TBitmap& foreground, int width, int height) {
+void SizeForeground(TBitmap& foreground, int width, int height, int scale = 1) {
   foreground.SetPixelFormat(pf24bit);
-  foreground.SetSize(width, height);
+  foreground.SetScale(scale);
+  foreground.SetSize(width / scale, height / scale);
 }
 
 }  // namespace
@@ -24,9 +25,12 @@ void BuildGradient(TBitmap& foreground, int width, int height, const TZoAATGradu
   FillGradient(foreground.View24(), gradual.Style(), ColorToRGB(gradual.StartColor()), ColorToRGB(gradual.EndColor()));
 }
 
-void BuildTexture(TBitmap& foreground, int width, int height, const TZoAATTexture& texture, TColor fontColour) {
-  SizeForeground(foreground, width, height);
+void BuildTexture(TBitmap& foreground, int width, int height, const TZoAATTexture& texture, TColor fontColour,
+                  int deviceScale) {
+  SizeForeground(foreground, width, height, deviceScale);
   if (foreground.Empty()) return;
+  width = foreground.Width();
+  height = foreground.Height();
   TCanvas& c = foreground.Canvas();
   c.SetOrigin({0, 0});
   c.Brush.Style = bsSolid;

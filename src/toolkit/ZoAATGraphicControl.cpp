@@ -39,15 +39,30 @@ void CrossFadeRaster(const TRaster24View& target, const TRaster24View& from, con
 void TZoAATGraphicControl::CrossFade(TBitmap& target, const TBitmap& from, int level, const TBitmap& to) {
   const int w = std::min(from.Width(), to.Width());
   const int h = std::min(from.Height(), to.Height());
-  target.SetPixelFormat(pf24bit);
-  if (target.Width() != w || target.Height() != h) target.SetSize(w, h);
-  if (target.Empty()) return;
-  const TBitmap* whole = level <= 0 ? &from : level >= kFadeLevelMax ? &to : nullptr;
-  if (whole) {
-    for (int y = 0; y < h; ++y) std::memcpy(target.ScanLine(y), whole->ScanLine(y), std::size_t(w) * 3);
+  // Both images are made at one scale (the control's); so is the target.
+  // One made before a change of scale is taken to the other's first.
+  if (from.Scale() != to.Scale()) {
+    TBitmap same;
+    same.SetScale(to.Scale());
+    same.SetSize(from.Width(), from.Height());
+    same.Canvas().Draw(0, 0, from);
+    CrossFade(target, same, level, to);
     return;
   }
-  auto view = [w, h](const TBitmap& b) { return TRaster24View{const_cast<std::uint8_t*>(b.Bits()), w, h, b.Stride()}; };
+  const int s = from.Scale();
+  target.SetPixelFormat(pf24bit);
+  target.SetScale(s);
+  if (target.Width() != w || target.Height() != h) target.SetSize(w, h);
+  if (target.Empty()) return;
+  const int dw = w * s, dh = h * s;
+  const TBitmap* whole = level <= 0 ? &from : level >= kFadeLevelMax ? &to : nullptr;
+  if (whole) {
+    for (int y = 0; y < dh; ++y) std::memcpy(target.ScanLine(y), whole->ScanLine(y), std::size_t(dw) * 3);
+    return;
+  }
+  auto view = [dw, dh](const TBitmap& b) {
+    return TRaster24View{const_cast<std::uint8_t*>(b.Bits()), dw, dh, b.Stride()};
+  };
   CrossFadeRaster(target.View24(), view(from), view(to), level);
 }
 
@@ -217,6 +232,11 @@ void TZoAATGraphicControl::Loaded() {
 
 void TZoAATGraphicControl::Paint(TCanvas& canvas) {
   if (!CanApply()) return;
+  if (canvas.Scale() != viewScale_) {
+    // The images are remade at the scale they are now shown at.
+    viewScale_ = canvas.Scale();
+    if (initialised_ && !painting_) ScaleChanged();
+  }
   if (!initialised_) {
     initialised_ = true;
     InitView();
@@ -251,6 +271,22 @@ void TZoAATGraphicControl::DrawImage(TCanvas& canvas, const TBitmap& image) cons
   const int h = std::min(Height(), image.Height());
   if (w <= 0 || h <= 0) return;
   const TRaster24View dst = canvas.Raster24();
+  const int s = canvas.Scale();
+  if (s != 1 || image.Scale() != 1) {
+    if (!dst.bits || image.PixelFormat() != pf24bit || image.Scale() != s) {
+      TCanvasState kept(canvas);
+      const TPoint o = canvas.Origin();
+      canvas.SetClipRect(canvas.RasterClip().Intersect(Bounds(o.X, o.Y, w, h)));
+      canvas.Draw(0, 0, image);
+      return;
+    }
+    const TPoint o = canvas.Origin();
+    const TRect clip = canvas.RasterClip().Intersect(Bounds(o.X, o.Y, w, h));
+    for (int y = clip.Top * s; y < clip.Bottom * s; ++y)
+      std::memcpy(dst.Pixel(clip.Left * s, y), image.ScanLine(y - o.Y * s) + 3 * (clip.Left - o.X) * s,
+                  std::size_t(clip.Width()) * s * 3);
+    return;
+  }
   if (!dst.bits || image.PixelFormat() != pf24bit) {
     TBitmap part(w, h, pf24bit);
     for (int y = 0; y < h; ++y)
@@ -268,6 +304,7 @@ void TZoAATGraphicControl::DrawImage(TCanvas& canvas, const TBitmap& image) cons
 
 void TZoAATGraphicControl::SizeToClient(TBitmap& image) const {
   image.SetPixelFormat(pf24bit);
+  image.SetScale(viewScale_);
   if (image.Width() != Width() || image.Height() != Height()) image.SetSize(Width(), Height());
 }
 

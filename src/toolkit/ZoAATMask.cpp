@@ -52,21 +52,22 @@ void TZoAATMask::Render(const std::string& text, TSize size, TPoint origin) {
   if (!Font || !Font->Canvas) return;
   const TFont& canvasFont = Font->Canvas->Font;
   const int s = scale_;
-  width_ = std::max(0, size.cx);
-  height_ = std::max(0, size.cy);
+  const int d = deviceScale_ = Font->Canvas->Scale();
+  width_ = std::max(0, size.cx) * d;
+  height_ = std::max(0, size.cy) * d;
 
   // The work raster lives only for this render.
   TBitmap work(width_ * s, height_ * s, pf8bit);
   TCanvas& wc = work.Canvas();
-  wc.Font.Assign(ScaledFont(canvasFont, s));
+  wc.Font.Assign(ScaledFont(canvasFont, s * d));
   wc.Brush.Style = bsClear;
-  TPoint at{origin.X * s, origin.Y * s};
+  TPoint at{origin.X * s * d, origin.Y * s * d};
   if (canvasFont.Escapement != 0) {
     TSize rotated;
     TPoint rotationOrigin;
     MeasureScaled(canvasFont, s, text, rotated, rotationOrigin);
-    at.X += rotationOrigin.X * s;
-    at.Y += rotationOrigin.Y * s;
+    at.X += rotationOrigin.X * s * d;
+    at.Y += rotationOrigin.Y * s * d;
   }
   if (!work.Empty()) wc.TextOut(at.X, at.Y, text);
 
@@ -103,6 +104,7 @@ void TZoAATMask::Assign(const TPersistent& source) {
     width_ = s->width_;
     height_ = s->height_;
     SetQuality(s->quality_);
+    deviceScale_ = s->deviceScale_;
     workStride_ = s->workStride_;
     stride_ = s->stride_;
     data_.assign(s->data_.begin(), s->data_.begin() + std::ptrdiff_t(std::size_t(s->stride_) * s->height_));
@@ -111,8 +113,8 @@ void TZoAATMask::Assign(const TPersistent& source) {
   TPersistent::Assign(source);
 }
 
-void TZoAATMask::Blur(int strength) { BlurMask(View(), kBlurStrength.Clamp(strength)); }
-void TZoAATMask::Outline() { OutlineMask(View()); }
-void TZoAATMask::Spray(int range) { SprayMask(View(), kSprayRange.Clamp(range), AATRandom()); }
+void TZoAATMask::Blur(int strength) { BlurMask(View(), kBlurStrength.Clamp(strength), 2 * deviceScale_); }
+void TZoAATMask::Outline() { OutlineMask(View(), deviceScale_); }
+void TZoAATMask::Spray(int range) { SprayMask(View(), kSprayRange.Clamp(range) * deviceScale_, AATRandom()); }
 void TZoAATMask::MirrorHorz() { MirrorMaskHorz(View()); }
 void TZoAATMask::MirrorVert() { MirrorMaskVert(View()); }

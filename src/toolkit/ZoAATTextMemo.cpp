@@ -18,21 +18,26 @@ std::int64_t PictureHash(const TBitmap& picture) {
   mix(picture.PixelFormat());
   mix(picture.Transparent);
   mix(picture.TransparentColor);
-  const int rowBytes = picture.Width() * (picture.PixelFormat() == pf24bit ? 3 : 1);
-  for (int y = 0; y < picture.Height(); ++y) {
+  if (picture.Scale() != 1) mix(std::uint64_t(picture.Scale()));
+  const int rowBytes = picture.DeviceWidth() * (picture.PixelFormat() == pf24bit ? 3 : 1);
+  for (int y = 0; y < picture.DeviceHeight(); ++y) {
     const std::uint8_t* p = picture.ScanLine(y);
     for (int i = 0; i < rowBytes; ++i) mix(p[i]);
   }
   return std::int64_t(h);
 }
 
-// The canvas's clip, in raster and in canvas coordinates.
+// The canvas's clip, in raster pixels and in canvas coordinates.
 struct TClipArea {
   TRect raster;
   TRect canvas;
 };
 
-TClipArea ClipOf(const TCanvas& c) { return {c.RasterClip(), c.ClipRect()}; }
+TClipArea ClipOf(const TCanvas& c) {
+  const TRect r = c.RasterClip();
+  const int s = c.Scale();
+  return {{r.Left * s, r.Top * s, r.Right * s, r.Bottom * s}, c.ClipRect()};
+}
 
 void Snapshot(const TRaster24View& r, const TRect& area, std::vector<std::uint8_t>& out) {
   const std::size_t rowBytes = std::size_t(area.Width()) * 3;
@@ -73,22 +78,24 @@ bool TZoAATTextMemo::TextOut(TZoAATFontEx& fontEx, int x, int y, const std::stri
     return true;
   }
 
-  TDrawKey key{text, x, y, canvas->Font, canvas->Brush, fontEx.Mask().Quality(), EffectSignature(fontEx.Effect())};
+  const int s = canvas->Scale();
+  TDrawKey key{text, x, y, canvas->Font, canvas->Brush, fontEx.Mask().Quality(), EffectSignature(fontEx.Effect()), s};
   for (std::size_t i = 0; i < kKept; ++i) {
     TDrawing& d = drawings_[i];
     if (!d.drawn || !(key == d.key) || !Contains(d.area, clip.canvas)) continue;
     // Compare and restore row by row inside the remembered rectangle.
-    const std::size_t storedRow = std::size_t(d.area.Width()) * 3;
-    const std::size_t rowBytes = std::size_t(clip.canvas.Width()) * 3;
-    const std::size_t column = std::size_t(clip.canvas.Left - d.area.Left) * 3;
+    const std::size_t storedRow = std::size_t(d.area.Width()) * s * 3;
+    const std::size_t rowBytes = std::size_t(clip.canvas.Width()) * s * 3;
+    const std::size_t column = std::size_t(clip.canvas.Left - d.area.Left) * s * 3;
+    const int rows = clip.canvas.Height() * s;
     bool same = true;
-    for (int y0 = 0; same && y0 < clip.canvas.Height(); ++y0) {
-      const std::size_t at = std::size_t(clip.canvas.Top - d.area.Top + y0) * storedRow + column;
+    for (int y0 = 0; same && y0 < rows; ++y0) {
+      const std::size_t at = std::size_t((clip.canvas.Top - d.area.Top) * s + y0) * storedRow + column;
       same = std::memcmp(raster.Pixel(clip.raster.Left, clip.raster.Top + y0), d.before.data() + at, rowBytes) == 0;
     }
     if (!same) continue;
-    for (int y0 = 0; y0 < clip.canvas.Height(); ++y0) {
-      const std::size_t at = std::size_t(clip.canvas.Top - d.area.Top + y0) * storedRow + column;
+    for (int y0 = 0; y0 < rows; ++y0) {
+      const std::size_t at = std::size_t((clip.canvas.Top - d.area.Top) * s + y0) * storedRow + column;
       std::memcpy(raster.Pixel(clip.raster.Left, clip.raster.Top + y0), d.after.data() + at, rowBytes);
     }
     if (i != 0) std::swap(drawings_[0], drawings_[i]);

@@ -13,10 +13,11 @@
 // drawn once and then kept as drawn.
 //
 // Pixel layout: both snapshots are rows of blue, green, red bytes of the
-// remembered clip rectangle, top-down, 3 bytes a pixel, no padding.
-// Coordinates are canvas coordinates (the canvas origin applied), so the
-// memo of a control keeps working wherever the control's canvas points.
-// Canvases that are not 24-bit are always drawn, never remembered.
+// remembered clip rectangle's raster pixels, top-down, 3 bytes a pixel, no
+// padding. Coordinates are canvas coordinates (the canvas origin applied),
+// so the memo of a control keeps working wherever the control's canvas
+// points; the canvas's scale is one of the inputs. Canvases that are not
+// 24-bit are always drawn, never remembered.
 //
 // Extent() does the same for measuring (TextExtent creates a scaled font
 // each time): it remembers the last text, font, quality and effect.
@@ -51,9 +52,10 @@ class TZoAATTextMemo {
     TBrush brush;
     TZoAATQuality quality = aqNormal;
     std::vector<std::int64_t> effect;
+    int scale = 1;
     bool operator==(const TDrawKey& o) const {
       return text == o.text && x == o.x && y == o.y && font.SameAs(o.font) && brush.Color == o.brush.Color &&
-             brush.Style == o.brush.Style && quality == o.quality && effect == o.effect;
+             brush.Style == o.brush.Style && quality == o.quality && effect == o.effect && scale == o.scale;
     }
   };
   struct TExtentKey {

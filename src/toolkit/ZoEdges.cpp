@@ -103,10 +103,24 @@ TRect DrawRoundedFlatFrame(TCanvas& canvas, TRect b, TColor colour, TSides s) {
   if (top) Line(canvas, b.Left + aLeft, b.Top, b.Right - aRight, b.Top);
   if (right) Line(canvas, b.Right - 1, b.Top + aTop, b.Right - 1, b.Bottom - aBottom);
   if (bottom) Line(canvas, b.Left + aLeft, b.Bottom - 1, b.Right - aRight, b.Bottom - 1);
-  if (left && top) canvas.SetPixel(b.Left + 1, b.Top + 1, colour);
-  if (top && right) canvas.SetPixel(b.Right - 2, b.Top + 1, colour);
-  if (right && bottom) canvas.SetPixel(b.Right - 2, b.Bottom - 2, colour);
-  if (left && bottom) canvas.SetPixel(b.Left + 1, b.Bottom - 2, colour);
+  // The inner corner pixel is the step between a side's end and the next
+  // side's start: at a larger scale it is drawn as the slanted line between
+  // them (Graphics.h), which at scale 1 is that very pixel.
+  auto corner = [&](int x, int y, int x0, int y0, int x1, int y1) {
+    if (canvas.Scale() == 1) {
+      canvas.SetPixel(x, y, colour);
+      return;
+    }
+    const TPenMode mode = canvas.Pen.Mode;
+    canvas.Pen.Mode = pmCopy;
+    Line(canvas, x0, y0, x1, y1);
+    canvas.Pen.Mode = mode;
+  };
+  const int L = b.Left, T = b.Top, R = b.Right, B = b.Bottom;
+  if (left && top) corner(L + 1, T + 1, L, T + 2, L + 2, T);
+  if (top && right) corner(R - 2, T + 1, R - 1, T + 2, R - 3, T);
+  if (right && bottom) corner(R - 2, B - 2, R - 1, B - 3, R - 3, B - 1);
+  if (left && bottom) corner(L + 1, B - 2, L, B - 3, L + 2, B - 1);
   return InsetSides(b, s, 2);
 }
 

@@ -1,11 +1,13 @@
 #include "toolkit/ZoForms.h"
 
+#include <map>
+
 namespace {
 // A bitmap's key colour by the picture rule: its own setting, else the
 // bottom-left pixel.
 ColorRef KeyColorOf(const TBitmap& b) {
   if (b.TransparentColor != clNone) return ColorToRGB(b.TransparentColor);
-  return b.Empty() ? 0 : b.PixelColor(0, b.Height() - 1);
+  return b.Empty() ? 0 : b.PixelColor(0, b.DeviceHeight() - 1);
 }
 }  // namespace
 
@@ -34,28 +36,50 @@ void TZoFormShape::FormShow() {
   if (OnFormShow) OnFormShow(this);
 }
 
+std::vector<TShapeRun> TZoFormShape::RunsAtScale(const TBitmap& picture, int scale) {
+  TBitmap work;
+  work.SetScale(scale);
+  work.SetSize(picture.Width(), picture.Height());
+  if (work.Empty()) return {};
+  ColorRef key = KeyColorOf(picture);
+  // The work bitmap carries the key it was filled with, so a picture
+  // whose own bottom-left pixel is opaque still reads back the right key.
+  work.TransparentColor = key;
+  TCanvas& c = work.Canvas();
+  c.Brush.Color = key;
+  c.Brush.Style = bsSolid;
+  c.FillRect(Bounds(0, 0, work.Width(), work.Height()));
+  TBitmap drawn;
+  drawn.Assign(picture);
+  drawn.Transparent = Transparent();
+  c.Draw(0, 0, drawn);  // the picture's drawing at that scale
+  return CreateShapeRegion(work);
+}
+
 void TZoFormShape::ApplyShape() {
   if (shapeApplied_ || !form_) return;
   shapeApplied_ = true;
-  const TBitmap& picture = Picture();
-  TBitmap work(picture.Width(), picture.Height(), pf24bit);
-  std::vector<TShapeRun> runs;
-  if (!work.Empty()) {
-    ColorRef key = KeyColorOf(picture);
-    // The work bitmap carries the key it was filled with, so a picture
-    // whose own bottom-left pixel is opaque still reads back the right key.
-    work.TransparentColor = key;
-    TCanvas& c = work.Canvas();
-    c.Brush.Color = key;
-    c.Brush.Style = bsSolid;
-    c.FillRect(Bounds(0, 0, work.Width(), work.Height()));
-    TBitmap drawn;
-    drawn.Assign(picture);
-    drawn.Transparent = Transparent();
-    c.Draw(0, 0, drawn);
-    runs = CreateShapeRegion(work);
+  // The picture as it is now shapes the window for good, at whatever scale
+  // the window is shown (the window asks again at another ratio).
+  struct TShape {
+    TBitmap picture;
+    std::map<int, std::vector<TRect>> byScale;
+  };
+  auto shape = std::make_shared<TShape>();
+  shape->picture.Assign(Picture());
+  shape->byScale[1] = RunRects(RunsAtScale(shape->picture, 1));
+  if (shape->byScale[1].empty()) {
+    form_->SetWindowShape(std::vector<TRect>{});
+    return;
   }
-  form_->SetWindowShape(RunRects(runs));
+  std::weak_ptr<TZoFormShape*> link = showLink_;
+  form_->SetWindowShape([shape, link](int scale) {
+    auto it = shape->byScale.find(scale);
+    if (it != shape->byScale.end()) return it->second;
+    auto self = link.lock();
+    if (!self) return shape->byScale[1];
+    return shape->byScale[scale] = RunRects((*self)->RunsAtScale(shape->picture, scale));
+  });
 }
 
 std::vector<TShapeRun> TZoFormShape::CreateShapeRegion(TBitmap& bitmap) {

@@ -22,6 +22,10 @@
 //      against the work bitmap's key, or none when Transparent is False;
 //   4. the runs become the window's shape (TForm::SetWindowShape); none
 //      leaves the window rectangular (an empty or all-key picture).
+// A window on a screen of another ratio takes the same steps at its paint
+// scale, with the picture as it was at the first showing drawn at that
+// scale (its drawing for it, Graphics.h), so its outline follows the skin at
+// its device pixels.
 // Defaults: AllowFormDrag True, Align alClient (the shape takes its parent's
 // client rectangle when it gets its parent), Transparent True.
 #pragma once
@@ -58,6 +62,8 @@ class TZoFormShape : public TImage {
  private:
   void FormShow();
   void ApplyShape();
+  // The shape's runs from picture drawn at a scale (raster pixels).
+  std::vector<TShapeRun> RunsAtScale(const TBitmap& picture, int scale);
   TForm* form_ = nullptr;
   bool allowFormDrag_ = true;
   bool shapeApplied_ = false;

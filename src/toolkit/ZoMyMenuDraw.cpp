@@ -44,7 +44,8 @@ void Fill(TCanvas& c, const TRect& r, TColor colour) {
 }
 
 // The item's picture on white (what a new bitmap holds), drawn with its
-// mask, or with automatic transparency for the item's own bitmap.
+// mask, or with automatic transparency for the item's own bitmap; at the
+// scale the icon bitmap has.
 bool BuildIcon(TMenuItem* item, TBitmap& icon) {
   if (TImageList* list = ImageListOf(item)) {
     icon.SetSize(list->Width(), list->Height());
@@ -68,13 +69,13 @@ bool BuildIcon(TMenuItem* item, TBitmap& icon) {
   return false;
 }
 
-// Applies f to every pixel; runs of one colour are converted once.
+// Applies f to every raster pixel; runs of one colour are converted once.
 template <class F>
 void TransformPixels(TBitmap& bmp, F f) {
   bool cached = false;
   ColorRef lastIn = 0, lastOut = 0;
-  for (int y = 0; y < bmp.Height(); ++y)
-    for (int x = 0; x < bmp.Width(); ++x) {
+  for (int y = 0; y < bmp.DeviceHeight(); ++y)
+    for (int x = 0; x < bmp.DeviceWidth(); ++x) {
       ColorRef c = bmp.PixelColor(x, y);
       if (!cached || c != lastIn) {
         lastIn = c;
@@ -166,7 +167,10 @@ void TZoMyMenu::DrawItem(TMenuItem* item, TCanvas& canvas, const TRect& rect, bo
     const bool enabled = item->Enabled();
     const bool checked = item->Checked();
 
-    TBitmap work(W + kWorkMargin, H);
+    // At the menu's scale, so the item is drawn at its raster pixels.
+    TBitmap work;
+    work.SetScale(canvas.Scale());
+    work.SetSize(W + kWorkMargin, H);
     TCanvas& c = work.Canvas();
     Fill(c, Bounds(0, 0, work.Width(), H), clWhite);
     TRect R{kWorkMargin, 0, W + kWorkMargin, H};
@@ -179,6 +183,7 @@ void TZoMyMenu::DrawItem(TMenuItem* item, TCanvas& canvas, const TRect& rect, bo
     const std::string text = rtl ? item->Caption() + " " : " " + item->Caption();
 
     TBitmap icon;
+    icon.SetScale(canvas.Scale());
     const bool hasIcon = BuildIcon(item, icon);
     const int iw = hasIcon ? icon.Width() : 0;
 
@@ -320,10 +325,24 @@ void TZoMyMenu::DrawIcon(TCanvas& c, TBitmap& icon, const TRect& column, bool se
   }
   if (lifted) {
     const TColor shadow = DarkenChannels(colors_.SelectFill, kShadowDarken);
-    const ColorRef key = icon.PixelColor(0, h - 1);
-    for (int row = 0; row < h; ++row)
-      for (int col = 0; col < w; ++col)
-        if (icon.PixelColor(col, row) != key) c.SetPixel(x + 2 + col, y + 2 + row, shadow);
+    const ColorRef key = icon.KeyColor();
+    if (icon.Scale() == 1) {
+      for (int row = 0; row < h; ++row)
+        for (int col = 0; col < w; ++col)
+          if (icon.PixelColor(col, row) != key) c.SetPixel(x + 2 + col, y + 2 + row, shadow);
+    } else {
+      // The shadow of every raster pixel of the icon.
+      TBitmap flat, shape(w, h, pf8bit);
+      flat.SetScale(icon.Scale());
+      flat.SetSize(w, h);
+      flat.Canvas().Brush.Color = shadow;
+      flat.Canvas().FillRect(Bounds(0, 0, w, h));
+      shape.SetScale(icon.Scale());
+      for (int row = 0; row < icon.DeviceHeight(); ++row)
+        for (int col = 0; col < icon.DeviceWidth(); ++col)
+          shape.ScanLine(row)[col] = icon.PixelColor(col, row) != key ? 0 : 255;
+      c.DrawMasked(x + 2, y + 2, flat, shape);
+    }
   }
   icon.Transparent = true;
   icon.TransparentColor = clNone;

@@ -60,7 +60,10 @@ void DrawGradientRect(TCanvas& canvas, const TRect& rect, TGradientDirection dir
   const ColorRef first = ColorToRGB(start), last = ColorToRGB(stop);
   const int w = std::abs(rect.Right - rect.Left), h = std::abs(rect.Bottom - rect.Top);
   if (w == 0 || h == 0) return;
-  TBitmap bitmap(w, h, pf24bit);
+  // At the canvas's scale: the gradient steps over its raster rows.
+  TBitmap bitmap;
+  bitmap.SetScale(canvas.Scale());
+  bitmap.SetSize(w, h);
   GradientFill(bitmap.View24(), direction, first, last, coarseness);
   canvas.Draw(rect.Left, rect.Top, bitmap);
 }

@@ -7,53 +7,10 @@
 #include <gtest/gtest.h>
 
 #include "EventLoop.h"
-#include "FakeScreenReader.h"
 #include "FakeScreens.h"
-#include "recent/exportdesc_u.h"
-#include "recent/infoform_u.h"
-#include "app/pickerform_u.h"
-#include "recent/recentform_u.h"
+#include "PickerWindows.h"
 
 namespace {
-
-class PickerWindows : public ::testing::Test {
- protected:
-  void SetUp() override {
-    fake.Screen.SetSize(1280, 1024);
-    fake.Screen.SetPixelColor(100, 100, RGB(12, 34, 56));
-    fake.Cursor = {100, 100};
-    SetScreenReader(&fake);
-    picker = new Tpickerform(Application);
-    picker->AfterConstruction();
-    recent = new Trecentform(Application);
-    recent->AfterConstruction();
-    info = new Tinfoform(Application);
-    info->AfterConstruction();
-    desc = new Texpdescform(Application);
-    desc->AfterConstruction();
-    picker->AttachWindows(recent, info, desc);
-    picker->pickert->SetEnabled(false);
-    picker->Show();
-    picker->SetFocus();
-    for (int i = 0; i < 50 && !picker->Active(); ++i) QApplication::processEvents();
-  }
-  void TearDown() override {
-    delete desc;
-    delete info;
-    delete recent;
-    delete picker;
-    SetScreenReader(nullptr);
-  }
-  void Key() {
-    QKeyEvent e(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
-    QApplication::sendEvent(picker->HostWidget(), &e);
-  }
-  TFakeScreenReader fake;
-  Tpickerform* picker = nullptr;
-  Trecentform* recent = nullptr;
-  Tinfoform* info = nullptr;
-  Texpdescform* desc = nullptr;
-};
 
 TEST_F(PickerWindows, EveryPickLandsInThePalette) {
   Key();
@@ -90,6 +47,28 @@ TEST_F(PickerWindows, PaletteOpensBesideThePickerOnlyTheFirstTime) {
   picker->ToggleRecentPicks();
   EXPECT_EQ(recent->Left(), 50);
   EXPECT_EQ(recent->Top(), 60);
+}
+
+// Regression: the room to the right was judged with the screen's physical
+// width against the windows' places, which at a scale of 2 count half as
+// many pixels: a picker at 400 on a 1280-pixel screen (640 places wide)
+// put the palette at 627, past the screen's right edge.
+TEST_F(PickerWindows, PaletteOpensOnScreenBesideThePickerAtAScaleOf2) {
+  if (!FakeScreens::Available()) GTEST_SKIP() << "needs the offscreen platform";
+  FakeScreens screens;
+  screens.Use({{FakeScreens::PrimaryName(), QRect(0, 0, 1280, 1024), 2}});
+  struct Case {
+    int pickerLeft, wantLeft;
+  } cases[] = {{400, 400 - 5 - 222},   // 400 > 640 - 449: left of it
+               {191, 191 + 222 + 5}};  // 191 = 640 - 449: right of it, ending at 640
+  for (const Case& c : cases) {
+    picker->RecentPlaced = false;
+    picker->SetLeft(c.pickerLeft);
+    picker->ToggleRecentPicks();
+    EXPECT_EQ(recent->Left(), c.wantLeft);
+    EXPECT_LE(recent->Left() + recent->Width(), 640) << "the palette opens on the screen";
+    picker->ToggleRecentPicks();
+  }
 }
 
 TEST_F(PickerWindows, ShowRecentPicksKeepsTheKeyboardOnThePicker) {

@@ -9,7 +9,9 @@
 
 #include "platform/classlib/Graphics.h"
 #include "platform/classlib/QtBridge.h"
+#include "raster/Rounding.h"
 #include "RasterArt.h"
+#include "TempFolder.h"
 
 namespace {
 const std::map<char, ColorRef> kLegend = {{'.', 0x000000}, {'#', 0xFFFFFF}, {'r', 0x0000FF}, {'g', 0x00FF00}};
@@ -172,6 +174,126 @@ TEST(Canvas, TextHasTheBytesAndTheWidthOfQtsOwnDrawing) {
       for (int i = 0; i < rowBytes; ++i) differing += ours.ScanLine(y)[i] != theirs.constScanLine(y)[i];
     EXPECT_EQ(differing, 0) << c.text;
   }
+}
+
+// ---------------------------------------------------------------- device scale
+
+std::string DeviceArt(TBitmap& b) { return ArtOf(DevicePixels(b), kLegend); }
+
+// What the classic rules give at scale 1 (the tests above), each logical
+// pixel a block at scale 2 and 3: frames, fills and level lines tile.
+TEST(CanvasAtScale, RectanglesFramesAndLevelLinesAreWholeBlocks) {
+  for (int scale : {2, 3}) {
+    TBitmap bmp(6, 5);
+    bmp.SetScale(scale);
+    TCanvas& c = bmp.Canvas();
+    EXPECT_EQ(c.Scale(), scale);
+    c.Pen.Color = clWhite;
+    c.Brush.Color = clRed;
+    c.Rectangle(1, 1, 5, 5);
+    c.Pen.Color = clLime;
+    c.MoveTo(0, 0);
+    c.LineTo(6, 0);  // the end point left out: (6, 0) lies outside anyway
+    c.Brush.Color = clLime;
+    c.FrameRect({0, 1, 1, 5});
+    EXPECT_EQ(DeviceArt(bmp), Enlarged({"gggggg", "g####.", "g#rr#.", "g#rr#.", "g####."}, scale)) << scale;
+  }
+}
+
+TEST(CanvasAtScale, ASlantedLineIsABandAlongItsRasterPathAndXorUndoesIt) {
+  TBitmap bmp(4, 4);
+  bmp.SetScale(2);
+  TCanvas& c = bmp.Canvas();
+  c.Pen.Color = clWhite;
+  c.MoveTo(0, 0);
+  c.LineTo(3, 3);  // logical pixels (0, 0), (1, 1), (2, 2): a 2 x 2 square swept from (0, 0) to (4, 4)
+  // clang-format off
+  EXPECT_EQ(DeviceArt(bmp), Art({
+      "##......",
+      "###.....",
+      ".###....",
+      "..###...",
+      "...###..",
+      "....##..",
+      "........",
+      "........"}));
+  // clang-format on
+  c.Pen.Mode = pmXor;
+  c.MoveTo(0, 0);
+  c.LineTo(3, 3);
+  EXPECT_EQ(DeviceArt(bmp), Enlarged({"....", "....", "....", "...."}, 2));
+}
+
+// Text at scale 2 is the font drawn at twice its pixel height, at twice the
+// place: Qt's own drawing of that font is the reference.
+TEST(CanvasAtScale, TextIsTheFontAtTwiceItsPixelHeight) {
+  TBitmap ours(40, 16), theirs(80, 32);
+  ours.SetScale(2);
+  TCanvas& c = ours.Canvas();
+  c.Font.Name = "Arial";
+  c.Font.Height = -11;
+  c.Font.Color = clWhite;
+  c.Brush.Style = bsClear;
+  c.TextOut(3, 2, "Rg,5");
+  TCanvas& t = theirs.Canvas();
+  t.Font.Assign(c.Font);
+  t.Font.Height = -22;
+  t.Brush.Style = bsClear;
+  t.TextOut(6, 4, "Rg,5");
+  EXPECT_EQ(DeviceArt(ours), ArtOf(theirs, kLegend));
+  EXPECT_EQ(c.TextExtent("Rg,5"), MeasureText(c.Font, "Rg,5"));  // measuring stays logical
+}
+
+// A picture loaded from a file finds its drawings at other scales beside it
+// (name@2x.png): the one at the canvas's scale, else the next larger one
+// scaled down by area, or by nearest pixel when it has a key colour.
+TEST(CanvasAtScale, DrawTakesThePictureDrawnAtTheCanvasScale) {
+  TTempFolder folder;
+  auto save = [&](const std::string& name, const std::vector<std::string>& art) {
+    TBitmap b;
+    PaintArt(b, art, kLegend);
+    ASSERT_TRUE(b.SaveToFile((folder.Path() / name).string()));
+  };
+  save("pic.png", {"r."});
+  save("pic@2x.png", {"rr#.", "rg.."});
+  save("pic@4x.png", {"rrrr####", "rrrr####", "gggg....", "gggg...."});
+  TBitmap pic;
+  ASSERT_TRUE(pic.LoadFromFile((folder.Path() / "pic.png").string()));
+
+  TBitmap two(2, 1);
+  two.SetScale(2);
+  two.Canvas().Draw(0, 0, pic);
+  EXPECT_EQ(DeviceArt(two), Art({"rr#.", "rg.."}));
+
+  // At 3 there is no drawing: the one at 4, its 4 x 4 blocks averaged over 3 x 3 areas.
+  const TBitmap& three = pic.AtScale(3);
+  EXPECT_EQ(three.Scale(), 3);
+  EXPECT_EQ(three.PixelColor(2, 0), 0x0000FFu);  // wholly under red
+  EXPECT_EQ(three.PixelColor(3, 0), 0xFFFFFFu);  // wholly under white
+  // Raster row 1 covers 4/3 .. 8/3 of the drawing: half red, half green, 127.5 to the even 128.
+  EXPECT_EQ(three.PixelColor(0, 1), RGB(DivideHalfEven(255, 2), DivideHalfEven(255, 2), 0));
+  // With a key colour: whole pixels only, no mixture.
+  TBitmap again;
+  ASSERT_TRUE(again.LoadFromFile((folder.Path() / "pic.png").string()));
+  again.Transparent = true;
+  const TBitmap& nearest = again.AtScale(3);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 6; ++x) {
+      const ColorRef p = nearest.PixelColor(x, y);
+      EXPECT_TRUE(p == 0x0000FFu || p == 0xFFFFFFu || p == 0x00FF00u || p == 0u) << x << ", " << y;
+    }
+
+  // A plain picture (nothing beside it) on a larger canvas: each pixel a block.
+  TBitmap plain;
+  PaintArt(plain, {"r#"}, kLegend);
+  TBitmap onTwo(2, 1);
+  onTwo.SetScale(2);
+  onTwo.Canvas().Draw(0, 0, plain);
+  EXPECT_EQ(DeviceArt(onTwo), Enlarged({"r#"}, 2));
+  // Drawing on a picture makes it a plain one: its drawings are forgotten.
+  pic.Canvas().SetPixel(0, 0, clLime);
+  two.Canvas().Draw(0, 0, pic);
+  EXPECT_EQ(DeviceArt(two), Enlarged({"g."}, 2));
 }
 
 TEST(SystemColours, ResolveThroughTheOneTable) {

@@ -166,4 +166,44 @@ TEST_F(FakeScreenSet, WindowsOfAMonitorThatGoesAwayComeIntoThePrimaryWorkArea) {
   EXPECT_EQ((TPoint{onPrimary->Left(), onPrimary->Top()}), (TPoint{300, 300}));
 }
 
+// A window painted on a monitor at 1 and moved onto one at 2 paints afresh
+// at the new ratio: twice the pixels, the same logical place and size, and
+// its pixels are the same drawing (here a frame of one logical pixel).
+TEST_F(FakeScreenSet, AWindowMovedToAMonitorOfAnotherRatioIsPaintedAtThatRatio) {
+  const QString primary = FakeScreens::PrimaryName();
+  screens.Use({{primary, QRect(0, 0, 1280, 1024), 1}, {"right", QRect(1280, 0, 1280, 1024), 2}});
+  class TFramed : public TForm {
+   public:
+    using TForm::TForm;
+    void Paint(TCanvas& c) override {
+      c.Brush.Color = clWhite;
+      c.FillRect(ClientRect());
+      c.Brush.Color = clRed;
+      c.FrameRect(ClientRect());
+    }
+  };
+  TFramed form(nullptr);
+  form.AfterConstruction();
+  form.SetBounds(100, 100, 40, 30);
+  form.Show();
+  PumpUntil([&] { return form.HostWidget()->isVisible(); });
+  EXPECT_EQ(form.Raster().DeviceWidth(), 40);
+  // Onto the right monitor, which starts at desktop 1280 and is 640 wide there.
+  form.SetBounds(1400, 100, 40, 30);
+  PumpUntil([&] { return form.DeviceRatio() == 2.0; });
+  ASSERT_EQ(form.DeviceRatio(), 2.0);
+  TBitmap& r = form.Raster();
+  ASSERT_EQ(r.DeviceWidth(), 80);
+  ASSERT_EQ(r.DeviceHeight(), 60);
+  for (int y = 0; y < 60; ++y)
+    for (int x = 0; x < 80; ++x) {
+      const bool frame = x < 2 || y < 2 || x >= 78 || y >= 58;
+      ASSERT_EQ(r.PixelColor(x, y), frame ? 0x0000FFu : 0xFFFFFFu) << x << ", " << y;
+    }
+  // And back.
+  form.SetBounds(100, 100, 40, 30);
+  PumpUntil([&] { return form.DeviceRatio() == 1.0; });
+  EXPECT_EQ(form.Raster().DeviceWidth(), 40);
+}
+
 }  // namespace

@@ -1,6 +1,8 @@
 // The compiled-in pictures, read back as the program reads them (":/...").
 // Sizes come from the places of the controls that show them; the checks on
-// keys, shapes and states are the promises the controls rely on.
+// keys, shapes and states are the promises the controls rely on, at every
+// device scale a window paints at (name@2x.png, name@3x.png: the same
+// picture with that many pixels to each of the control's).
 #include <QDirIterator>
 #include <QImage>
 #include <QSet>
@@ -9,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -74,25 +78,45 @@ std::vector<Expected> ExpectedPictures() {
   return out;
 }
 
+// The scales a window paints at; the desktop icons come in sizes of their own.
+constexpr int kScales[] = {1, 2, 3};
+
+bool Scaled(const QString& path) { return !path.startsWith("icons/"); }
+
+// name.png at scale 1, name@2x.png above.
+QString AtScale(const QString& path, int scale) {
+  if (scale == 1) return path;
+  return path.left(path.size() - 4) + QString("@%1x.png").arg(scale);
+}
+
 QImage Load(const QString& path) { return QImage(":/" + path); }
+QImage Load(const char* path, int scale) { return Load(AtScale(QString::fromLatin1(path), scale)); }
 
 bool IsKey(const QImage& img, int x, int y) { return (img.pixel(x, y) & 0xFFFFFF) == kKeyRgb; }
 
 std::string Name(const QString& path) { return path.toStdString(); }
 
-TEST(Pictures, EveryControlFindsItsPictureAtItsSize) {
+TEST(Pictures, EveryControlFindsItsPictureAtItsSizeAtEveryScale) {
   ASSERT_TRUE(Artwork::Linked());
-  for (const Expected& e : ExpectedPictures()) {
-    QImage img = Load(e.path);
-    ASSERT_FALSE(img.isNull()) << Name(e.path) << " is not compiled in or does not decode";
-    EXPECT_EQ(img.width(), e.width) << Name(e.path);
-    EXPECT_EQ(img.height(), e.height) << Name(e.path);
-  }
+  for (const Expected& e : ExpectedPictures())
+    for (int scale : kScales) {
+      if (scale != 1 && !Scaled(e.path)) continue;
+      const QString path = AtScale(e.path, scale);
+      QImage img = Load(path);
+      ASSERT_FALSE(img.isNull()) << Name(path) << " is not compiled in or does not decode";
+      EXPECT_EQ(img.width(), e.width * scale) << Name(path);
+      EXPECT_EQ(img.height(), e.height * scale) << Name(path);
+    }
+  // The desktop shows the cursor at the screen's own ratio.
+  EXPECT_EQ(Load("cursors/hand@1.5x.png").size(), QSize(48, 48));
 }
 
 TEST(Pictures, NoPictureIsCompiledInThatNoControlExpects) {
   QSet<QString> expected;
-  for (const Expected& e : ExpectedPictures()) expected.insert(e.path);
+  for (const Expected& e : ExpectedPictures())
+    for (int scale : kScales)
+      if (scale == 1 || Scaled(e.path)) expected.insert(AtScale(e.path, scale));
+  expected.insert("cursors/hand@1.5x.png");
   for (const char* folder : {"picker", "recent", "dialogs", "menu", "icons", "cursors"}) {
     QDirIterator it(QString(":/") + folder, QDirIterator::Subdirectories);
     while (it.hasNext()) {
@@ -108,43 +132,83 @@ const char* const kSkins[] = {"picker/skin_lo.png", "picker/skin_hi.png", "recen
                               "dialogs/info_skin.png"};
 
 TEST(Skins, KeyAtBottomLeftAndAllFourCornersCut) {
-  for (const char* path : kSkins) {
-    QImage img = Load(path);
-    ASSERT_FALSE(img.isNull()) << path;
-    EXPECT_FALSE(img.hasAlphaChannel()) << path << ": skins are keyed, not alpha";
-    const int r = img.width() - 1, b = img.height() - 1;
-    EXPECT_TRUE(IsKey(img, 0, b)) << path << ": the bottom-left pixel names the key colour";
-    EXPECT_TRUE(IsKey(img, 0, 0) && IsKey(img, r, 0) && IsKey(img, r, b)) << path << ": corners not cut";
-    EXPECT_FALSE(IsKey(img, img.width() / 2, 0)) << path << ": the outline is missing at the top";
-    EXPECT_FALSE(IsKey(img, 0, 60)) << path << ": the outline is missing at the side";
+  for (int s : kScales) {
+    for (const char* path : kSkins) {
+      QImage img = Load(path, s);
+      ASSERT_FALSE(img.isNull()) << path << " at " << s;
+      EXPECT_FALSE(img.hasAlphaChannel()) << path << ": skins are keyed, not alpha";
+      const int r = img.width() - 1, b = img.height() - 1;
+      EXPECT_TRUE(IsKey(img, 0, b)) << path << " at " << s << ": the bottom-left pixel names the key colour";
+      EXPECT_TRUE(IsKey(img, 0, 0) && IsKey(img, r, 0) && IsKey(img, r, b)) << path << " at " << s << ": corners";
+      EXPECT_FALSE(IsKey(img, img.width() / 2, 0)) << path << " at " << s << ": the outline is missing at the top";
+      EXPECT_FALSE(IsKey(img, 0, 60 * s)) << path << " at " << s << ": the outline is missing at the side";
+    }
+    // The compact window is 124 high: its visible bottom corners are row 123's.
+    QImage lo = Load("picker/skin_lo.png", s);
+    EXPECT_TRUE(IsKey(lo, 0, 124 * s - 1));
+    EXPECT_TRUE(IsKey(lo, 222 * s - 1, 124 * s - 1));
+    EXPECT_FALSE(IsKey(lo, 111 * s, 124 * s - 1));
   }
-  // The compact window is 124 high: its visible bottom corners are row 123's.
-  QImage lo = Load("picker/skin_lo.png");
-  EXPECT_TRUE(IsKey(lo, 0, 123));
-  EXPECT_TRUE(IsKey(lo, 221, 123));
-  EXPECT_FALSE(IsKey(lo, 111, 123));
 }
 
 // A key pixel inside a skin would punch a hole in the window.
 TEST(Skins, KeyOnlyAtTheEdgesOfEachRow) {
-  for (const char* path : kSkins) {
-    QImage img = Load(path);
-    for (int y = 0; y < img.height(); ++y) {
-      int first = 0, last = img.width() - 1;
-      while (first <= last && IsKey(img, first, y)) ++first;
-      while (last >= first && IsKey(img, last, y)) --last;
-      for (int x = first; x <= last; ++x) ASSERT_FALSE(IsKey(img, x, y)) << path << ": hole at " << x << ", " << y;
+  for (int s : kScales)
+    for (const char* path : kSkins) {
+      QImage img = Load(path, s);
+      for (int y = 0; y < img.height(); ++y) {
+        int first = 0, last = img.width() - 1;
+        while (first <= last && IsKey(img, first, y)) ++first;
+        while (last >= first && IsKey(img, last, y)) --last;
+        for (int x = first; x <= last; ++x)
+          ASSERT_FALSE(IsKey(img, x, y)) << path << " at " << s << ": hole at " << x << ", " << y;
+      }
     }
-  }
 }
 
 // The picker window keeps the tall skin's shape in both sizes, clipped by its
 // height, while the compact skin is what it shows when compact: the two must
 // be cut alike over the compact window's 124 rows.
 TEST(Skins, CompactWindowIsCutByTheTallSkinAsItsOwnPictureIs) {
-  QImage lo = Load("picker/skin_lo.png"), hi = Load("picker/skin_hi.png");
-  for (int y = 0; y < 124; ++y)
-    for (int x = 0; x < 222; ++x) ASSERT_EQ(IsKey(lo, x, y), IsKey(hi, x, y)) << "at " << x << ", " << y;
+  for (int s : kScales) {
+    QImage lo = Load("picker/skin_lo.png", s), hi = Load("picker/skin_hi.png", s);
+    for (int y = 0; y < 124 * s; ++y)
+      for (int x = 0; x < 222 * s; ++x)
+        ASSERT_EQ(IsKey(lo, x, y), IsKey(hi, x, y)) << "at " << x << ", " << y << " at scale " << s;
+  }
+}
+
+// A larger picture holds the same shape as the one it stands for: halved
+// (2 x 2 blocks averaged), the skin at 2 matches the one at 1 to within a
+// little, so a window looks alike at every scale (the title band and the
+// outline are where they were).
+TEST(Skins, TheLargerSkinIsTheSameDrawing) {
+  for (const char* path : kSkins) {
+    QImage one = Load(path, 1), two = Load(path, 2);
+    long long worst = 0;
+    for (int y = 0; y < one.height(); ++y)
+      for (int x = 0; x < one.width(); ++x) {
+        if (IsKey(one, x, y)) continue;
+        int keyed = 0, sum[3] = {0, 0, 0};
+        for (int j = 0; j < 2; ++j)
+          for (int i = 0; i < 2; ++i) {
+            QRgb p = two.pixel(2 * x + i, 2 * y + j);
+            if ((p & 0xFFFFFF) == kKeyRgb) {
+              ++keyed;
+              continue;
+            }
+            sum[0] += qRed(p);
+            sum[1] += qGreen(p);
+            sum[2] += qBlue(p);
+          }
+        if (keyed > 0) continue;  // the cut edge is finer at 2: compared elsewhere
+        QRgb p = one.pixel(x, y);
+        const int d = std::max(
+            {std::abs(sum[0] / 4 - qRed(p)), std::abs(sum[1] / 4 - qGreen(p)), std::abs(sum[2] / 4 - qBlue(p))});
+        worst = std::max<long long>(worst, d);
+      }
+    EXPECT_LE(worst, 48) << path;
+  }
 }
 
 struct ButtonFamily {
@@ -160,27 +224,33 @@ const ButtonFamily kButtons[] = {
     {"dialogs/desc_btn_cancel", false}, {"dialogs/info_btn_close", false},
 };
 
-QImage State(const char* prefix, const char* state) { return Load(QString("%1_%2.png").arg(prefix, state)); }
+QImage State(const char* prefix, const char* state, int scale) {
+  return Load(AtScale(QString("%1_%2.png").arg(prefix, state), scale));
+}
 
 TEST(Buttons, EveryStateLooksDifferent) {
-  for (const ButtonFamily& f : kButtons) {
-    std::vector<const char*> names{"normal", "pressed", "hover"};
-    if (f.disabled) names.push_back("disabled");
-    for (size_t i = 0; i < names.size(); ++i)
-      for (size_t j = i + 1; j < names.size(); ++j)
-        EXPECT_NE(State(f.prefix, names[i]), State(f.prefix, names[j]))
-            << f.prefix << ": " << names[i] << " equals " << names[j];
-  }
+  for (int s : kScales)
+    for (const ButtonFamily& f : kButtons) {
+      std::vector<const char*> names{"normal", "pressed", "hover"};
+      if (f.disabled) names.push_back("disabled");
+      for (size_t i = 0; i < names.size(); ++i)
+        for (size_t j = i + 1; j < names.size(); ++j)
+          EXPECT_NE(State(f.prefix, names[i], s), State(f.prefix, names[j], s))
+              << f.prefix << " at " << s << ": " << names[i] << " equals " << names[j];
+    }
 }
 
 // A switched-on toggle rests as its partner looks under the pointer or pressed.
 TEST(Buttons, SwitchedOnToggleRestsAsItsPartnersLook) {
-  EXPECT_EQ(State("picker/btn_ontop_disable", "normal"), State("picker/btn_ontop", "hover"));
-  EXPECT_EQ(State("picker/btn_mag_hide", "normal"), State("picker/btn_mag_show", "pressed"));
-  EXPECT_EQ(State("picker/btn_recent_hide", "normal"), State("picker/btn_recent_show", "pressed"));
+  for (int s : kScales) {
+    EXPECT_EQ(State("picker/btn_ontop_disable", "normal", s), State("picker/btn_ontop", "hover", s)) << s;
+    EXPECT_EQ(State("picker/btn_mag_hide", "normal", s), State("picker/btn_mag_show", "pressed", s)) << s;
+    EXPECT_EQ(State("picker/btn_recent_hide", "normal", s), State("picker/btn_recent_show", "pressed", s)) << s;
+  }
 }
 
-QImage Column(const QImage& img, int x) { return img.copy(x, 0, 1, img.height()); }
+// The column at logical x of a picture at a scale: that many raster columns.
+QImage Column(const QImage& img, int x, int scale) { return img.copy(x * scale, 0, scale, img.height()); }
 
 // The three tool buttons overlap by one column (142+22 > 163, 163+21 > 183):
 // whichever is drawn last, the shared column must look the same.
@@ -188,18 +258,20 @@ TEST(Buttons, JoinedToolButtonsAgreeOnTheColumnTheyShare) {
   const char* const states[] = {"normal", "pressed", "hover"};
   const char* const left[] = {"picker/btn_mag_show", "picker/btn_mag_hide"};
   const char* const middle[] = {"picker/btn_recent_show", "picker/btn_recent_hide"};
-  for (const char* a : states)
-    for (const char* b : states) {
-      for (const char* l : left)
+  for (int s : kScales)
+    for (const char* a : states)
+      for (const char* b : states) {
+        for (const char* l : left)
+          for (const char* m : middle) {
+            QImage li = State(l, a, s), mi = State(m, b, s);
+            EXPECT_EQ(Column(li, li.width() / s - 1, s), Column(mi, 0, s))
+                << l << " " << a << " / " << m << " " << b << " at " << s;
+          }
         for (const char* m : middle) {
-          QImage li = State(l, a), mi = State(m, b);
-          EXPECT_EQ(Column(li, li.width() - 1), Column(mi, 0)) << l << " " << a << " / " << m << " " << b;
+          QImage mi = State(m, a, s), ri = State("picker/btn_about", b, s);
+          EXPECT_EQ(Column(mi, mi.width() / s - 1, s), Column(ri, 0, s)) << m << " " << a << " / about " << b;
         }
-      for (const char* m : middle) {
-        QImage mi = State(m, a), ri = State("picker/btn_about", b);
-        EXPECT_EQ(Column(mi, mi.width() - 1), Column(ri, 0)) << m << " " << a << " / about " << b;
       }
-    }
 }
 
 // Title buttons at rest are a bare glyph on the title band: their corners must
@@ -219,12 +291,14 @@ TEST(Buttons, TitleButtonsAtRestAreDrawnOnTheirSkinAtTheirPlace) {
       {"dialogs/desc_btn_close", "dialogs/desc_skin.png", 192, 8},
       {"dialogs/info_btn_close", "dialogs/info_skin.png", 192, 8},
   };
-  for (const Case& c : cases) {
-    QImage btn = State(c.button, "normal"), skin = Load(c.skin);
-    for (int y : {0, btn.height() - 1})
-      for (int x : {0, btn.width() - 1})
-        EXPECT_EQ(btn.pixel(x, y), skin.pixel(c.left + x, c.top + y)) << c.button << " at " << x << ", " << y;
-  }
+  for (int s : kScales)
+    for (const Case& c : cases) {
+      QImage btn = State(c.button, "normal", s), skin = Load(c.skin, s);
+      for (int y : {0, btn.height() - 1})
+        for (int x : {0, btn.width() - 1})
+          EXPECT_EQ(btn.pixel(x, y), skin.pixel(c.left * s + x, c.top * s + y))
+              << c.button << " at " << x << ", " << y << " at scale " << s;
+    }
 }
 
 TEST(KeyedPictures, KeyAtBottomLeftAndSomethingToSee) {
@@ -234,27 +308,29 @@ TEST(KeyedPictures, KeyAtBottomLeftAndSomethingToSee) {
   QStringList all;
   for (const char* path : paths) all << path;
   for (const char* m : kMenuImages) all << QString("menu/%1.png").arg(m);
-  for (const QString& name : all) {
-    const std::string path = Name(name);
-    QImage img = Load(name);
-    ASSERT_FALSE(img.isNull()) << path;
-    EXPECT_TRUE(IsKey(img, 0, img.height() - 1)) << path;
-    int visible = 0;
-    for (int y = 0; y < img.height(); ++y)
-      for (int x = 0; x < img.width(); ++x) visible += IsKey(img, x, y) ? 0 : 1;
-    EXPECT_GT(visible, img.width() * img.height() / 5) << path << " is nearly empty";
-  }
+  for (int s : kScales)
+    for (const QString& name : all) {
+      const std::string path = Name(name);
+      QImage img = Load(AtScale(name, s));
+      ASSERT_FALSE(img.isNull()) << path << " at " << s;
+      EXPECT_TRUE(IsKey(img, 0, img.height() - 1)) << path << " at " << s;
+      int visible = 0;
+      for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) visible += IsKey(img, x, y) ? 0 : 1;
+      EXPECT_GT(visible, img.width() * img.height() / 5) << path << " at " << s << " is nearly empty";
+    }
 }
 
 // An image list may take white as its mask colour (the swatch icon is added
 // that way), which would punch holes in a design image with white paper.
 TEST(KeyedPictures, MenuImagesHoldNoPureWhite) {
-  for (const char* m : kMenuImages) {
-    QImage img = Load(QString("menu/%1.png").arg(m));
-    for (int y = 0; y < img.height(); ++y)
-      for (int x = 0; x < img.width(); ++x)
-        ASSERT_NE(img.pixel(x, y) & 0xFFFFFF, 0xFFFFFFu) << m << " at " << x << ", " << y;
-  }
+  for (int s : kScales)
+    for (const char* m : kMenuImages) {
+      QImage img = Load(AtScale(QString("menu/%1.png").arg(m), s));
+      for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+          ASSERT_NE(img.pixel(x, y) & 0xFFFFFF, 0xFFFFFFu) << m << " at " << x << ", " << y << " at scale " << s;
+    }
 }
 
 // The hot spot is where a click lands: the first pixel of the fingertip,
@@ -273,6 +349,21 @@ TEST(Cursor, HotSpotIsTheTopOfTheFingertip) {
   EXPECT_EQ(hotX, Artwork::HandHotX);
   EXPECT_EQ(hotY, Artwork::HandHotY);
   EXPECT_EQ(qAlpha(hand.pixel(31, 31)), 0);
+}
+
+// The larger cursors are drawn round: the hot spot scaled with them lies in
+// the fingertip's outline, on its top row, within a pixel of where its ink begins.
+TEST(Cursor, ScaledHotSpotIsStillTheTopOfTheFingertip) {
+  for (double s : {1.5, 2.0, 3.0}) {
+    QImage hand = Load(s == 1.5 ? QString("cursors/hand@1.5x.png") : AtScale("cursors/hand.png", int(s)));
+    ASSERT_FALSE(hand.isNull()) << s;
+    const int x = int(Artwork::HandHotX * s), y = int(Artwork::HandHotY * s);
+    int first = -1;
+    for (int i = 0; i < hand.width() && first < 0; ++i)
+      if (qAlpha(hand.pixel(i, y)) >= 128) first = i;
+    EXPECT_GE(first, 0) << "no ink on the top row at " << s;
+    EXPECT_LE(std::abs(first - x), int(s + 0.5)) << "at " << s;
+  }
 }
 
 TEST(Icons, TrayAndDesktopIconsAreShapedByAlpha) {

@@ -119,6 +119,35 @@ struct TRgb {
   TRaster24View View() { return {bytes.data(), width, height, stride}; }
 };
 
+// The raster pixels of a bitmap at a device scale (anything with
+// DeviceWidth(), DeviceHeight(), PixelColor and SetPixelColor on raster
+// pixels, as the class library's TBitmap), for ArtOf and PaintArt: at scale
+// 2 a bitmap is twice as many pixels as its logical size along each axis.
+template <class Bitmap>
+struct TDevicePixels {
+  Bitmap& b;
+  int Width() const { return b.DeviceWidth(); }
+  int Height() const { return b.DeviceHeight(); }
+  ColorRef PixelColor(int x, int y) const { return b.PixelColor(x, y); }
+  void SetPixelColor(int x, int y, ColorRef c) { b.SetPixelColor(x, y, c); }
+};
+template <class Bitmap>
+TDevicePixels<Bitmap> DevicePixels(Bitmap& b) {
+  return {b};
+}
+
+// The art with each character as a scale x scale block: what the rules of
+// one logical pixel give at a device scale.
+inline std::string Enlarged(const std::vector<std::string>& rows, int scale) {
+  std::vector<std::string> out;
+  for (const std::string& row : rows) {
+    std::string wide;
+    for (char ch : row) wide += std::string(std::size_t(scale), ch);
+    for (int i = 0; i < scale; ++i) out.push_back(wide);
+  }
+  return Art(out);
+}
+
 // ---------------------------------------------------------------- grey art
 
 struct TGrey {

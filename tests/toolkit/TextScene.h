@@ -1,6 +1,6 @@
-// A 24-bit bitmap with a canvas set up as the text controls set theirs up:
-// Arial (Liberation Sans) 10 pixels, black, clear brush; and helpers to
-// build masks from ASCII art and compare bitmaps.
+// A 24-bit bitmap (at a device scale) with a canvas set up as the text
+// controls set theirs up: Arial (Liberation Sans) 10 pixels, black, clear
+// brush; and helpers to build masks from ASCII art and compare bitmaps.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,7 +13,10 @@
 
 struct TTextScene {
   TBitmap bitmap;
-  explicit TTextScene(int w = 80, int h = 30, ColorRef background = RGB(0x30, 0x60, 0x90)) : bitmap(w, h, pf24bit) {
+  // scale: the bitmap's device scale (Graphics.h).
+  explicit TTextScene(int w = 80, int h = 30, ColorRef background = RGB(0x30, 0x60, 0x90), int scale = 1) {
+    bitmap.SetScale(scale);
+    bitmap.SetSize(w, h);
     TCanvas& c = bitmap.Canvas();
     c.Brush.Style = bsSolid;
     c.Brush.Color = background;
@@ -25,6 +28,20 @@ struct TTextScene {
   }
   TCanvas& Canvas() { return bitmap.Canvas(); }
 };
+
+// The look of the picker's value labels: aqHigh; shadow blur 90, alpha 85,
+// silver, offsets 1, 1; text blur 1.
+inline void SetValueLabelLook(TZoAATFontEx& fx) {
+  fx.Mask().SetQuality(aqHigh);
+  TZoAATEffect& e = fx.Effect();
+  e.Shadow().SetEnabled(true);
+  e.Shadow().SetBlur(90);
+  e.Shadow().SetAlpha(85);
+  e.Shadow().SetColor(clSilver);
+  e.Shadow().SetOffsetX(1);
+  e.Shadow().SetOffsetY(1);
+  e.SetBlur(1);
+}
 
 // A mask of the art's size holding the art's coverage (rows from the top).
 inline void SetMask(TZoAATMask& mask, const TGrey& art) {

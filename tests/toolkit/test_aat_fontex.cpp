@@ -44,15 +44,7 @@ TEST(AATFontEx, TheValueLabelOfThePicker) {
   // aqHigh; shadow blur 90, alpha 85, silver, offsets 1, 1; text blur 1.
   TTextScene drawn, expected;
   TZoAATFontEx fx(&drawn.Canvas());
-  fx.Mask().SetQuality(aqHigh);
-  TZoAATEffect& e = fx.Effect();
-  e.Shadow().SetEnabled(true);
-  e.Shadow().SetBlur(90);
-  e.Shadow().SetAlpha(85);
-  e.Shadow().SetColor(clSilver);
-  e.Shadow().SetOffsetX(1);
-  e.Shadow().SetOffsetY(1);
-  e.SetBlur(1);
+  SetValueLabelLook(fx);
   fx.TextOut(3, 4, kValue);
 
   const TShadowByHand shadow{{4, 5}, 90, 85, clSilver};

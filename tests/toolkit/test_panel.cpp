@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "HostControl.h"
 #include "RasterArt.h"
 #include "platform/classlib/Forms.h"
 #include "toolkit/ZoPanel.h"
@@ -23,16 +24,6 @@ constexpr ColorRef kGrid = 0x000000FF;
 
 const TLegend kPanel{{'p', kParent}, {'c', kFill}, {'b', kBorder}, {'e', kFrame},
                      {'h', kLight},  {'s', kDark}, {'g', kGrid}};
-
-// A parent that paints its colour, as a form does.
-class THost : public TCustomControl {
- public:
-  using TCustomControl::TCustomControl;
-  void Paint(TCanvas& canvas) override {
-    canvas.Brush.Color = Color();
-    canvas.FillRect(ClientRect());
-  }
-};
 
 // One panel in a host with a 2-pixel margin, painted into a bitmap.
 struct TScene {

@@ -1,14 +1,13 @@
 """Button glyphs and the three button families (title, joined tool buttons, framed)."""
 
-from raster import (circle, hexc, intersect, mask_art, mix, polyline, ring, rrect, segment, shape_mask, stamp,
-                    subtract, union)
+from raster import (circle, hexc, intersect, mask_art, mix, polygon, polyline, ring, rrect, segment, shape_mask,
+                    stamp, subtract, union)
 from style import (ACCENT, BUTTON_BOTTOM, BUTTON_TOP, CLOSE_HOVER, CLOSE_PRESS, FRAME_BOTTOM, FRAME_TOP, GLYPH,
                    GLYPH_DARK, GLYPH_OFF, HOVER_EDGE, HOVER_FILL, PRESS_EDGE, PRESS_FILL)
 
 
-def centred(mask, w, h, dy=0):
-    gh, gw = len(mask), max(len(r) for r in mask)
-    return (w - gw) // 2, (h - gh) // 2 + dy
+def centred(glyph, w, h, dy=0):
+    return (w - glyph.w) // 2, (h - glyph.h) // 2 + dy
 
 
 G_CLOSE = mask_art([
@@ -19,11 +18,11 @@ G_CLOSE = mask_art([
     ".o#o#o.",
     "o#o.o#o",
     "#o...o#",
-])
+], shape=union(segment(0.55, 0.55, 6.45, 6.45, 1.45), segment(6.45, 0.55, 0.55, 6.45, 1.45)))
 G_MIN = mask_art([
     "#######",
     "#######",
-])
+], shape=rrect(0, 0, 7, 2))
 G_TRAY = mask_art([
     "...#...",
     "...#...",
@@ -31,7 +30,8 @@ G_TRAY = mask_art([
     "..+#+..",
     "#.....#",
     "#######",
-])
+], shape=union(rrect(3, 0, 4, 2.4), polygon([(1.0, 2.0), (6.0, 2.0), (3.5, 4.4)]),
+               rrect(0, 4, 1, 6), rrect(6, 4, 7, 6), rrect(0, 5, 7, 6)))
 G_PIN = mask_art([
     "..###..",
     "..###..",
@@ -41,14 +41,16 @@ G_PIN = mask_art([
     "...#...",
     "...#...",
     "...+...",
-])
+], shape=union(rrect(2, 0, 5, 3, 0.4), rrect(1, 3, 6, 4), rrect(0, 4, 7, 5, 0.4),
+               polygon([(3.0, 5.0), (4.0, 5.0), (3.8, 7.2), (3.5, 8.0), (3.2, 7.2)])))
 G_PIN_IN = mask_art([       # pushed in: shorter needle
     "..###..",
     "..###..",
     ".#####.",
     "#######",
     "...#...",
-])
+], shape=union(rrect(2, 0, 5, 2, 0.4), rrect(1, 2, 6, 3), rrect(0, 3, 7, 4, 0.4),
+               polygon([(3.0, 4.0), (4.0, 4.0), (3.5, 5.0)])))
 
 
 def lens_glyph():
@@ -80,7 +82,9 @@ G_TRASH = mask_art([
     ".#.#..#.#.",
     ".#......#.",
     "..######..",
-])
+], shape=union(rrect(3, 0, 7, 1.4, 0.5), rrect(0, 1, 10, 2, 0.5),
+               subtract(rrect(1, 3, 9, 11, corners=(0, 0, 1.6, 1.6)), rrect(2, 3, 8, 10, corners=(0, 0, 0.8, 0.8))),
+               rrect(3, 4.2, 4, 8.8, 0.5), rrect(6, 4.2, 7, 8.8, 0.5)))
 G_DISK = mask_art([
     "#########.",
     "#.#####.##",
@@ -92,7 +96,10 @@ G_DISK = mask_art([
     "#.#....#.#",
     "#.#....#.#",
     "##########",
-])
+], shape=union(subtract(polygon([(0, 0), (8.6, 0), (10, 1.4), (10, 10), (0, 10)]),
+                        polygon([(1, 1), (8.2, 1), (9, 1.8), (9, 9), (1, 9)])),
+               rrect(2, 1, 7, 4, corners=(0, 0, 0.6, 0.6)),
+               subtract(rrect(2, 5, 8, 10, corners=(0.6, 0.6, 0, 0)), rrect(3, 6, 7, 10))))
 
 
 def check_glyph():
@@ -110,7 +117,7 @@ def title_button(ground, glyph, state, close=False, active=False):
     pointer. An active (switched-on) button rests in the hover look, so its
     own hover is a shade deeper and its pressed glyph stays accent."""
     img = ground.copy()
-    w, h = img.w, img.h
+    w, h = img.lw, img.lh
     pill = rrect(1, 0, w - 1, h, 3)
     pill_in = rrect(2, 1, w - 2, h - 1, 2)
     look = "hover" if active and state == "normal" else state
@@ -143,7 +150,7 @@ def segment_button(ground, glyph, state, left_end, right_end):
     overlap by one column, so both outer columns are frame in every state:
     whichever is drawn last, the shared column looks the same."""
     img = ground.copy()
-    w, h = img.w, img.h
+    w, h = img.lw, img.lh
     rl, rr = (3 if left_end else 0), (3 if right_end else 0)
     img.paint(rrect(0, 0, w, h, corners=(rl, rr, rr, rl)), lambda x, y: border_colour(y, h))
     inner = rrect(1, 1, w - 1, h - 1, corners=(max(0, rl - 1), max(0, rr - 1), max(0, rr - 1), max(0, rl - 1)))
@@ -174,7 +181,7 @@ def segment_button(ground, glyph, state, left_end, right_end):
 def framed_button(ground, glyph, state, primary=False):
     """Free-standing buttons (palette and dialog): a rounded frame with a soft fill."""
     img = ground.copy()
-    w, h = img.w, img.h
+    w, h = img.lw, img.lh
     outer = rrect(0, 0, w, h, 3)
     inner = rrect(1, 1, w - 1, h - 1, 2)
     colour, dy = GLYPH, 0

@@ -1,6 +1,6 @@
 """Title icons, the program mark, desktop icons, padlock, menu images and the hand cursor."""
 
-from raster import Image, art, circle, hexc, luma, mix
+from raster import Image, art, circle, hexc, intersect, luma, mix, polygon, rrect, segment, subtract, union
 from vector import Circle, Clipped, Drawing, Frame, HalfPlane, Quadrants, Ring, RRect, Segment, VerticalGradient
 from style import ACCENT, KEY
 
@@ -8,7 +8,7 @@ from style import ACCENT, KEY
 def keyed_on(icon, ground, threshold=0.04):
     """Flattens an icon with alpha onto the skin pixels it will lie on; the
     untouched pixels become key, so the control keys them out again."""
-    out = Image(icon.w, icon.h, KEY)
+    out = Image(icon.lw, icon.lh, KEY, scale=icon.s)
     for y in range(icon.h):
         for x in range(icon.w):
             r, g, b, a = icon.get(x, y)
@@ -83,8 +83,8 @@ def lens_drawing(size):
     return d
 
 
-def lens_mark(size):
-    return lens_drawing(size).raster()
+def lens_mark(size, scale=1):
+    return lens_drawing(size).raster(scale)
 
 
 def symbolic_drawing():
@@ -118,15 +118,20 @@ def app_icon(size):
     return app_drawing(size).raster()
 
 
-def palette_mark():
+def palette_mark(scale=1):
     """Recent picks: nine little clips, each with the darker rim the palette gives its clips."""
-    img = Image(16, 16, (0, 0, 0), 0.0)
+    img = Image(16, 16, (0, 0, 0), 0.0, scale)
     colours = ["E5484D", "F2A93B", "F2D23B", "2FA46A", "2DB3A8", "2F7FE0", "7E57C2", "D64C9B", "8A8A8A"]
     for k, hx in enumerate(colours):
         c = hexc(hx)
         x0, y0 = 1 + (k % 3) * 5, 1 + (k // 3) * 5
-        img.fill_rect(x0, y0, x0 + 4, y0 + 4, tuple(v * 0.7 for v in c))
-        img.fill_rect(x0 + 1, y0 + 1, x0 + 3, y0 + 3, c)
+        if scale == 1:
+            img.fill_rect(x0, y0, x0 + 4, y0 + 4, tuple(v * 0.7 for v in c))
+            img.fill_rect(x0 + 1, y0 + 1, x0 + 3, y0 + 3, c)
+        else:
+            # With pixels to spare, the clips' corners are rounded as the palette's are.
+            img.paint(rrect(x0, y0, x0 + 4, y0 + 4, 1.0), tuple(v * 0.7 for v in c))
+            img.paint(rrect(x0 + 1, y0 + 1, x0 + 3, y0 + 3, 0.4), c)
     return img
 
 
@@ -150,9 +155,9 @@ NOTE = [
 ]
 
 
-def note_mark():
+def note_mark(scale=1):
     """Add description: a lined sheet and a pencil."""
-    img = Image(16, 16, (0, 0, 0), 0.0)
+    img = Image(16, 16, (0, 0, 0), 0.0, scale)
     art(img, 0, 0, NOTE, {"g": hexc("8A8A8A"), "w": hexc("FCFCFC"), "l": hexc("B9B9B9"),
                           "o": hexc("4A4A4A"), "r": hexc("E5484D"), "f": hexc("A6A6A6"),
                           "y": hexc("F5BC45"), "Y": hexc("D9951F"), "e": hexc("EACFA2"),
@@ -160,8 +165,8 @@ def note_mark():
     return img
 
 
-def info_mark():
-    img = Image(16, 16, (0, 0, 0), 0.0)
+def info_mark(scale=1):
+    img = Image(16, 16, (0, 0, 0), 0.0, scale)
     img.paint(circle(8, 8, 7.0), hexc("1E6FBF"))
     img.paint(circle(8, 8, 6.0), lambda x, y: mix(hexc("4A92DB"), hexc("0E62B6"), y / 16.0))
     img.fill_rect(7, 7, 9, 12, hexc("FFFFFF"))
@@ -191,13 +196,37 @@ PADLOCK_LEGEND = {
 }
 
 
-def padlock():
+def padlock(scale=1):
     """Shown on the swatch, whose colour can be anything: a dark outline
     with a light body reads on every colour. Crisp pixels only, because the
-    ground beneath is unknown."""
-    img = Image(11, 11, KEY)
-    art(img, 0, 0, PADLOCK, PADLOCK_LEGEND)
-    return img
+    ground beneath is unknown: at scale 1 hand-set pixels, above it the same
+    lock drawn as shapes, each pixel either lock or key by its coverage."""
+    if scale == 1:
+        img = Image(11, 11, KEY)
+        art(img, 0, 0, PADLOCK, PADLOCK_LEGEND)
+        return img
+    lock = Image(11, 11, (0, 0, 0), 0.0, scale)
+    dark, light = PADLOCK_LEGEND["#"], PADLOCK_LEGEND["o"]
+    top = 4.5
+    lock.paint(intersect(subtract(rrect(2, 0, 9, 9, 3.5), rrect(4, 2, 7, 9, 1.5)), rrect(0, 0, 11, top)), dark)
+    lock.paint(intersect(subtract(rrect(2.75, 0.75, 8.25, 9, 2.75), rrect(3.25, 1.25, 7.75, 9, 2.25)),
+                         rrect(0, 0, 11, top)), light)
+    lock.paint(rrect(1, 4, 10, 11, 1.0), dark)
+    lock.paint(rrect(2, 5, 9, 10, 0.4), lambda x, y: mix(PADLOCK_LEGEND["h"], PADLOCK_LEGEND["n"], (y - 5) / 5.0))
+    lock.paint(union(circle(5.5, 6.6, 0.75), rrect(5.1, 6.6, 5.9, 8.2)), dark)
+    return solid_on_key(lock)
+
+
+def solid_on_key(img, threshold=0.5):
+    """A picture with alpha as a keyed one: pixels at least threshold opaque
+    keep their colour, the others become key (the key cannot be blended)."""
+    out = Image(img.lw, img.lh, KEY, scale=img.s)
+    for y in range(img.h):
+        for x in range(img.w):
+            r, g, b, a = img.get(x, y)
+            if a >= threshold:
+                out.set(x, y, (r, g, b))
+    return out
 
 
 # Menu images: 16 x 16 on key, crisp, no pure white (an image list may mask white).
@@ -398,8 +427,8 @@ ITEM_ART = {
 }
 
 
-def menu_image(name):
-    img = Image(16, 16, KEY)
+def menu_image(name, scale=1):
+    img = Image(16, 16, KEY, scale=scale)
     art(img, 0, 0, MENU_ART[name] if name in MENU_ART else ITEM_ART[name], M)
     return img
 
@@ -429,8 +458,28 @@ HAND = [
 HAND_HOT = (5, 0)
 
 
-def hand_cursor():
+def hand_shape():
+    """The hand of HAND as shapes, for scales above 1: the white inside;
+    the outline is this grown by one pixel."""
+    return union(
+        rrect(5, 1, 7, 11, 1.0),                              # index finger, its tip is the hot spot
+        rrect(8, 6, 10, 11, 1.0), rrect(11, 7, 13, 11, 1.0),  # middle and ring fingers
+        rrect(14, 9, 16, 12, 1.0),                            # little finger
+        segment(2.0, 11.0, 4.6, 13.8, 2.0),                   # thumb
+        polygon([(4.6, 10.0), (16.0, 10.0), (16.0, 15.0), (15.0, 17.0), (14.0, 19.0), (5.0, 19.0),
+                 (4.0, 17.0), (3.0, 14.0)]))
+
+
+def hand_cursor(scale=1):
     """32 x 32 with alpha: a pointing hand, hot spot at the fingertip."""
+    if scale != 1:
+        hand = hand_shape()
+        outline = lambda x, y: hand(x, y) - 1.0  # noqa: E731
+        img = Image(32, 32, (0, 0, 0), 0.0, scale)
+        img.paint(lambda x, y: outline(x - 1, y - 1), (0, 0, 0), 0.28)
+        img.paint(outline, hexc("111111"))
+        img.paint(hand, hexc("FFFFFF"))
+        return img
     img = Image(32, 32, (0, 0, 0), 0.0)
     shadow = Image(32, 32, (0, 0, 0), 0.0)
     art(shadow, 1, 1, HAND, {"k": ((0, 0, 0), 0.28), "w": ((0, 0, 0), 0.28)})

@@ -57,12 +57,31 @@ class Picture:
 
 STATES = ("normal", "pressed", "hover")
 
+# The device scales the windows paint at besides 1: a window at ratio 2
+# paints at 2, one at 1.5 paints at 3 and halves it, so the class library
+# finds every picture it paints at exactly its scale. The cursor is shown
+# by the desktop at the screen's own ratio, so it comes at 1.5 too.
+SCALES = (2, 3)
+CURSOR_SCALES = (1.5, 2, 3)
 
-def build():
+
+def scaled_path(path, scale):
+    """name.png at scale 1, name@2x.png, name@1.5x.png above (the class library's lookup)."""
+    if scale == 1:
+        return path
+    stem, ext = os.path.splitext(path)
+    return "%s@%sx%s" % (stem, ("%g" % scale), ext)
+
+
+def build(scale=1):
+    """Every picture at one device scale (the scale-1 set names the files'
+    logical sizes). Above scale 1 the desktop icons are left out: they come
+    in sizes of their own."""
     pics = []
+    s = scale
 
     def add(path, image, control, what, **kw):
-        pics.append(Picture(path, image, control, what, **kw))
+        pics.append(Picture(scaled_path(path, s), image, control, what, **kw))
 
     def ground_of(skin, place):
         x, y, w, h = place
@@ -87,12 +106,12 @@ def build():
         button(prefix, "btsisclose", hint, skin, BTN_CLOSE, lambda g, look: title_button(g, G_CLOSE, look, close=True))
 
     # Picker window.
-    lo, hi = picker_skins()
+    lo, hi = picker_skins(s)
     add("picker/skin_lo.png", lo, "FrmShpLo", "compact skin; the window is 124 high, so row 124 (all key) is never "
         "seen", keyed=True)
     add("picker/skin_hi.png", hi, "FrmShpHi", "full skin with the magnifier drawer; its picture shapes the window "
         "in both sizes", keyed=True)
-    title_icons("picker/title", lo, lens_mark(16))
+    title_icons("picker/title", lo, lens_mark(16, s))
     button("picker/btn_ontop", "btsisontop1", "Always on Top", lo, BTN_ONTOP,
            lambda g, look: title_button(g, G_PIN, look))
     # Switched on: rests as the other's hover picture, and shows the pin pushed in when touched.
@@ -116,25 +135,25 @@ def build():
             ("picker/btn_about", "btopabout", "Info", BTN_ABOUT, info, (False, True), None)):
         button(prefix, control, hint, lo, place,
                lambda g, look, glyph=glyph, ends=ends: segment_button(g, glyph, look, *ends), looks=looks)
-    add("picker/padlock.png", padlock(), "pgembok", "padlock on the swatch while a pick is frozen", keyed=True)
+    add("picker/padlock.png", padlock(s), "pgembok", "padlock on the swatch while a pick is frozen", keyed=True)
 
     # Menu images: menimal 0..6 (7 is the swatch icon, built at run time).
     uses = {"0_copy": "copy: every value item and submenu", "1_pick": "pick (spare)", "2_erase": "erase (spare)",
             "3_delete": "delete a clip", "4_save_qcs": "\"Save as QCS Color Scheme\"",
             "5_save_html": "\"Save as HTML Page\"", "6_save_text": "\"Save as Text File\""}
     for name in sorted(MENU_ART):
-        add("menu/%s.png" % name, menu_image(name), "menimal %s" % name[0], uses[name], keyed=True)
+        add("menu/%s.png" % name, menu_image(name, s), "menimal %s" % name[0], uses[name], keyed=True)
     items = {"save_gpl": ("SaveasGIMPPalette1", "\"Save as GIMP Palette\""),
              "save_css": ("SaveasCSSVariables1", "\"Save as CSS Variables\""),
              "save_json": ("SaveasJSONTokens1", "\"Save as JSON Tokens\"")}
     for name in ITEM_ART:
-        add("menu/%s.png" % name, menu_image(name), "%s (its own picture)" % items[name][0], items[name][1],
+        add("menu/%s.png" % name, menu_image(name, s), "%s (its own picture)" % items[name][0], items[name][1],
             keyed=True)
 
     # Recent picks window.
-    rskin = card_skin(DIALOG_W, DIALOG_H)
+    rskin = card_skin(DIALOG_W, DIALOG_H, s)
     add("recent/skin.png", rskin, "FrmShpHi", "recent picks skin", keyed=True)
-    title_icons("recent/title", rskin, palette_mark())
+    title_icons("recent/title", rskin, palette_mark(s))
     close_button("recent/btn_close", "Hide", rskin)
     states = STATES + ("disabled",)  # both are disabled while the palette is empty
     button("recent/btn_clear", "btclear", "Clear Recent Picks", rskin, BTN_CLEAR,
@@ -143,9 +162,9 @@ def build():
            lambda g, look: framed_button(g, G_DISK, look), states=states)
 
     # Add-description dialog.
-    dskin = card_skin(DIALOG_W, DIALOG_H)
+    dskin = card_skin(DIALOG_W, DIALOG_H, s)
     add("dialogs/desc_skin.png", dskin, "FrmShpHi", "add-description dialog skin", keyed=True)
-    title_icons("dialogs/desc_title", dskin, note_mark(), control_grey=False)
+    title_icons("dialogs/desc_title", dskin, note_mark(s), control_grey=False)
     close_button("dialogs/desc_btn_close", "Cancel", dskin)
     button("dialogs/desc_btn_save", "btOk", "Save", dskin, BTN_OK,
            lambda g, look: framed_button(g, check_glyph(), look, primary=True))
@@ -153,21 +172,29 @@ def build():
            lambda g, look: framed_button(g, cross_glyph(), look))
 
     # Info dialog.
-    iskin = card_skin(DIALOG_W, DIALOG_H)
+    iskin = card_skin(DIALOG_W, DIALOG_H, s)
     add("dialogs/info_skin.png", iskin, "FrmShpHi", "Info dialog skin", keyed=True)
-    title_icons("dialogs/info_title", iskin, info_mark(), control_grey=False)
+    title_icons("dialogs/info_title", iskin, info_mark(s), control_grey=False)
     close_button("dialogs/info_btn_close", "Hide", iskin)
-    logo = Image(32, 32, BODY)
-    logo.paste(app_icon(32), 0, 0)
+    logo = Image(32, 32, BODY, scale=s)
+    mark = app_icon(32 * s)  # the program icon's own drawing at that many pixels
+    mark.s, mark.lw, mark.lh = s, 32, 32
+    logo.paste(mark, 0, 0)
     add("dialogs/info_logo.png", logo, "ibog", "program logo, opaque on the dialog's white")
 
     # Desktop, tray and cursor.
-    add("icons/tray16.png", lens_mark(16), "trayutil (trayiml)", "notification area icon", alpha=True)
-    for size in (16, 32, 48, 64, 128, 256):
-        add("icons/app%d.png" % size, app_icon(size), "desktop entry", "program icon", alpha=True)
-    add("cursors/hand.png", hand_cursor(), "\"ZOHAND\", cursor 5",
+    if s == 1:
+        add("icons/tray16.png", lens_mark(16), "trayutil (trayiml)", "notification area icon", alpha=True)
+        for size in (16, 32, 48, 64, 128, 256):
+            add("icons/app%d.png" % size, app_icon(size), "desktop entry", "program icon", alpha=True)
+    add("cursors/hand.png", hand_cursor(s), "\"ZOHAND\", cursor 5",
         "hand cursor of the value and zoom labels and the clips; hot spot %d, %d" % HAND_HOT, alpha=True)
     return pics, (lo, hi, rskin, dskin, iskin)
+
+
+def cursor_only(scale):
+    """The cursor alone, at a scale no window paints at."""
+    return [Picture(scaled_path("cursors/hand.png", scale), hand_cursor(scale), "", "", alpha=True)]
 
 
 class Vector:
@@ -193,10 +220,10 @@ def check_keyed(pic):
         raise SystemExit("%s: the bottom-left pixel must be the key colour" % pic.path)
 
 
-def qrc_text(pics):
+def qrc_text(paths):
     lines = ["<!-- Generated by tools/artwork/make_artwork.py: every picture of the program. -->",
              "<RCC>", '  <qresource prefix="/">']
-    lines += ["    <file>%s</file>" % p.path for p in pics]
+    lines += ["    <file>%s</file>" % path for path in paths]
     lines += ["  </qresource>", "</RCC>", ""]
     return "\n".join(lines)
 
@@ -244,6 +271,16 @@ committed files differ from what the script draws.
   `icons/mavisto-symbolic.svg` is the 16-pixel mark in one ink.
 - **Hand cursor** hot spot: **%d, %d** (the top of the fingertip;
   `Artwork::HandHotX`, `Artwork::HandHotY`).
+- **Device scales**: every picture of the table but the desktop icons also
+  comes at 2 and 3 times its size, `name@2x.png` and `name@3x.png`, for
+  windows on screens of those ratios (a window at 1.5 paints at 3 and halves
+  it); the cursor, which the desktop shows at the screen's own ratio, also
+  as `hand@1.5x.png` (48 x 48, hot spot scaled with it). They are the same
+  drawing with more pixels: shapes are drawn at that scale, the glyphs and
+  the padlock drawn as pixel art at 1 have shapes of their own above it,
+  and the remaining pixel art (menu images, the description dialog's icon)
+  is drawn square for square. The info logo is the program icon drawn at
+  64 and 96 pixels.
 
 | file (`:/` + path) | size | control | what |
 |---|---|---|---|
@@ -285,15 +322,43 @@ def readme_text(pics, vectors):
     return README_HEAD % HAND_HOT + "\n".join(rows + tail) + "\n"
 
 
+def encoded(pics):
+    """(path, PNG bytes) of each picture."""
+    out = []
+    for p in pics:
+        if p.keyed:
+            check_keyed(p)
+        out.append((p.path, pngio.encode(p.image.w, p.image.h, p.image.bytes_rows(p.alpha), p.alpha)))
+    return out
+
+
+def scaled_set(scale):
+    """The encoded pictures of one scale above 1 (run in a worker process)."""
+    return encoded(build(scale)[0] if scale in SCALES else cursor_only(scale))
+
+
+def scaled_sets():
+    """Every scale's pictures, in the order of SCALES then the cursor's other
+    scales; the scales are drawn side by side when the machine allows."""
+    scales = list(SCALES) + [c for c in CURSOR_SCALES if c not in SCALES]
+    try:
+        import multiprocessing
+        with multiprocessing.get_context("fork").Pool(min(len(scales), os.cpu_count() or 1)) as pool:
+            return pool.map(scaled_set, scales)
+    except (ImportError, ValueError, OSError):
+        return [scaled_set(sc) for sc in scales]
+
+
 def outputs(pics, vectors):
     files = {}
     for v in vectors:
         files[v.path] = v.drawing.svg("Mavisto", prefix=os.path.splitext(os.path.basename(v.path))[0]).encode()
-    for p in pics:
-        if p.keyed:
-            check_keyed(p)
-        files[p.path] = pngio.encode(p.image.w, p.image.h, p.image.bytes_rows(p.alpha), p.alpha)
-    files["resources.qrc"] = qrc_text(pics).encode()
+    listed = encoded(pics)
+    for group in scaled_sets():
+        listed += group
+    for path, data in listed:
+        files[path] = data
+    files["resources.qrc"] = qrc_text([path for path, _ in listed]).encode()
     files["Artwork.h"] = header_text().encode()
     files["README.md"] = readme_text(pics, vectors).encode()
     return files

@@ -32,16 +32,39 @@ def luma(c):
 
 
 class Image:
-    def __init__(self, width, height, fill=(0, 0, 0), alpha=1.0):
-        self.w = width
-        self.h = height
+    """A picture of width x height logical pixels at a device scale: its
+    raster holds w x h = width * scale x height * scale pixels. get, rgb, set
+    and over address raster pixels; every other method takes logical
+    coordinates (shapes, rectangles, places), so one drawing serves every
+    scale. At scale 1 both are the same."""
+
+    def __init__(self, width, height, fill=(0, 0, 0), alpha=1.0, scale=1):
+        self.s = scale
+        self.lw, self.lh = width, height
+        self.w = device(width, scale)
+        self.h = device(height, scale)
         self.px = [[(float(fill[0]), float(fill[1]), float(fill[2]), float(alpha))
-                    for _ in range(width)] for _ in range(height)]
+                    for _ in range(self.w)] for _ in range(self.h)]
 
     def copy(self):
-        out = Image(self.w, self.h)
+        out = Image(self.lw, self.lh, scale=self.s)
         out.px = [list(row) for row in self.px]
         return out
+
+    def logical(self, x, y):
+        """The top-left corner of raster pixel (x, y) in logical pixels (at
+        scale 1 the pixel's own index): colour functions get these, so a
+        function that samples by pixel index samples by top edge at every scale."""
+        if self.s == 1:
+            return x, y
+        return x / self.s, y / self.s
+
+    def device_shape(self, sdf):
+        """A shape in logical pixels as a distance in raster pixels."""
+        if self.s == 1:
+            return sdf
+        s = self.s
+        return lambda x, y: s * sdf(x / s, y / s)
 
     def get(self, x, y):
         return self.px[y][x]
@@ -69,12 +92,15 @@ class Image:
                          out_a)
 
     def crop(self, x0, y0, w, h):
-        out = Image(w, h)
-        out.px = [list(self.px[y0 + y][x0:x0 + w]) for y in range(h)]
+        s = self.s
+        out = Image(w, h, scale=s)
+        out.px = [list(self.px[s * y0 + y][s * x0:s * x0 + out.w]) for y in range(out.h)]
         return out
 
     def paste(self, other, x0, y0):
-        """Composites other over this picture with its top-left at (x0, y0)."""
+        """Composites other (at the same scale) over this picture with its top-left at (x0, y0)."""
+        assert other.s == self.s, "paste: pictures of different scales"
+        x0, y0 = x0 * self.s, y0 * self.s
         for y in range(other.h):
             for x in range(other.w):
                 r, g, b, a = other.px[y][x]
@@ -84,21 +110,25 @@ class Image:
                     self.over(x0 + x, y0 + y, (r, g, b), a)
 
     def fill_rect(self, x0, y0, x1, y1, colour, alpha=1.0):
-        for y in range(max(0, y0), min(self.h, y1)):
-            for x in range(max(0, x0), min(self.w, x1)):
+        s = self.s
+        for y in range(max(0, s * y0), min(self.h, s * y1)):
+            for x in range(max(0, s * x0), min(self.w, s * x1)):
                 if alpha >= 1:
                     self.set(x, y, colour)
                 else:
                     self.over(x, y, colour, alpha)
 
     def paint(self, sdf, colour, alpha=1.0, box=None):
-        """Paints a shape. colour is an (r, g, b) tuple or a function (x, y) -> (r, g, b)."""
-        x0, y0, x1, y1 = box if box else (0, 0, self.w, self.h)
+        """Paints a shape. colour is an (r, g, b) tuple or a function (x, y) -> (r, g, b)
+        of logical coordinates (Image.logical)."""
+        s = self.s
+        x0, y0, x1, y1 = (v * s for v in box) if box else (0, 0, self.w, self.h)
+        shape = self.device_shape(sdf)
         for y in range(max(0, y0), min(self.h, y1)):
             for x in range(max(0, x0), min(self.w, x1)):
-                c = coverage(sdf, x, y)
+                c = coverage(shape, x, y)
                 if c > 0:
-                    col = colour(x, y) if callable(colour) else colour
+                    col = colour(*self.logical(x, y)) if callable(colour) else colour
                     self.over(x, y, col, c * alpha)
 
     def bytes_rows(self, alpha):
@@ -114,6 +144,17 @@ class Image:
 
 def q8(v):
     return max(0, min(255, int(round(v))))
+
+
+def device(length, scale):
+    """Raster pixels of a logical length at a scale (1.5 x 21 is 32: a
+    picture covers at least its control)."""
+    return int(math.ceil(length * scale - 1e-9))
+
+
+def cell(v):
+    """The logical pixel that holds the logical coordinate v (see Image.logical)."""
+    return int(math.floor(v))
 
 
 def coverage(sdf, x, y):
@@ -194,34 +235,83 @@ def grow(shape, d):
     return lambda x, y: shape(x, y) - d
 
 
+def polygon(points):
+    """A closed polygon (any winding; the even-odd rule decides inside)."""
+    n = len(points)
+
+    def f(x, y):
+        best = float("inf")
+        inside = False
+        for i in range(n):
+            ax, ay = points[i]
+            bx, by = points[i - 1]
+            ex, ey = bx - ax, by - ay
+            wx, wy = x - ax, y - ay
+            length2 = ex * ex + ey * ey
+            t = 0.0 if length2 == 0 else max(0.0, min(1.0, (wx * ex + wy * ey) / length2))
+            best = min(best, math.hypot(wx - ex * t, wy - ey * t))
+            if (ay > y) != (by > y) and x < ax + (bx - ax) * (y - ay) / (by - ay):
+                inside = not inside
+        return -best if inside else best
+    return f
+
+
+def translate(shape, dx, dy):
+    return lambda x, y: shape(x - dx, y - dy)
+
+
 # ------------------------------------------------------------ pixel art
 
 def art(img, x0, y0, lines, legend):
     """Draws ASCII art: each character looks up a colour in legend, either
-    (r, g, b) or ((r, g, b), alpha); characters not in legend are skipped."""
+    (r, g, b) or ((r, g, b), alpha); characters not in legend are skipped.
+    Above scale 1 every character is a square of one logical pixel."""
+    s = img.s
     for j, line in enumerate(lines):
         for i, ch in enumerate(line):
-            if ch in legend:
-                entry = legend[ch]
-                if len(entry) == 2:
-                    img.over(x0 + i, y0 + j, entry[0], entry[1])
-                else:
-                    img.set(x0 + i, y0 + j, entry)
+            if ch not in legend:
+                continue
+            entry = legend[ch]
+            colour, alpha = (entry[0], entry[1]) if len(entry) == 2 else (entry, None)
+            for y in range(s * (y0 + j), s * (y0 + j + 1)):
+                for x in range(s * (x0 + i), s * (x0 + i + 1)):
+                    if alpha is None:
+                        img.set(x, y, colour)
+                    else:
+                        img.over(x, y, colour, alpha)
 
 
-def mask_art(lines, levels=None):
-    """An alpha mask from ASCII art: '#' full, 'o' 0.7, '+' 0.45, ':' 0.25."""
+class Glyph:
+    """A glyph of w x h logical pixels. At scale 1 it is its coverage grid
+    (hand-set pixel art keeps its own hinting there); above, its shape is
+    painted at that scale, or, without a shape, each grid cell as a square."""
+
+    def __init__(self, mask, shape=None):
+        self.mask, self.shape = mask, shape
+        self.h = len(mask)
+        self.w = max(len(r) for r in mask)
+
+
+def mask_art(lines, levels=None, shape=None):
+    """A glyph from ASCII art: '#' full, 'o' 0.7, '+' 0.45, ':' 0.25."""
     table = levels or {"#": 1.0, "o": 0.7, "+": 0.45, ":": 0.25}
-    return [[table.get(ch, 0.0) for ch in line] for line in lines]
+    return Glyph([[table.get(ch, 0.0) for ch in line] for line in lines], shape)
 
 
 def shape_mask(w, h, sdf):
-    """An alpha mask from a shape, by coverage."""
-    return [[coverage(sdf, x, y) for x in range(w)] for y in range(h)]
+    """A glyph from a shape, by coverage."""
+    return Glyph([[coverage(sdf, x, y) for x in range(w)] for y in range(h)], sdf)
 
 
-def stamp(img, mask, x0, y0, colour, alpha=1.0):
-    for j, row in enumerate(mask):
+def stamp(img, glyph, x0, y0, colour, alpha=1.0):
+    s = img.s
+    if s != 1 and glyph.shape:
+        img.paint(translate(glyph.shape, x0, y0), colour, alpha,
+                  box=(x0, y0, x0 + glyph.w, y0 + glyph.h))
+        return
+    for j, row in enumerate(glyph.mask):
         for i, a in enumerate(row):
             if a > 0:
-                img.over(x0 + i, y0 + j, colour, a * alpha)
+                for y in range(s * (y0 + j), s * (y0 + j + 1)):
+                    for x in range(s * (x0 + i), s * (x0 + i + 1)):
+                        img.over(x, y, colour, a * alpha)

@@ -198,15 +198,18 @@ class Drawing:
         self.layers.append(("place", drawing, scale, dx, dy))
 
     # -------------------------------------------------------------- raster
-    def raster(self):
-        img = Image(self.size, self.size, (0, 0, 0), 0.0)
+    def raster(self, scale=1):
+        """The drawing at a device scale (Image): the same shapes, more pixels."""
+        img = Image(self.size, self.size, (0, 0, 0), 0.0, scale)
         for layer in self.layers:
             if layer[0] == "paint":
                 _, shape, colour, alpha = layer
                 img.paint(shape.sdf, colour, alpha)
             else:
-                _, drawing, scale, dx, dy = layer
-                img.paste(shrink_to(drawing.raster(), self.size, scale, dx, dy), 0, 0)
+                _, drawing, factor, dx, dy = layer
+                small = shrink_to(drawing.raster(scale), img.w, factor, dx * scale, dy * scale)
+                small.s, small.lw, small.lh = scale, self.size, self.size
+                img.paste(small, 0, 0)
         return img
 
     # -------------------------------------------------------------- SVG

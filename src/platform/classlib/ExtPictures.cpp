@@ -1,15 +1,37 @@
 #include "platform/classlib/ExtPictures.h"
 
+#include "raster/Pixel24.h"
+
 namespace {
 
-ColorRef KeyOf(const TBitmap& b) {
-  return b.TransparentColor == clNone ? b.PixelColor(0, b.Height() - 1) : ColorToRGB(b.TransparentColor);
+// Nearest-neighbour stretch that can skip the key colour (TCanvas::StretchDraw
+// always copies every pixel), raster pixel for raster pixel at a larger scale.
+void StretchKeyedScaled(TCanvas& canvas, const TRect& dest, const TBitmap& source, bool keyed) {
+  const TRaster24View ras = canvas.Raster24();
+  if (!ras.bits) return;
+  const int s = canvas.Scale();
+  const TBitmap& b = source.AtScale(s);
+  const ColorRef key = keyed ? b.KeyColor() : 0;
+  const TPoint o = canvas.Origin();
+  const TRect clip = canvas.RasterClip();
+  const TRect full{(o.X + dest.Left) * s, (o.Y + dest.Top) * s, (o.X + dest.Right) * s, (o.Y + dest.Bottom) * s};
+  const TRect area = full.Intersect({clip.Left * s, clip.Top * s, clip.Right * s, clip.Bottom * s});
+  for (int ry = area.Top; ry < area.Bottom; ++ry) {
+    const int sy = int(std::int64_t(ry - full.Top) * b.DeviceHeight() / full.Height());
+    for (int rx = area.Left; rx < area.Right; ++rx) {
+      const ColorRef c = b.PixelColor(int(std::int64_t(rx - full.Left) * b.DeviceWidth() / full.Width()), sy);
+      if (keyed && c == key) continue;
+      SetPixel24(ras.Pixel(rx, ry), c);
+    }
+  }
 }
 
-// Nearest-neighbour stretch that can skip the key colour (TCanvas::StretchDraw
-// always copies every pixel).
 void StretchKeyed(TCanvas& canvas, const TRect& dest, const TBitmap& b, bool keyed) {
-  ColorRef key = keyed ? KeyOf(b) : 0;
+  if (canvas.Scale() != 1) {
+    StretchKeyedScaled(canvas, dest, b, keyed);
+    return;
+  }
+  ColorRef key = keyed ? b.KeyColor() : 0;
   int w = dest.Width(), h = dest.Height();
   TRect clip = canvas.ClipRect();
   for (int dy = 0; dy < h; ++dy) {

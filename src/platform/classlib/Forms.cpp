@@ -16,7 +16,6 @@ TForm::TForm(TComponent* owner) : TWinControl(owner) {
   SetColor(clBtnFace);
   // The window gets its owner when it first shows (PrepareWindow).
   host_ = Backend().CreateFormHost(*this);
-  raster_.SetPixelFormat(pf24bit);
   TWinControl::SetVisible(false);
   if (Screen) Screen->forms_.push_back(this);
 }
@@ -83,6 +82,7 @@ void TForm::SetVisible(bool v) {
     host_->SetBounds(BoundsRect());
     MapWindow();
     if (!presenter_) presenter_ = host_->CreatePresenter();
+    ApplyWindowShape();
   } else {
     host_->Unmap();
     DoHide();
@@ -246,7 +246,45 @@ void TForm::ApplyTopmost(bool topmost) {
 bool TForm::Topmost() const { return host_ && host_->StaysOnTop(); }
 
 void TForm::SetWindowShape(const std::vector<TRect>& rects) {
-  if (host_) host_->SetShape(rects);
+  if (rects.empty()) {
+    SetWindowShape(TShapeAtScale{});
+    return;
+  }
+  SetWindowShape([rects](int scale) {
+    std::vector<TRect> out;
+    out.reserve(rects.size());
+    for (const TRect& r : rects) out.push_back({r.Left * scale, r.Top * scale, r.Right * scale, r.Bottom * scale});
+    return out;
+  });
+}
+
+void TForm::SetWindowShape(TShapeAtScale shapeAt) {
+  shapeAt_ = std::move(shapeAt);
+  if (!host_) return;
+  // The window system's shape is in client pixels: the shape at scale 1. A
+  // window at another ratio gets its device pixels' shape over it.
+  host_->SetShape(shapeAt_ ? shapeAt_(1) : std::vector<TRect>{});
+  ApplyWindowShape();
+}
+
+void TForm::ApplyWindowShape() {
+  if (!host_ || !shapeAt_) return;
+  const double ratio = DeviceRatio();
+  const int scale = PaintScaleFor(ratio);
+  if (scale == 1 && ratio == 1.0) {
+    host_->SetDeviceShape({});  // the client pixels' shape is exact
+    return;
+  }
+  std::vector<TRect> shape = shapeAt_(scale);
+  if (!shape.empty() && ratio != double(scale)) {
+    // The whole shape, not only the part the window's size shows now: a
+    // window that grows (the picker's magnifier) keeps it.
+    TRect extent;
+    for (const TRect& r : shape) extent = extent.Union(r);
+    const int w = (extent.Right + scale - 1) / scale, h = (extent.Bottom + scale - 1) / scale;
+    shape = DeviceShape(shape, w, h, scale, host_->DeviceSizeOf({w, h}));
+  }
+  host_->SetDeviceShape(shape);
 }
 
 void TForm::StartSystemMove() {
@@ -342,9 +380,8 @@ void TForm::InvalidateFormRect(const TRect& r) {
 
 bool TForm::DirectPresentable() const {
   if (!presenter_ || !host_ || !host_->Mapped()) return false;
-  // The raster is made at one device pixel a client pixel: at another ratio
-  // the window system's paint path scales it.
-  if (host_->DevicePixelRatio() != 1.0) return false;
+  // The raster is made for the ratio the window has now (PaintPending).
+  if (raster_.Ratio() != host_->DevicePixelRatio()) return false;
   return !host_->ChildWindowsShown();
 }
 
@@ -381,25 +418,49 @@ void TForm::RequestPresent(const TRect& area) {
 void TForm::Present(const std::vector<TRect>& areas) {
   if (areas.empty() || !host_) return;
   if (DirectPresentable()) {
-    presenter_->Put(raster_, areas);
+    if (raster_.PaintScale() == 1 && raster_.Ratio() == 1.0) {
+      presenter_->Put(raster_.Device(), areas);  // client pixels are device pixels
+      return;
+    }
+    std::vector<TRect> device;
+    device.reserve(areas.size());
+    for (const TRect& area : areas) device.push_back(raster_.ToDevice(area));
+    presenter_->Put(raster_.Device(), device);
     return;
   }
   for (const TRect& area : areas) host_->Repaint(area);
 }
 
+double TForm::DeviceRatio() const { return host_ ? host_->DevicePixelRatio() : 1.0; }
+
+bool TForm::PrepareRaster() {
+  const double ratio = DeviceRatio();
+  if (raster_.Matches(Width(), Height(), ratio)) return false;
+  const int before = raster_.PaintScale();
+  const TSize device = host_ ? host_->DeviceSizeOf({Width(), Height()}) : TSize{Width(), Height()};
+  if (!raster_.Prepare(Width(), Height(), ratio, device)) return false;
+  if (raster_.PaintScale() != before) ApplyWindowShape();
+  return true;
+}
+
+void TForm::HostRatioChanged() {
+  // Painted afresh at the new ratio at the next paint, shape and all.
+  InvalidateFormRect(ClientRect());
+  ApplyWindowShape();
+}
+
 std::vector<TRect> TForm::PaintPending() {
-  if (raster_.Width() != Width() || raster_.Height() != Height()) {
-    raster_.SetSize(Width(), Height());
-    dirty_.assign(1, ClientRect());
-  }
+  if (PrepareRaster()) dirty_.assign(1, ClientRect());
   std::vector<TRect> areas;
   if (dirty_.empty() || raster_.Empty()) return areas;
   areas.swap(dirty_);
+  TBitmap& paint = raster_.Paint();
   for (const TRect& area : areas) {
-    TCanvas canvas(raster_.View24(), {0, 0}, area);
+    TCanvas canvas(paint.View24(), {0, 0}, area, paint.Scale());
     canvas.Font.Assign(Font());
     PaintTree(canvas);
   }
+  raster_.Resolve(areas);  // the device pixels shown, at a ratio between whole scales
   return areas;
 }
 
@@ -412,14 +473,14 @@ void TForm::UpdateNow() {
 
 TBitmap& TForm::Raster() {
   Present(PaintPending());
-  return raster_;
+  return raster_.Device();
 }
 
 void TForm::PaintTo(TBitmap& out) {
   out.SetPixelFormat(pf24bit);
   out.SetSize(Width(), Height());
   if (out.Empty()) return;
-  TCanvas canvas(out.View24(), {0, 0}, ClientRect());
+  TCanvas canvas(out.View24(), {0, 0}, ClientRect(), out.Scale());
   canvas.Font.Assign(Font());
   PaintTree(canvas);
 }

@@ -2,8 +2,13 @@
 //
 // A TForm is one top-level window of the desktop without system caption or
 // border; its client area is the whole window, so Left/Top/Width/Height are
-// the window's place on the screen in pixels. The form owns a 24-bit raster
-// of its size into which its controls paint; the window shows that raster.
+// the window's place on the screen in logical pixels. The form owns a
+// 24-bit raster of its size into which its controls paint, at the device
+// pixel ratio of the screen the window is on (DeviceRaster.h: a whole
+// ratio paints at that scale, one between paints at a whole scale above
+// and shows its area filter); the window shows that raster at its device
+// pixels. When the window goes to a screen of another ratio it is painted
+// afresh at the new one. Hit testing and layout stay logical.
 //
 // Creating a form: a derived constructor calls BeginLoading(), creates and
 // sets up its controls, then the creator calls AfterConstruction(), which
@@ -41,6 +46,7 @@
 #include <vector>
 
 #include "platform/classlib/Controls.h"
+#include "platform/classlib/DeviceRaster.h"
 #include "platform/classlib/IFormHost.h"
 
 class IBackend;
@@ -111,8 +117,16 @@ class TForm : public TWinControl {
   std::string WindowTitle() const;
 
   // Window shape: the union of the rectangles (client coordinates); empty
-  // restores the plain rectangle.
+  // restores the plain rectangle. At another device scale each of their
+  // pixels is a block of raster pixels.
   void SetWindowShape(const std::vector<TRect>& rects);
+  // The same from a shape known at every scale: shapeAt(s) gives the
+  // rectangles in raster pixels of a raster at scale s (logical x s). The
+  // window takes its shape at its device pixels from it, now and whenever
+  // its ratio changes; a ratio between whole scales takes the device pixels
+  // that at least half lie inside the shape at the paint scale.
+  using TShapeAtScale = std::function<std::vector<TRect>(int scale)>;
+  void SetWindowShape(TShapeAtScale shapeAt);
   // Hands the window to the desktop's move loop (the mouse button is down).
   void StartSystemMove();
 
@@ -130,11 +144,14 @@ class TForm : public TWinControl {
   // (used by Update()).
   void UpdateNow();
   void InvalidateFormRect(const TRect& r);
-  // The form's raster as last painted (for tests and screenshots): paints
-  // everything pending first.
+  // The form's raster as the screen shows it (for tests and screenshots),
+  // at its device pixels: paints everything pending first.
   TBitmap& Raster();
-  // Paints the whole form into a fresh bitmap (tests).
+  // Paints the whole form into out (tests), at out's scale.
   void PaintTo(TBitmap& out);
+  // The device pixel ratio of the window's screen, and the scale it paints at.
+  double DeviceRatio() const;
+  int PaintScale() const { return raster_.PaintScale(); }
 
   // The window is minimised (in the taskbar or the tray): nothing of it is
   // on screen. Controls that animate hold their timers meanwhile.
@@ -155,8 +172,12 @@ class TForm : public TWinControl {
   // What the form's window reports (IFormHost.h).
   // Paints the pending region into the raster; returns what it painted.
   std::vector<TRect> PaintPending();
-  // The raster as last painted.
-  const TBitmap& PaintedRaster() const { return raster_; }
+  // The raster as last painted, at the window's device pixels, and the
+  // device pixels of a client rectangle in it (rounded outwards).
+  const TBitmap& PaintedRaster() const { return raster_.Device(); }
+  TRect DeviceArea(const TRect& client) const { return raster_.ToDevice(client); }
+  // The window went to a screen of another device pixel ratio.
+  void HostRatioChanged();
   // The desktop moved or resized the window.
   void HostMoved(const TRect& bounds);
   void HostActivated(bool active);
@@ -189,7 +210,12 @@ class TForm : public TWinControl {
   TWindowKind windowKind_ = wkNormal;
   std::unique_ptr<IPresenter> presenter_;
   bool presentPending_ = false;
-  TBitmap raster_;
+  TDeviceRaster raster_;
+  TShapeAtScale shapeAt_;
+  // Makes the raster for the window's ratio and size; true when made afresh.
+  bool PrepareRaster();
+  // Gives the window its shape at its device pixels (SetWindowShape).
+  void ApplyWindowShape();
   std::vector<TRect> dirty_;  // pending repaint, in client coordinates
   TFormStyle formStyle_ = fsNormal;
   int modalLevel_ = 0;

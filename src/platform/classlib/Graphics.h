@@ -5,6 +5,24 @@
 // are stored top-down and ScanLine(y) gives row y from the top; the stride is
 // the row's byte length rounded up to 4. Pixels start black (all zero).
 //
+// Device scale. A bitmap has a scale, the raster pixels to each of its
+// logical pixels along each axis (1 unless set): Width() and Height() are
+// logical, the raster is DeviceWidth() x DeviceHeight() = Width() * Scale()
+// x Height() * Scale(), and ScanLine, View24, View8, PixelColor and
+// SetPixelColor address raster pixels. A window on a screen of ratio 2
+// paints into a bitmap of scale 2: layout stays in logical pixels, drawing
+// gets twice the pixels. At scale 1 both are the same.
+//
+// Pictures by scale. A picture loaded from a file also knows its drawings
+// at other scales, "name@2x.png" beside "name.png" (the compiled-in
+// pictures come so, resources/README.md), and AtScale(s) gives the picture
+// for a canvas of scale s: its own pixels at its own scale; else the
+// drawing at s; else the next larger drawing scaled down by the area filter
+// (Resample.h); else the largest one repeated to size (nearest pixel, as a
+// picture with a key colour is resampled in every case). What AtScale made
+// is kept; any change of the bitmap (resizing, its canvas, writing to its
+// pixels) forgets it.
+//
 // TCanvas follows the classic GDI rules the toolkit's pixel arithmetic
 // assumes: right and bottom edges of rectangles are exclusive, LineTo does
 // not draw its end point, Rectangle outlines with the pen and fills the
@@ -13,6 +31,16 @@
 // rectangle (windowless controls paint through such a canvas). Text is drawn
 // with the system's font engine; TextOut's origin is the top-left of the
 // text cell (cell height = ascent + descent).
+//
+// A canvas draws at the scale of its raster (Scale()): every coordinate,
+// the origin and the clip are logical, and each primitive maps them to
+// raster pixels by that factor. A logical pixel is a Scale() x Scale()
+// block, so rectangles, frames and straight lines keep their exact rules
+// and still tile; a slanted line is a band as wide as a logical pixel along
+// its raster-pixel path; text is drawn with the font at Scale() times its
+// pixel height; Draw and StretchDraw take the picture at the canvas's
+// scale (AtScale). Measuring stays logical. Pixel(x, y) reads the first
+// raster pixel of logical pixel (x, y).
 //
 // TFont::Height follows the GDI convention: negative is the character (em)
 // height in pixels, positive the cell height. Escapement is in tenths of a
@@ -84,31 +112,45 @@ class TBitmap {
   TBitmap(const TBitmap&) = delete;
   TBitmap& operator=(const TBitmap&) = delete;
 
-  int Width() const { return width_; }
+  int Width() const { return width_; }  // logical
   int Height() const { return height_; }
-  int Stride() const { return stride_; }
+  int Scale() const { return scale_; }
+  int DeviceWidth() const { return width_ * scale_; }
+  int DeviceHeight() const { return height_ * scale_; }
+  int Stride() const { return stride_; }  // bytes per raster row
   TPixelFormat PixelFormat() const { return format_; }
   bool Empty() const { return width_ <= 0 || height_ <= 0; }
 
-  // Resizing keeps no pixels: the new raster starts black.
+  // Resizing keeps no pixels: the new raster starts black. SetSize is in
+  // logical pixels; SetScale keeps the logical size (1 or more).
   void SetSize(int width, int height);
+  void SetScale(int scale) {
+    if (scale != scale_) Rescale(scale);
+  }
   void SetPixelFormat(TPixelFormat format);
   void Assign(const TBitmap& other);
 
+  // Raster rows and pixels (device pixels).
   std::uint8_t* ScanLine(int y);
   const std::uint8_t* ScanLine(int y) const;
-  std::uint8_t* Bits() { return data_.data(); }
+  std::uint8_t* Bits();
   const std::uint8_t* Bits() const { return data_.data(); }
   TRaster24View View24();  // asserts pf24bit
   TRaster8View View8();    // asserts pf8bit
+  TRaster24View View24() const;
 
-  // 24-bit colour of a pixel (an 8-bit grey gives r = g = b).
+  // 24-bit colour of a raster pixel (an 8-bit grey gives r = g = b).
   ColorRef PixelColor(int x, int y) const;
   void SetPixelColor(int x, int y, ColorRef c);
 
   // Drawn with Transparent set, pixels equal to TransparentColor are skipped.
   bool Transparent = false;
   TColor TransparentColor = clNone;  // clNone: the bottom-left pixel's colour
+  // TransparentColor resolved, or the colour of the bottom-left raster pixel.
+  ColorRef KeyColor() const;
+
+  // The picture for a canvas of the given scale (see the top).
+  const TBitmap& AtScale(int scale) const;
 
   // Decodes a PNG (or any format the image support reads) into 24 bits;
   // false leaves the bitmap unchanged. ":/..." names a compiled-in resource.
@@ -119,12 +161,21 @@ class TBitmap {
   TCanvas& Canvas();
 
  private:
+  struct TScaled;
+  void Allocate();
+  void Rescale(int scale);
+  // Forgets what AtScale made and where the picture came from.
+  void Changing() {
+    if (scaled_) scaled_.reset();
+  }
   int width_ = 0;
   int height_ = 0;
+  int scale_ = 1;
   int stride_ = 0;
   TPixelFormat format_ = pf24bit;
   std::vector<std::uint8_t> data_;
   std::unique_ptr<TCanvas> canvas_;
+  mutable std::shared_ptr<TScaled> scaled_;
 };
 
 // Text layout flags of DrawText, the GDI values.
@@ -145,11 +196,12 @@ enum : unsigned {
 
 class TCanvas {
  public:
-  // A canvas over a bitmap: origin 0, 0, clip = the bitmap.
+  // A canvas over a bitmap: origin 0, 0, clip = the bitmap; the bitmap's scale.
   explicit TCanvas(TBitmap* bitmap);
-  // A canvas over foreign 24-bit pixels, drawing at origin, clipped to clip
-  // (clip in raster coordinates).
-  TCanvas(TRaster24View raster, TPoint origin, TRect clip);
+  // A canvas over foreign 24-bit pixels at a scale (the raster is logical
+  // size times scale), drawing at origin, clipped to clip (both logical, in
+  // raster coordinates).
+  TCanvas(TRaster24View raster, TPoint origin, TRect clip, int scale = 1);
   ~TCanvas();
   TCanvas(const TCanvas&) = delete;
   TCanvas& operator=(const TCanvas&) = delete;
@@ -165,7 +217,9 @@ class TCanvas {
   TRect ClipRect() const;  // in canvas coordinates
   void SetClipRect(TRect rasterClip);
   TRect RasterClip() const { return clip_; }
-  TRaster24View Raster24() const;  // whole raster; empty for 8-bit targets
+  // Raster pixels to a logical pixel, from the bitmap or the foreign raster.
+  int Scale() const { return bitmap_ ? bitmap_->Scale() : foreignScale_; }
+  TRaster24View Raster24() const;  // whole raster (device pixels); empty for 8-bit targets
   TRaster8View Raster8() const;
   bool Is8Bit() const;
 
@@ -180,6 +234,10 @@ class TCanvas {
   void SetPixel(int x, int y, TColor c);
 
   void Draw(int x, int y, const TBitmap& bitmap);
+  // Draws image where mask (8-bit, the image's size and scale) is 0 and
+  // keeps the canvas where it is 255, the image's top-left at (x, y); the
+  // two are taken at the canvas's scale, raster pixel for raster pixel.
+  void DrawMasked(int x, int y, const TBitmap& image, const TBitmap& mask);
   void StretchDraw(const TRect& dest, const TBitmap& bitmap);  // nearest neighbour
   void CopyRect(const TRect& dest, const TCanvas& source, const TRect& src);
 
@@ -194,10 +252,16 @@ class TCanvas {
   friend class TCanvasAccess;
   TBitmap* bitmap_ = nullptr;
   TRaster24View foreign_;
+  int foreignScale_ = 1;
+  TSize foreignSize_;  // logical
   TPoint origin_;
   TRect clip_;
   TPoint penPos_;
+  // Logical raster pixel (rx, ry): its Scale() x Scale() block, inside the clip.
   void PutPixel(int rx, int ry, ColorRef c, TPenMode mode);
+  void PutDevicePixel(int dx, int dy, ColorRef c, TPenMode mode);
+  void WideLineTo(int x, int y, ColorRef c);
+  TFont DeviceFont() const;
 };
 
 // Everything a paint may change on a canvas (origin, clip, pen, brush, font),

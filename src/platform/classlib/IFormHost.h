@@ -8,8 +8,10 @@
 // hands the form's controls their input (the control under the pointer, or
 // the one that has the mouse captured), shows their hints and cursors, and
 // reports to the form through its Host* members: a move or resize by the
-// desktop, activation, minimising and restoring, keys, and the close
-// button (TForm::Close).
+// desktop, activation, minimising and restoring, keys, a change of the
+// screen's device pixel ratio (TForm::HostRatioChanged), and the close
+// button (TForm::Close). It shows the raster at its device pixels, one to
+// one (TForm::PaintedRaster, TForm::DeviceArea).
 //
 // Coordinates: Bounds and geometry are the window's place in screen pixels
 // (Monitors.h), which is the form's Left/Top/Width/Height; everything else
@@ -92,6 +94,12 @@ class IFormHost {
   virtual void SetModal(bool modal) = 0;
   // The window's shape: the union of the rectangles; empty: the rectangle.
   virtual void SetShape(const std::vector<TRect>& rects) = 0;
+  // The same in the window's device pixels, over the one of SetShape, for a
+  // window on a screen whose ratio is not 1 (a shape in client pixels would
+  // be scaled up in whole steps there); empty: SetShape's alone. Kept, and
+  // given again to a window made afresh. Where the window system takes no
+  // shape in device pixels it keeps SetShape's.
+  virtual void SetDeviceShape(const std::vector<TRect>& deviceRects) = 0;
   // Hands the window to the desktop's move loop (a mouse button is down),
   // or follows the pointer itself where the desktop has none.
   virtual void StartSystemMove() = 0;
@@ -101,8 +109,12 @@ class IFormHost {
   // a mapped window, or answers nullptr where there is none.
   virtual void Repaint(const TRect& area) = 0;
   virtual std::unique_ptr<IPresenter> CreatePresenter() = 0;
-  // Device pixels per client pixel of the window's screen.
+  // Device pixels per client pixel of the window's screen (kept from the
+  // last showing or change of screen: asked at every paint).
   virtual double DevicePixelRatio() const = 0;
+  // A client size in the window's device pixels, as the window system
+  // rounds it for the window itself.
+  virtual TSize DeviceSizeOf(TSize client) const = 0;
   // Real child windows (a memo's editor) are shown over the raster: the
   // window system paints those, so a presenter would paint over them.
   virtual bool ChildWindowsShown() const = 0;

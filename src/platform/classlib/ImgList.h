@@ -15,10 +15,14 @@
 // Indices run 0 .. Count() - 1. Out-of-range indices are refused quietly:
 // Replace and Delete do nothing and Draw draws nothing.
 //
-// The list owns copies of the pictures; callers keep theirs.
+// The list owns copies of the pictures; callers keep theirs. Image and
+// Mask are the pictures at scale 1; Draw takes them at the canvas's scale
+// (Graphics.h): cut from the added picture's drawing at that scale when it
+// has one, else each pixel drawn as a block.
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -55,11 +59,20 @@ class TImageList : public TComponent {
   TNotifyEvent OnChange;
 
  private:
-  struct Entry {
+  struct TPiece {
     TBitmap image;
     TBitmap mask;
   };
-  void Cut(Entry& entry, const TBitmap& picture, int left, TColor maskColor) const;
+  struct Entry : TPiece {
+    TBitmap source;  // what was added, for its drawings at other scales
+    int left = 0;
+    TColor maskColor = clNone;
+    std::map<int, std::unique_ptr<TPiece>> scaled;
+  };
+  // Cuts picture's piece from left (in logical pixels) at the picture's scale.
+  void Cut(TPiece& piece, const TBitmap& picture, int left, TColor maskColor) const;
+  const TPiece& PieceAt(const Entry& entry, int scale) const;
+  void DrawScaled(TCanvas& canvas, int x, int y, int index, bool enabled) const;
   void Changed();
   int width_;
   int height_;

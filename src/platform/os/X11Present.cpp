@@ -48,7 +48,7 @@ class TXcbPresenter : public TX11Presenter {
   }
 
   void Put(const TBitmap& raster, const std::vector<TRect>& areas) override {
-    const TRect bounds = Bounds(0, 0, raster.Width(), raster.Height());
+    const TRect bounds = Bounds(0, 0, raster.DeviceWidth(), raster.DeviceHeight());
     for (const TRect& a : areas) {
       const TRect r = a.Intersect(bounds);
       if (r.IsEmpty()) continue;
@@ -108,9 +108,7 @@ std::unique_ptr<TX11Presenter> TX11Presenter::For(QWidget* widget) {
   if (!qGuiApp || !widget || !widget->isWindow()) return nullptr;
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
   xcb_connection_t* c = x11 ? x11->connection() : nullptr;
-  // NOTE: at another scale factor Qt stretches the raster on its way to the
-  // window; straight pixels would come out at the wrong size.
-  if (!c || widget->devicePixelRatioF() != 1.0) return nullptr;
+  if (!c) return nullptr;
   const xcb_window_t window = xcb_window_t(widget->winId());
   xcb_get_geometry_cookie_t gc = xcb_get_geometry(c, window);
   xcb_get_window_attributes_cookie_t ac = xcb_get_window_attributes(c, window);

@@ -10,6 +10,8 @@
 //
 // Pixels: the raster's rows of blue, green, red bytes become the window's
 // 32-bit pixels (blue, green, red, unused, least significant byte first).
+// The raster is the window's device pixels (the form's raster at its
+// screen's ratio, DeviceRaster.h), so the pixels go one to one at any ratio.
 // Only that format is handled, TrueColor depth 24 or 32 at 32 bits a pixel,
 // which is what X servers give; For() answers nullptr for anything else and
 // the form keeps Qt's path.
@@ -27,8 +29,8 @@
 
 class QWidget;
 
-// Put() takes the areas in client coordinates, clipped to the raster, and
-// flushes the connection.
+// Put() takes the areas in the window's device pixels (the raster's own),
+// clipped to the raster, and flushes the connection.
 class TX11Presenter : public IPresenter {
  public:
   // A presenter for the top-level widget's window; nullptr when the

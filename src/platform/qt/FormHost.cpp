@@ -15,6 +15,7 @@
 #include "platform/classlib/QtBridge.h"
 #include "platform/os/X11Present.h"
 #include "platform/os/X11WindowHints.h"
+#include "platform/os/X11Shape.h"
 #include "platform/qt/InputBridge.h"
 
 namespace {
@@ -52,6 +53,7 @@ FormHost::FormHost(TForm& form) : QWidget(nullptr, Qt::Window | Qt::FramelessWin
   QObject::connect(&hintTimer_, &QTimer::timeout, [this] { ShowHintNow(); });
   HostList().push_back(this);
   AddHostObserver(this);
+  ratio_ = devicePixelRatioF();
 }
 
 FormHost::~FormHost() {
@@ -101,6 +103,7 @@ void FormHost::Prepare(const TWindowSetup& setup) {
     QRect place = geometry();
     setParent(owner, flags);
     setGeometry(place);
+    ApplyDeviceShape();  // a new window has no shape of its own yet
   }
   if (owner) {
     // The owner's window may not have been shown yet: give it its native
@@ -119,6 +122,7 @@ void FormHost::Map(bool taskbarEntry) {
   if (StaysOnTop()) MarkAbove(this);
   if (taskbarEntry) {
     show();
+    ApplyDeviceShape();
     return;
   }
   // The window manager drops the window's states when it is withdrawn.
@@ -130,6 +134,7 @@ void FormHost::Map(bool taskbarEntry) {
     showNormal();
   else
     show();
+  ApplyDeviceShape();
 }
 
 void FormHost::Unmap() { hide(); }
@@ -196,6 +201,23 @@ void FormHost::ApplyShape() {
   if (cut != mask()) setMask(cut);
 }
 
+void FormHost::SetDeviceShape(const std::vector<TRect>& deviceRects) {
+  const bool had = !deviceShape_.empty();
+  deviceShape_ = deviceRects;
+  if (!deviceShape_.empty()) {
+    ApplyDeviceShape();
+  } else if (had && !mask().isEmpty()) {
+    // Back to the toolkit's own shape, which it only sets when it changes.
+    const QRegion region = mask();
+    clearMask();
+    setMask(region);
+  }
+}
+
+void FormHost::ApplyDeviceShape() {
+  if (!deviceShape_.empty() && testAttribute(Qt::WA_WState_Created)) SetX11WindowShape(this, deviceShape_);
+}
+
 void FormHost::StartSystemMove() {
   QWindow* w = windowHandle();
   if (w && w->startSystemMove()) return;
@@ -209,10 +231,9 @@ void FormHost::Repaint(const TRect& area) { update(ToQRect(area)); }
 
 std::unique_ptr<IPresenter> FormHost::CreatePresenter() { return TX11Presenter::For(this); }
 
-double FormHost::DevicePixelRatio() const {
-  // The window's own ratio: the widget's goes through its screen twice.
-  const QWindow* window = windowHandle();
-  return window ? window->devicePixelRatio() : devicePixelRatioF();
+TSize FormHost::DeviceSizeOf(TSize client) const {
+  const QSize device = QSize(client.cx, client.cy) * ratio_;
+  return {device.width(), device.height()};
 }
 
 bool FormHost::ChildWindowsShown() const {
@@ -243,6 +264,18 @@ void FormHost::ControlFreed(TControl* c) {
 // ---------------------------------------------------------------- events
 
 bool FormHost::event(QEvent* e) {
+  // NOTE: Qt 6.4 tells a widget that its window went to another screen
+  // with the internal screen-change event (6.6 adds one for the ratio): the
+  // form paints afresh when the ratio it is shown at changed.
+  if (e->type() == QEvent::ScreenChangeInternal || e->type() == QEvent::Show) {
+    // The window's own ratio: the widget's goes through its screen twice.
+    const QWindow* window = windowHandle();
+    const qreal ratio = window ? window->devicePixelRatio() : devicePixelRatioF();
+    if (ratio != ratio_) {
+      ratio_ = ratio;
+      form_.HostRatioChanged();
+    }
+  }
   // QShowEvent comes before the window is mapped; QHideEvent after.
   if (e->type() == QEvent::Show || e->type() == QEvent::Hide) {
     std::vector<IWindowObserver*> observers = windowObservers_;
@@ -268,9 +301,16 @@ void FormHost::paintEvent(QPaintEvent* e) {
     if (!e->region().contains(ToQRect(area))) update(ToQRect(area));
   const TBitmap& r = form_.PaintedRaster();
   if (r.Empty()) return;
-  QImage img(r.Bits(), r.Width(), r.Height(), r.Stride(), QImage::Format_BGR888);
+  QImage img(r.Bits(), r.DeviceWidth(), r.DeviceHeight(), r.Stride(), QImage::Format_BGR888);
   QPainter p(this);
-  for (const QRect& rect : e->region()) p.drawImage(rect, img, rect);
+  // The raster is the window's device pixels: drawn one to one in device
+  // coordinates (the painter's own scale undone), it is neither stretched
+  // nor filtered at any ratio.
+  if (ratio_ != 1.0) p.setWorldTransform(QTransform::fromScale(1 / ratio_, 1 / ratio_));
+  for (const QRect& rect : e->region()) {
+    const TRect d = form_.DeviceArea(FromQRect(rect));
+    p.drawImage(QPoint(d.Left, d.Top), img, ToQRect(d));
+  }
 }
 
 void FormHost::moveEvent(QMoveEvent*) {

@@ -1,10 +1,11 @@
 // FormHost: the desktop window of a form (IFormHost.h), a top-level Qt
-// widget. It shows the form's raster, hands mouse and key events to the
-// control under the pointer (or the one that has the mouse captured), shows
-// hints and cursors, and keeps the form's bounds in step with the window
-// while it shows (a hidden form is where the program put it). It hears
-// through the host observers (HostObservers.h) when a control it remembers
-// goes.
+// widget. It shows the form's raster at its device pixels, hands mouse and
+// key events to the control under the pointer (or the one that has the
+// mouse captured), shows hints and cursors, keeps the form's bounds in step
+// with the window while it shows (a hidden form is where the program put
+// it), and tells the form when the window goes to a screen of another
+// device pixel ratio. It hears through the host observers (HostObservers.h)
+// when a control it remembers goes.
 //
 // A control is hovered only while the window takes the pointer's input:
 // when a modal window blocks it, it hides, or a popup menu opens, the
@@ -50,10 +51,12 @@ class FormHost : public QWidget, public IFormHost, public IHostObserver {
   bool StaysOnTop() const override;
   void SetModal(bool modal) override;
   void SetShape(const std::vector<TRect>& rects) override;
+  void SetDeviceShape(const std::vector<TRect>& deviceRects) override;
   void StartSystemMove() override;
   void Repaint(const TRect& area) override;
   std::unique_ptr<IPresenter> CreatePresenter() override;
-  double DevicePixelRatio() const override;
+  double DevicePixelRatio() const override { return ratio_; }
+  TSize DeviceSizeOf(TSize client) const override;
   bool ChildWindowsShown() const override;
   void AddWindowObserver(IWindowObserver* observer) override;
   void RemoveWindowObserver(IWindowObserver* observer) override;
@@ -108,6 +111,11 @@ class FormHost : public QWidget, public IFormHost, public IHostObserver {
   bool manualMove_ = false;
   QPoint moveStart_, moveOrigin_;
   std::vector<IWindowObserver*> windowObservers_;
+  // The device pixel ratio last told to the form: asking Qt at each paint
+  // costs more than painting a changed value label.
+  qreal ratio_ = 1;
+  std::vector<TRect> deviceShape_;  // SetDeviceShape's, given again to a new window
+  void ApplyDeviceShape();
 };
 
 // The cursors the screen has been given (TScreen::SetCustomCursor), by number.

@@ -120,15 +120,15 @@ QSize MenuWindow::MeasureCurrent() const {
   return {std::max(0, width), std::max(0, height)};
 }
 
-void MenuWindow::Render(TBitmap& raster, QRect area) {
-  if (raster.Width() != width() || raster.Height() != height()) {
-    raster.SetPixelFormat(pf24bit);
-    raster.SetSize(width(), height());
-    area = rect();
-  }
+void MenuWindow::Render(TDeviceRaster& shown, QRect area) {
+  const qreal ratio = devicePixelRatioF();
+  const QSize device = size() * ratio;
+  if (shown.Prepare(width(), height(), ratio, {device.width(), device.height()})) area = rect();
+  TBitmap& raster = shown.Paint();
   if (raster.Empty()) return;
   TRaster24View view = raster.View24();
-  TCanvas ground(view, {0, 0}, FromQRect(area));
+  const int s = raster.Scale();
+  TCanvas ground(view, {0, 0}, FromQRect(area), s);
   ground.Brush.Color = clMenu;
   ground.FillRect(FromQRect(rect()));
 
@@ -138,7 +138,7 @@ void MenuWindow::Render(TBitmap& raster, QRect area) {
     QRect qr = actionGeometry(e.action);
     if (qr.isEmpty() || !qr.intersects(area) || e.alive.expired()) continue;
     TRect r = FromQRect(qr);
-    TCanvas canvas(view, {0, 0}, r);
+    TCanvas canvas(view, {0, 0}, r, s);
     canvas.Font.Assign(SystemMenuFont());
     bool selected = forcedSelection ? e.item == forcedSelection : e.action == activeAction();
     try {
@@ -155,19 +155,27 @@ void MenuWindow::Render(TBitmap& raster, QRect area) {
     }
     // The spare rows continue the items' outer rows up to the frame.
     auto copyRow = [&](int from, int to) {
-      std::copy_n(view.Pixel(r.Left, from), std::size_t(r.Width()) * 3, view.Pixel(r.Left, to));
+      for (int i = 0; i < s; ++i)
+        std::copy_n(view.Pixel(r.Left * s, from * s + i), std::size_t(r.Width()) * s * 3,
+                    view.Pixel(r.Left * s, to * s + i));
     };
     if (r.Top - 1 == spareTop) copyRow(r.Top, spareTop);
     if (r.Bottom == spareBottom) copyRow(r.Bottom - 1, spareBottom);
   }
   ground.Brush.Color = clBtnShadow;
   ground.FrameRect(FromQRect(rect()));
+  shown.Resolve({FromQRect(area)});
 }
 
 void MenuWindow::paintEvent(QPaintEvent* e) {
   Render(raster_, e->rect());
-  if (raster_.Empty()) return;
-  QImage image(raster_.Bits(), raster_.Width(), raster_.Height(), raster_.Stride(), QImage::Format_BGR888);
+  const TBitmap& r = raster_.Device();
+  if (r.Empty()) return;
+  QImage image(r.Bits(), r.DeviceWidth(), r.DeviceHeight(), r.Stride(), QImage::Format_BGR888);
   QPainter p(this);
-  p.drawImage(e->rect(), image, e->rect());
+  // Device pixels one to one (FormHost.cpp).
+  const qreal ratio = devicePixelRatioF();
+  if (ratio != 1.0) p.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
+  const TRect d = raster_.ToDevice(FromQRect(e->rect()));
+  p.drawImage(QPoint(d.Left, d.Top), image, ToQRect(d));
 }

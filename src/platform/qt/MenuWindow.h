@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/classlib/DeviceRaster.h"
 #include "platform/classlib/Menus.h"
 
 // The desktop menu of one item's sub-items. Qt lays the actions out with
@@ -23,9 +24,9 @@ class MenuWindow : public QMenu {
   QRect ItemGeometry(const TMenuItem* item);
 
   QSize MeasureCurrent() const;
-  // Repaints the part `area` of the window into raster (resized to the
-  // window, then painted whole).
-  void Render(TBitmap& raster, QRect area);
+  // Repaints the part `area` (logical) of the window into raster, made for
+  // the window's size and device pixel ratio (painted whole when made afresh).
+  void Render(TDeviceRaster& raster, QRect area);
 
   const TMenuItem* forcedSelection = nullptr;
 
@@ -44,5 +45,5 @@ class MenuWindow : public QMenu {
   bool rtl_;
   std::vector<Entry> entries_;
   mutable const QAction* measuring_ = nullptr;
-  TBitmap raster_;
+  TDeviceRaster raster_;
 };

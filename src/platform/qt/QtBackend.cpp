@@ -1,6 +1,7 @@
 #include "platform/qt/QtBackend.h"
 
 #include <QFile>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPointer>
@@ -12,6 +13,7 @@
 
 #include "platform/classlib/Dialogs.h"
 #include "platform/classlib/QtBridge.h"
+#include "raster/Rounding.h"
 #include "platform/os/ClipboardKeeper.h"
 #include "platform/os/ScreenReader.h"
 #include "platform/qt/FormHost.h"
@@ -89,6 +91,24 @@ class TQtBackend : public IBackend {
   bool SetCustomCursor(TCursor number, const std::string& pngPath, int hotX, int hotY) override {
     QPixmap pm(QString::fromStdString(pngPath));
     if (pm.isNull()) return false;
+    // The desktop shows a cursor at the primary screen's ratio, pixel for
+    // pixel (the hot spot too): its drawing for that ratio, else the next
+    // larger one scaled down smoothly, else the picture as it is.
+    const qreal ratio = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->devicePixelRatio() : 1.0;
+    if (ratio > 1.0) {
+      const QString path = QString::fromStdString(pngPath);
+      const int dot = path.lastIndexOf('.');
+      for (qreal drawn : {1.5, 2.0, 3.0, 4.0}) {
+        if (drawn < ratio) continue;
+        QPixmap larger(path.left(dot) + QString("@%1x").arg(drawn) + path.mid(dot));
+        if (larger.isNull()) continue;
+        pm =
+            drawn == ratio ? larger : larger.scaled(pm.size() * ratio, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        hotX = int(RoundHalfEven(hotX * ratio));
+        hotY = int(RoundHalfEven(hotY * ratio));
+        break;
+      }
+    }
     CursorTable()[number] = QCursor(pm, hotX, hotY);
     return true;
   }
@@ -119,9 +139,9 @@ class TQtBackend : public IBackend {
     window.forcedSelection = selected;
     window.ensurePolished();
     window.resize(window.sizeHint());
-    out.SetPixelFormat(pf24bit);
-    out.SetSize(0, 0);
-    window.Render(out, window.rect());
+    TDeviceRaster raster;
+    window.Render(raster, window.rect());
+    out.Assign(raster.Device());
     if (!rects) return;
     rects->clear();
     for (int i = 0; i < root.Count(); ++i) rects->push_back(FromQRect(window.ItemGeometry(root.Items(i))));

@@ -121,9 +121,36 @@ void DownsampleMask(TRaster8View work, TRaster8View mask, int scale) {
 
 int BlurFactor(int strength) { return DivideHalfEven(strength * 255, 100); }
 
-void BlurMask(TRaster8View mask, int strength) {
-  if (Empty(mask) || strength <= 0) return;
-  const int weight256 = BlurFactor(std::min(strength, 100));  // above 255 the mix would overshoot
+namespace {
+
+// BlurMask at another radius: the same rule over a larger square.
+void BlurMaskWide(TRaster8View mask, int weight256, int radius) {
+  const int w = mask.width, h = mask.height, n = (2 * radius + 1) * (2 * radius + 1);
+  std::vector<std::uint32_t> rowSums(std::size_t(w) * h);
+  for (int y = 0; y < h; ++y) {
+    const std::uint8_t* src = mask.Row(y);
+    std::uint32_t* dst = rowSums.data() + std::size_t(y) * w;
+    for (int x = 0; x < w; ++x) {
+      std::uint32_t s = 0;
+      for (int dx = -radius; dx <= radius; ++dx) s += src[Clamp(x + dx, 0, w - 1)];
+      dst[x] = s;
+    }
+  }
+  for (int y = 0; y < h; ++y) {
+    std::uint8_t* out = mask.Row(y);
+    for (int x = 0; x < w; ++x) {
+      std::uint32_t sum = 0;
+      for (int dy = -radius; dy <= radius; ++dy) sum += rowSums[std::size_t(Clamp(y + dy, 0, h - 1)) * w + x];
+      // n is odd, so sum / n is never exactly a half: plain nearest.
+      const int avg = int((sum + std::uint32_t(n / 2)) / std::uint32_t(n));
+      out[x] = weight256 == 255 ? std::uint8_t(avg) : MixTowards(out[x], avg, weight256);
+    }
+  }
+}
+
+// The engine's own 5 x 5 blur, kept apart from the wider one: it runs for
+// every value label at every tick.
+void BlurMask5(TRaster8View mask, int weight256) {
   const int w = mask.width, h = mask.height;
   // The 5 x 5 sum with clamped coordinates is the vertical 5-sum (clamped
   // rows) of horizontal 5-sums (clamped columns): the same integer.
@@ -156,17 +183,29 @@ void BlurMask(TRaster8View mask, int strength) {
   }
 }
 
-void OutlineMask(TRaster8View mask) {
-  if (Empty(mask) || mask.width < 3 || mask.height < 3) return;
+}  // namespace
+
+void BlurMask(TRaster8View mask, int strength, int radius) {
+  if (Empty(mask) || strength <= 0) return;
+  const int weight256 = BlurFactor(std::min(strength, 100));  // above 255 the mix would overshoot
+  if (radius == 2)
+    BlurMask5(mask, weight256);
+  else
+    BlurMaskWide(mask, weight256, std::max(0, radius));
+}
+
+void OutlineMask(TRaster8View mask, int step) {
+  const int d = std::max(1, step);
+  if (Empty(mask) || mask.width < 2 * d + 1 || mask.height < 2 * d + 1) return;
   const int w = mask.width, h = mask.height;
   std::vector<std::uint8_t> copy(std::size_t(w) * h);
   for (int y = 0; y < h; ++y) std::copy_n(mask.Row(y), w, copy.data() + std::size_t(y) * w);
   auto c = [&](int x, int y) { return int(copy[std::size_t(y) * w + x]); };
-  for (int y = 1; y <= h - 2; ++y) {
+  for (int y = d; y <= h - 1 - d; ++y) {
     std::uint8_t* out = mask.Row(y);
-    for (int x = 1; x <= w - 2; ++x) {
-      const int v = (std::abs(c(x, y + 1) - c(x, y - 1)) + std::abs(c(x + 1, y) - c(x - 1, y)) +
-                     std::abs(c(x - 1, y + 1) - c(x + 1, y - 1)) + std::abs(c(x + 1, y + 1) - c(x - 1, y - 1))) >>
+    for (int x = d; x <= w - 1 - d; ++x) {
+      const int v = (std::abs(c(x, y + d) - c(x, y - d)) + std::abs(c(x + d, y) - c(x - d, y)) +
+                     std::abs(c(x - d, y + d) - c(x + d, y - d)) + std::abs(c(x + d, y + d) - c(x - d, y - d))) >>
                     2;
       out[x] = std::uint8_t(std::min(v, 255));
     }

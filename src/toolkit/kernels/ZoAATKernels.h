@@ -22,7 +22,9 @@
 //   floor((t - c) * weight256 / 256); weight256 = 255 sets t.
 // - Blur mixes each pixel with the rounded 5 x 5 average (edges repeated
 //   outward) by floor((avg - p) * K / 256), K = round(strength * 255 / 100)
-//   (a weight256 too).
+//   (a weight256 too). A mask at device scale s (a font drawn at s times
+//   its size) averages over (4 s + 1) x (4 s + 1), the same share of each
+//   glyph.
 // Rounding of reals is to the nearest integer, halves to the even neighbour
 // (RoundHalfEven of raster/Rounding.h).
 #pragma once
@@ -62,14 +64,16 @@ void DownsampleMask(TRaster8View work, TRaster8View mask, int scale);
 // (1 -> 3, 50 -> 128, 90 -> 230, 100 -> 255).
 int BlurFactor(int strength);
 
-// Blends each pixel towards the 5 x 5 box average by BlurFactor(strength).
+// Blends each pixel towards the box average of the (2 radius + 1) square
+// around it (5 x 5 at radius 2, the engine's own) by BlurFactor(strength).
 // Strength 0 leaves the mask as it is. Reads nothing outside the mask.
-void BlurMask(TRaster8View mask, int strength);
+void BlurMask(TRaster8View mask, int strength, int radius = 2);
 
 // Replaces inner pixels by their edge strength (sum of the four absolute
-// differences across the pixel, shifted right by 2); the border rows and
-// columns keep their coverage; masks under 3 x 3 are left unchanged.
-void OutlineMask(TRaster8View mask);
+// differences across the pixel, between the pixels step away on each side,
+// shifted right by 2); the border rows and columns (step of them) keep
+// their coverage; masks under 2 step + 1 either way are left unchanged.
+void OutlineMask(TRaster8View mask, int step = 1);
 
 // A uniform integer source: Next(n) is 0..n-1, and 0 for n <= 0.
 class TZoRandom {
