@@ -150,7 +150,8 @@ struct TShot {
 // A screen of kWidth x kHeight as a compositor streams it.
 class TProducer {
  public:
-  TProducer(TCastFormat format, std::uint32_t cursorMetaSize) : format_(format), metaSize_(cursorMetaSize) {
+  TProducer(TCastFormat format, std::uint32_t cursorMetaSize, int buffers = 8)
+      : format_(format), metaSize_(cursorMetaSize), buffers_(buffers) {
     loop_ = pw_thread_loop_new("test-producer", nullptr);
     context_ = pw_context_new(pw_thread_loop_get_loop(loop_), nullptr, 0);
     pw_thread_loop_start(loop_);
@@ -241,9 +242,9 @@ class TProducer {
     const spa_pod* params[4];
     params[0] = static_cast<const spa_pod*>(spa_pod_builder_add_object(
         &b, SPA_TYPE_OBJECT_ParamBuffers, SPA_PARAM_Buffers, SPA_PARAM_BUFFERS_buffers,
-        SPA_POD_CHOICE_RANGE_Int(4, 2, 8), SPA_PARAM_BUFFERS_blocks, SPA_POD_Int(1), SPA_PARAM_BUFFERS_size,
-        SPA_POD_Int(kStride * kHeight), SPA_PARAM_BUFFERS_stride, SPA_POD_Int(kStride), SPA_PARAM_BUFFERS_dataType,
-        SPA_POD_CHOICE_FLAGS_Int(1 << SPA_DATA_MemFd)));
+        SPA_POD_CHOICE_RANGE_Int(self->buffers_, 2, self->buffers_), SPA_PARAM_BUFFERS_blocks, SPA_POD_Int(1),
+        SPA_PARAM_BUFFERS_size, SPA_POD_Int(kStride * kHeight), SPA_PARAM_BUFFERS_stride, SPA_POD_Int(kStride),
+        SPA_PARAM_BUFFERS_dataType, SPA_POD_CHOICE_FLAGS_Int(1 << SPA_DATA_MemFd)));
     params[1] = static_cast<const spa_pod*>(spa_pod_builder_add_object(
         &b, SPA_TYPE_OBJECT_ParamMeta, SPA_PARAM_Meta, SPA_PARAM_META_type, SPA_POD_Id(SPA_META_Cursor),
         SPA_PARAM_META_size, SPA_POD_Int(int(self->metaSize_))));
@@ -309,6 +310,7 @@ class TProducer {
   std::atomic<bool> damageSeen_{false};
   TCastFormat format_;
   std::uint32_t metaSize_;
+  int buffers_;
   pw_thread_loop* loop_ = nullptr;
   pw_context* context_ = nullptr;
   pw_core* core_ = nullptr;
@@ -372,6 +374,7 @@ TEST_F(CastStreamTest, FullFramesArriveInEveryFormatWithThePointer) {
     EXPECT_TRUE(Deliver(producer, {true, Stripes, true, 1, {5, 3}}, [&] { return consumer.Shows(Stripes); }));
     EXPECT_TRUE(consumer.PointerAt({105, 53})) << "the hotspot is the position";
     EXPECT_FALSE(consumer.store.Ended());
+    EXPECT_EQ(consumer.store.CopiedBytes(), 0u) << "held in the stream's buffers, not copied";
   }
 }
 
@@ -401,7 +404,8 @@ TEST_F(CastStreamTest, BuffersOfThePointerAloneMoveItAndKeepTheFrame) {
 // region far beyond the frame (its corner at the most negative position,
 // the largest size) is clipped to it, never read past.
 TEST_F(CastStreamTest, FramesWithDamageChangeOnlyThere) {
-  TProducer producer(TCastFormat::BGRx, TCastStream::kCursorMetaMax);
+  // Three buffers: too few to hold one, each frame is copied.
+  TProducer producer(TCastFormat::BGRx, TCastStream::kCursorMetaMax, 3);
   TConsumer consumer(producer.Node());
   ASSERT_TRUE(consumer.stream.Start()) << consumer.stream.Error();
   ASSERT_TRUE(Deliver(producer, {true, Stripes, true, 1, {1, 1}}, [&] { return consumer.Shows(Stripes); }));
@@ -428,6 +432,22 @@ TEST_F(CastStreamTest, FramesWithDamageChangeOnlyThere) {
     return true;
   })) << "the damage was not kept to";
   EXPECT_GT(consumer.stream.Counts().damaged, was);
+}
+
+// Consumers that come and go on one node, as the journeys' screen grabs
+// do on the compositor's: each holds frames in the producer's buffers while
+// it runs, and gives them back when it goes, so the next one still gets
+// pictures (buffers kept at the end are lost to the producer's pool).
+TEST_F(CastStreamTest, AConsumerThatGoesGivesItsHeldBuffersBack) {
+  TProducer producer(TCastFormat::BGRx, TCastStream::kCursorMetaMax, 4);
+  for (int round = 0; round < 6; ++round) {
+    SCOPED_TRACE(round);
+    TConsumer consumer(producer.Node());
+    ASSERT_TRUE(consumer.stream.Start()) << consumer.stream.Error();
+    auto colour = round % 2 ? Flat : Stripes;
+    ASSERT_TRUE(Deliver(producer, {true, colour, true, 1, {1, 1}}, [&] { return consumer.Shows(colour); }));
+    ASSERT_TRUE(Deliver(producer, {true, colour, true, 1, {2, 2}}, [&] { return consumer.PointerAt({102, 52}); }));
+  }
 }
 
 TEST_F(CastStreamTest, TheSmallestCursorMetadataStillCarriesThePointer) {

@@ -303,6 +303,70 @@ TEST(FrameStore, DamagedFramesHandedAcrossThreadsAreNeverTorn) {
   EXPECT_LT(store.CopiedBytes(), std::uint64_t(kFrames) * kSide * kSide) << "the damage was not used";
 }
 
+// Held frames, without a copy: the writer fills only buffers the store gave
+// back, and now and then its buffers go (Revoke, then freed and made anew,
+// as a stream drops its buffers when the format changes). Every picture read
+// is one frame's, whole, none goes back in time, no read touches memory
+// after it went (the sanitizer build sees it), and nothing is copied.
+TEST(FrameStore, HeldFramesAreReadWholeAndGivenBackOnlyWhenNobodyReadsThem) {
+  constexpr int kSide = 32, kFrames = 3000, kBuffers = 4;
+  TFrameStore store({Bounds(0, 0, kSide, kSide)});
+  std::atomic<bool> done{false};
+  std::atomic<int> misuse{0};
+  std::thread writer([&] {
+    std::vector<std::unique_ptr<std::vector<std::uint8_t>>> pool(kBuffers);
+    std::vector<bool> free(kBuffers, true);
+    auto renew = [&] {
+      for (auto& b : pool) b = std::make_unique<std::vector<std::uint8_t>>(kSide * kSide * 4, 0xDD);
+      free.assign(kBuffers, true);
+    };
+    renew();
+    store.OnReturn = [&](int monitor, void* token) {
+      const auto i = std::size_t(reinterpret_cast<std::uintptr_t>(token)) - 1;
+      if (monitor != 0 || i >= std::size_t(kBuffers) || free[i]) ++misuse;
+      free[i] = true;
+    };
+    for (int n = 1; n <= kFrames; ++n) {
+      if (n % 500 == 0) {
+        store.Revoke(0);
+        renew();
+      }
+      std::size_t i = 0;
+      while (i < free.size() && !free[i]) ++i;
+      if (i == free.size()) {
+        ++misuse;  // the store holds more than two
+        break;
+      }
+      free[i] = false;
+      std::vector<std::uint8_t>& bytes = *pool[i];
+      for (std::size_t k = 0; k < bytes.size(); k += 4) bytes[k] = std::uint8_t(n), bytes[k + 1] = std::uint8_t(n >> 8);
+      store.PutHeld(0, {bytes.data(), bytes.size(), kSide, kSide, kSide * 4, TCastFormat::BGRx},
+                    reinterpret_cast<void*>(std::uintptr_t(i + 1)));
+    }
+    store.OnReturn = nullptr;
+    done = true;
+  });
+  std::vector<std::uint8_t> area(kSide * kSide * 3);
+  int last = 0, torn = 0, reads = 0;
+  while (!done || last < kFrames) {
+    store.Take();
+    if (!store.CopyArea(Bounds(0, 0, kSide, kSide), {area.data(), kSide, kSide, kSide * 3})) continue;
+    int n = area[0] | (area[1] << 8);
+    if (n == 0) continue;  // revoked: none, and black
+    for (std::size_t i = 0; i < area.size(); i += 3)
+      if ((area[i] | (area[i + 1] << 8)) != n) ++torn;
+    EXPECT_GE(n, last);
+    last = n;
+    ++reads;
+    if (done && last < kFrames && reads > 10 * kFrames) break;
+  }
+  writer.join();
+  EXPECT_EQ(misuse, 0) << "a buffer given back twice, or held beyond two";
+  EXPECT_EQ(torn, 0);
+  EXPECT_EQ(last, kFrames) << "the last frame never arrived";
+  EXPECT_EQ(store.CopiedBytes(), 0u);
+}
+
 // One thread writes frames of one colour each (each a count), one thread
 // takes and reads them: every frame read is whole and none goes back in
 // time.

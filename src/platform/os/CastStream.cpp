@@ -14,6 +14,7 @@
 #include <chrono>
 #include <mutex>
 #include <span>
+#include <utility>
 
 namespace {
 
@@ -59,7 +60,13 @@ struct TCastStream::TImpl {
     TCastFormat format = TCastFormat::BGRx;
     int width = 0, height = 0;
     bool streamed = false;  // reached the streaming state once
+    int buffersNow = 0;     // in the stream's pool
+    // Buffers the store holds (at most two, and one in passing).
+    std::array<pw_buffer*, 4> held{};
   };
+  // With this many buffers in the pool, the store holds frames in them
+  // instead of copying: the compositor keeps enough to draw into.
+  static constexpr int kHoldWith = 4;
 
   TFrameStore& store;
   int fd;
@@ -167,9 +174,31 @@ struct TCastStream::TImpl {
       s->owner->TakePointer(*s, *b->buffer);
     }
     if (!newest) return;
-    s->owner->TakeFrame(*s, *newest->buffer);
-    pw_stream_queue_buffer(s->stream, newest);
+    if (!s->owner->TakeFrame(*s, *newest)) pw_stream_queue_buffer(s->stream, newest);
     s->owner->Notify();
+  }
+
+  static void OnAddBuffer(void* data, pw_buffer*) { ++static_cast<TNodeStream*>(data)->buffersNow; }
+
+  static void OnRemoveBuffer(void* data, pw_buffer* b) {
+    auto* s = static_cast<TNodeStream*>(data);
+    --s->buffersNow;
+    // The buffer's memory goes now: no read may be inside it after this.
+    for (pw_buffer*& h : s->held)
+      if (h == b) {
+        s->owner->store.Revoke(s->monitor);
+        s->held.fill(nullptr);  // the store gives none of them back now
+        return;
+      }
+  }
+
+  // The store no longer needs a held frame's buffer: back to the stream.
+  void Returned(int monitor, void* token) {
+    TNodeStream& s = *streams[std::size_t(monitor)];
+    auto* b = static_cast<pw_buffer*>(token);
+    for (pw_buffer*& h : s.held)
+      if (h == b) h = nullptr;
+    pw_stream_queue_buffer(s.stream, b);
   }
 
   void TakePointer(const TNodeStream& s, spa_buffer& buffer) {
@@ -184,25 +213,38 @@ struct TCastStream::TImpl {
       store.PutPointer(s.monitor, {cursor->position.x, cursor->position.y}, s.width, s.height);
   }
 
-  void TakeFrame(const TNodeStream& s, spa_buffer& buffer) {
-    if (!s.formatKnown || buffer.n_datas < 1) return;
+  // True when the store holds the buffer now (it gives it back later).
+  bool TakeFrame(TNodeStream& s, pw_buffer& whole) {
+    spa_buffer& buffer = *whole.buffer;
+    if (!s.formatKnown || buffer.n_datas < 1) return false;
     auto* header =
         static_cast<spa_meta_header*>(spa_buffer_find_meta_data(&buffer, SPA_META_Header, sizeof(spa_meta_header)));
-    if (header && (header->flags & SPA_META_HEADER_FLAG_CORRUPTED)) return;
+    if (header && (header->flags & SPA_META_HEADER_FLAG_CORRUPTED)) return false;
     const spa_data& d = buffer.datas[0];
-    if (!d.data || !d.chunk) return;
+    if (!d.data || !d.chunk) return false;
     const spa_chunk& c = *d.chunk;
     // A buffer of the pointer alone: no pixels in it.
-    if (c.size == 0 || (c.flags & SPA_CHUNK_FLAG_CORRUPTED)) return;
-    if (c.offset > d.maxsize || c.size > d.maxsize - c.offset) return;
+    if (c.size == 0 || (c.flags & SPA_CHUNK_FLAG_CORRUPTED)) return false;
+    if (c.offset > d.maxsize || c.size > d.maxsize - c.offset) return false;
     int stride = c.stride != 0 ? c.stride : s.width * 4;
     TCastFrame f{static_cast<const std::uint8_t*>(d.data) + c.offset, c.size, s.width, s.height, stride, s.format};
-    std::span<const TRect> changed = Damage(buffer);
-    if (store.PutFrame(s.monitor, f, changed)) {
+    bool held = false, put = false;
+    std::span<const TRect> changed;
+    auto slot = std::find(s.held.begin(), s.held.end(), nullptr);
+    if (s.buffersNow >= kHoldWith && slot != s.held.end()) {
+      *slot = &whole;
+      put = held = store.PutHeld(s.monitor, f, &whole);
+      if (!held) *slot = nullptr;
+    } else {
+      changed = Damage(buffer);
+      put = store.PutFrame(s.monitor, f, changed);
+    }
+    if (put) {
       if (frames.fetch_add(1, std::memory_order_relaxed) == 0)
         firstFrameAtNs.store(SteadyNs(), std::memory_order_relaxed);
       if (!changed.empty()) damaged.fetch_add(1, std::memory_order_relaxed);
     }
+    return held;
   }
 
   // The buffer's damage as rectangles, or none (the whole frame). The list
@@ -244,8 +286,11 @@ struct TCastStream::TImpl {
       e.state_changed = &TImpl::OnStateChanged;
       e.param_changed = &TImpl::OnParamChanged;
       e.process = &TImpl::OnProcess;
+      e.add_buffer = &TImpl::OnAddBuffer;
+      e.remove_buffer = &TImpl::OnRemoveBuffer;
       return e;
     }();
+    store.OnReturn = [this](int monitor, void* token) { Returned(monitor, token); };
     loop = pw_thread_loop_new("mavisto-cast", nullptr);
     if (!loop) return SetError("PipeWire: no thread loop");
     context = pw_context_new(pw_thread_loop_get_loop(loop), nullptr, 0);
@@ -315,9 +360,19 @@ struct TCastStream::TImpl {
 
   ~TImpl() {
     if (loop) pw_thread_loop_stop(loop);
+    // NOTE: buffers a consumer still holds when it goes are lost to the
+    // producer's pool for good (mutter's, for the next consumer of its
+    // node): every held one goes back first.
+    for (auto& s : streams) {
+      if (!s->stream) continue;
+      store.Revoke(s->monitor);
+      for (pw_buffer*& h : s->held)
+        if (h) pw_stream_queue_buffer(s->stream, std::exchange(h, nullptr));
+    }
     for (auto& s : streams)
       if (s->stream) pw_stream_destroy(s->stream);
     streams.clear();
+    store.OnReturn = nullptr;
     if (registry) pw_proxy_destroy(reinterpret_cast<pw_proxy*>(registry));
     if (core) pw_core_disconnect(core);
     if (context) pw_context_destroy(context);

@@ -13,13 +13,19 @@
 //   cursor metadata, id != 0      the pointer's hotspot on that monitor (the
 //                                 position is the hotspot: nothing is added)
 //   cursor metadata, id 0         the pointer is not on that monitor
-//   data of size > 0              a full frame, copied into the store
+//   data of size > 0              a full frame: held in its buffer by the
+//                                 store (no copy) while the stream's pool
+//                                 has kHoldWith buffers or more, else
+//                                 copied into the store
 //   video damage metadata         what of that frame changed: only that is
 //                                 copied (checked against the frame; a list
 //                                 longer than kMostDamage, or none, copies
 //                                 the whole frame)
 //   size 0, or flagged corrupted  nothing but the pointer: the frame stays
-// Of the buffers waiting at once only the newest frame is copied.
+// Of the buffers waiting at once only the newest frame is taken. A held
+// buffer goes back to the stream when the store gives it back; when the
+// stream drops its buffers (a new format, the end) the store's hold is
+// revoked first (FrameStore.h).
 // Buffers are checked before they are read: offsets, sizes and strides
 // inside the mapped memory, the format's 4 bytes a pixel.
 //

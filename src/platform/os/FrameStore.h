@@ -29,6 +29,15 @@
 // they merge into one). A frame without damage, or of another size or
 // format than the one before, is copied whole.
 //
+// Held frames: a writer whose frames sit in memory that stays put (a
+// stream's buffers) gives them without a copy (PutHeld). The store then
+// holds at most two a monitor, the latest and the reader's, and gives each
+// back (OnReturn, on the writer's thread, inside a later PutHeld) as soon
+// as neither needs it. When that memory goes (the stream drops its
+// buffers), Revoke waits until no read is inside it (reads are counted
+// busy, microseconds), and from then on the monitor's held frames read as
+// none until new ones come.
+//
 // The pointer is one atomic word: the monitor it was last seen on, that
 // position (the cursor's hotspot, in desktop coordinates), or "away": on
 // no streamed monitor (the stream's cursor id 0).
@@ -38,6 +47,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -98,6 +108,15 @@ class TFrameStore {
   void PutPointerAway(int monitor);
   // The monitor's stream has ended: no more frames will come.
   void PutEnd(int monitor);
+  // Makes a full frame the monitor's latest without a copy: its memory
+  // stays readable, untouched by its producer, until OnReturn gives the
+  // token back (or Revoke). False (and nothing changed) as PutFrame.
+  bool PutHeld(int monitor, const TCastFrame& frame, void* token);
+  // The memory of the monitor's held frames goes: returns once no read is
+  // inside it. Their tokens are not given back.
+  void Revoke(int monitor);
+  // A held frame's memory is no longer needed (the writer's thread).
+  std::function<void(int monitor, void* token)> OnReturn;
 
   // ---- the reader (UI thread)
   // Takes each monitor's newest frame, when one came since the last Take.
@@ -119,10 +138,15 @@ class TFrameStore {
 
  private:
   struct TStored {
-    std::vector<std::uint8_t> bytes;  // tight rows: strideBytes = 4 * width
+    std::vector<std::uint8_t> bytes;     // copied frames: tight rows
+    const std::uint8_t* data = nullptr;  // the pixels: bytes, or the writer's memory
+    std::size_t stride = 0;
     int width = 0;
     int height = 0;
     TCastFormat format = TCastFormat::BGRx;
+    bool held = false;
+    std::uint64_t generation = 0;  // a held frame is readable while its slot has this
+    void* token = nullptr;         // the writer's: the held memory to give back
   };
   // What a buffer lacks of the latest frame: the writer's.
   struct TStale {
@@ -134,13 +158,17 @@ class TFrameStore {
   struct TSlot {
     std::array<TStored, 3> frames;
     std::array<TStale, 3> stale;
-    std::atomic<std::uint8_t> latest{2};  // index | kFresh
-    std::uint8_t back = 0;                // the writer's
-    std::uint8_t newest = 0;              // the writer's: the buffer it published last
-    bool any = false;                     // the writer's: it has published one
-    std::uint8_t front = 1;               // the reader's
-    bool taken = false;                   // the reader's: front holds a frame
+    std::atomic<std::uint8_t> latest{2};       // index | kFresh
+    std::uint8_t back = 0;                     // the writer's
+    std::uint8_t newest = 0;                   // the writer's: the buffer it published last
+    bool any = false;                          // the writer's: it has published one
+    std::uint8_t front = 1;                    // the reader's
+    bool taken = false;                        // the reader's: front holds a frame
+    std::atomic<std::uint64_t> generation{0};  // of held memory; Revoke counts it up
   };
+  // After a frame went into the back buffer: publishes it, and gives back
+  // what the buffer that comes back held.
+  void Publish(int monitor, TSlot& s);
   const TStored* Front(int monitor) const;
   std::vector<TRect> places_;
   std::unique_ptr<TSlot[]> slots_;
@@ -148,4 +176,5 @@ class TFrameStore {
   std::atomic<bool> ended_{false};
   std::atomic<std::uint64_t> published_{0};
   std::atomic<std::uint64_t> copied_{0};
+  mutable std::atomic<int> busy_{0};  // reads inside frames now
 };
