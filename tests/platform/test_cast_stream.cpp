@@ -410,12 +410,17 @@ TEST_F(CastStreamTest, FramesWithDamageChangeOnlyThere) {
   ASSERT_TRUE(consumer.stream.Start()) << consumer.stream.Error();
   ASSERT_TRUE(Deliver(producer, {true, Stripes, true, 1, {1, 1}}, [&] { return consumer.Shows(Stripes); }));
   ASSERT_TRUE(producer.DamageNegotiated()) << "the stream took no damage metadata";
+  // Pictures with one pixel of damage until three in a row copied only
+  // that pixel: each of the store's buffers holds the picture then.
   const spa_meta_region corner{{{0, 0}, {1, 1}}};
-  for (int i = 0; i < 3; ++i) {  // through each of the store's buffers with one pixel of damage
-    std::uint64_t was = consumer.store.Published();
+  int inARow = 0;
+  for (int i = 0; i < 50 && inARow < 3; ++i) {
+    std::uint64_t was = consumer.store.Published(), bytes = consumer.store.CopiedBytes();
     ASSERT_TRUE(producer.Send({true, Stripes, true, 1, {1, 1}, {corner}}));
     ASSERT_TRUE(WaitFor([&] { return consumer.store.Published() > was; }));
+    inARow = consumer.store.CopiedBytes() - bytes <= 4 * (consumer.store.Published() - was) ? inARow + 1 : 0;
   }
+  ASSERT_EQ(inARow, 3) << "the pictures never came with their damage alone";
   const spa_meta_region box{{{2, 3}, {5, 4}}};
   const spa_meta_region far{{{INT32_MIN, 9}, {UINT32_MAX, 1}}};
   auto expected = [&](int x, int y) {

@@ -167,15 +167,29 @@ struct TCastStream::TImpl {
     // Only the newest buffer matters: older ones go straight back, but
     // each may carry the pointer, so all are looked at in order.
     pw_buffer* newest = nullptr;
+    bool skipped = false;  // an older picture went back untaken: its damage is lost
     while (pw_buffer* b = pw_stream_dequeue_buffer(s->stream)) {
-      if (newest) pw_stream_queue_buffer(s->stream, newest);
+      if (newest) {
+        skipped = skipped || HasPicture(*newest->buffer);
+        pw_stream_queue_buffer(s->stream, newest);
+      }
       newest = b;
       s->owner->buffers.fetch_add(1, std::memory_order_relaxed);
       s->owner->TakePointer(*s, *b->buffer);
     }
     if (!newest) return;
-    if (!s->owner->TakeFrame(*s, *newest)) pw_stream_queue_buffer(s->stream, newest);
+    if (!s->owner->TakeFrame(*s, *newest, skipped)) pw_stream_queue_buffer(s->stream, newest);
     s->owner->Notify();
+  }
+
+  // The buffer carries pixels, not the pointer alone.
+  static bool HasPicture(spa_buffer& buffer) {
+    auto* header =
+        static_cast<spa_meta_header*>(spa_buffer_find_meta_data(&buffer, SPA_META_Header, sizeof(spa_meta_header)));
+    if (header && (header->flags & SPA_META_HEADER_FLAG_CORRUPTED)) return false;
+    if (buffer.n_datas < 1 || !buffer.datas[0].data || !buffer.datas[0].chunk) return false;
+    const spa_chunk& c = *buffer.datas[0].chunk;
+    return c.size != 0 && !(c.flags & SPA_CHUNK_FLAG_CORRUPTED);
   }
 
   static void OnAddBuffer(void* data, pw_buffer*) { ++static_cast<TNodeStream*>(data)->buffersNow; }
@@ -214,17 +228,13 @@ struct TCastStream::TImpl {
   }
 
   // True when the store holds the buffer now (it gives it back later).
-  bool TakeFrame(TNodeStream& s, pw_buffer& whole) {
+  // skipped: a picture before it was not taken, so its damage says too little.
+  bool TakeFrame(TNodeStream& s, pw_buffer& whole, bool skipped) {
     spa_buffer& buffer = *whole.buffer;
-    if (!s.formatKnown || buffer.n_datas < 1) return false;
-    auto* header =
-        static_cast<spa_meta_header*>(spa_buffer_find_meta_data(&buffer, SPA_META_Header, sizeof(spa_meta_header)));
-    if (header && (header->flags & SPA_META_HEADER_FLAG_CORRUPTED)) return false;
-    const spa_data& d = buffer.datas[0];
-    if (!d.data || !d.chunk) return false;
-    const spa_chunk& c = *d.chunk;
     // A buffer of the pointer alone: no pixels in it.
-    if (c.size == 0 || (c.flags & SPA_CHUNK_FLAG_CORRUPTED)) return false;
+    if (!s.formatKnown || !HasPicture(buffer)) return false;
+    const spa_data& d = buffer.datas[0];
+    const spa_chunk& c = *d.chunk;
     if (c.offset > d.maxsize || c.size > d.maxsize - c.offset) return false;
     int stride = c.stride != 0 ? c.stride : s.width * 4;
     TCastFrame f{static_cast<const std::uint8_t*>(d.data) + c.offset, c.size, s.width, s.height, stride, s.format};
@@ -236,7 +246,7 @@ struct TCastStream::TImpl {
       put = held = store.PutHeld(s.monitor, f, &whole);
       if (!held) *slot = nullptr;
     } else {
-      changed = Damage(buffer);
+      if (!skipped) changed = Damage(buffer);
       put = store.PutFrame(s.monitor, f, changed);
     }
     if (put) {
