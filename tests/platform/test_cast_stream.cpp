@@ -416,8 +416,8 @@ TEST_F(CastStreamTest, FramesWithDamageChangeOnlyThere) {
   int inARow = 0;
   for (int i = 0; i < 50 && inARow < 3; ++i) {
     std::uint64_t was = consumer.store.Published(), bytes = consumer.store.CopiedBytes();
-    ASSERT_TRUE(producer.Send({true, Stripes, true, 1, {1, 1}, {corner}}));
-    ASSERT_TRUE(WaitFor([&] { return consumer.store.Published() > was; }));
+    ASSERT_TRUE(Deliver(producer, {true, Stripes, true, 1, {1, 1}, {corner}},
+                        [&] { return consumer.store.Published() > was; }));
     inARow = consumer.store.CopiedBytes() - bytes <= 4 * (consumer.store.Published() - was) ? inARow + 1 : 0;
   }
   ASSERT_EQ(inARow, 3) << "the pictures never came with their damage alone";
@@ -428,8 +428,7 @@ TEST_F(CastStreamTest, FramesWithDamageChangeOnlyThere) {
     return hit ? Flat(x, y) : Stripes(x, y);
   };
   std::uint64_t was = consumer.stream.Counts().damaged;
-  ASSERT_TRUE(producer.Send({true, Flat, true, 1, {1, 1}, {box, far}}));
-  EXPECT_TRUE(WaitFor([&] {
+  EXPECT_TRUE(Deliver(producer, {true, Flat, true, 1, {1, 1}, {box, far}}, [&] {
     consumer.store.Take();
     for (int y = 0; y < kHeight; ++y)
       for (int x = 0; x < kWidth; ++x)
