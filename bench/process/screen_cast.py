@@ -289,7 +289,9 @@ def main():
         res = subprocess.run([os.path.join(a.build, "bench/process/cast_start"), "20", token],
                              env=dict(g.env, QT_QPA_PLATFORM="offscreen"), capture_output=True, text=True, timeout=120)
         print("== screen cast start with a kept token (cast_start)")
-        print("  " + "\n  ".join((res.stdout + res.stderr).strip().splitlines()[-3:]))
+        lines = (res.stdout + res.stderr).strip().splitlines()
+        at = next((i for i, line in enumerate(lines) if line.startswith("median over")), max(0, len(lines) - 3))
+        print("  " + "\n  ".join(lines[at:]))
 
 
 if __name__ == "__main__":

@@ -5,11 +5,11 @@
 #include "platform/os/RegIniFile.h"
 #include "platform/os/ScreenCastReader.h"
 #include "platform/os/Session.h"
+#include "platform/os/SteadyClock.h"
 #include "recent/infoform_u.h"
 #include "app/pickerform_u.h"
 #include "recent/recentform_u.h"
 
-#include <chrono>
 #include <cstdio>
 
 namespace {
@@ -200,10 +200,8 @@ void Tpickerform::TraceShown(const TPointerSample& s) {
   any = true;
   // On screen now rather than when the event loop next waits: the moment is exact.
   UpdateNow();
-  const auto now =
-      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch());
   std::fprintf(stderr, "mavisto-trace shown pointer=%lld shown=%lld at=%d,%d colour=#%02X%02X%02X\n",
-               (long long)cast->TracePointerNs(), (long long)now.count(), s.Position.X, s.Position.Y,
+               (long long)cast->TracePointerNs(), (long long)SteadyNs(), s.Position.X, s.Position.Y,
                unsigned(GetRValue(s.Colour)), unsigned(GetGValue(s.Colour)), unsigned(GetBValue(s.Colour)));
 }
 

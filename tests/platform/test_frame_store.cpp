@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -30,6 +31,39 @@ struct TFrameBytes {
 };
 
 ColorRef Stripes(int x, int y) { return RGB(x * 10, y * 20, 200 - x); }
+
+// The reader's side of the threaded tests: takes and reads the whole
+// square picture of side `side` until frame `frames` shows (or the writer is
+// done and it never comes). frameOf says which frame a picture (blue, green,
+// red bytes) is, counting its pixels that are not of that frame in torn.
+struct TReadAlong {
+  int last = 0, torn = 0;
+};
+TReadAlong ReadAlong(TFrameStore& store, int side, int frames, const std::atomic<bool>& done,
+                     const std::function<int(const std::vector<std::uint8_t>&, int& torn)>& frameOf) {
+  std::vector<std::uint8_t> area(std::size_t(side * side * 3));
+  TReadAlong r;
+  int reads = 0;
+  while (!done || r.last < frames) {
+    store.Take();
+    if (!store.CopyArea(Bounds(0, 0, side, side), {area.data(), side, side, side * 3})) continue;
+    int n = frameOf(area, r.torn);
+    if (n == 0) continue;  // none to read
+    EXPECT_GE(n, r.last);
+    r.last = n;
+    ++reads;
+    if (done && r.last < frames && reads > 10 * frames) break;
+  }
+  return r;
+}
+
+// A picture all of one frame's number (in its blue and green bytes).
+int OneFrame(const std::vector<std::uint8_t>& area, int& torn) {
+  int n = area[0] | (area[1] << 8);
+  for (std::size_t i = 0; i < area.size(); i += 3)
+    if ((area[i] | (area[i + 1] << 8)) != n) ++torn;
+  return n;
+}
 
 TEST(FrameStore, EveryFormatReadsItsChannels) {
   const TCastFormat formats[] = {TCastFormat::BGRx, TCastFormat::BGRA, TCastFormat::RGBx, TCastFormat::RGBA,
@@ -279,11 +313,7 @@ TEST(FrameStore, DamagedFramesHandedAcrossThreadsAreNeverTorn) {
     int last = n - ((n - y) % kSide + kSide) % kSide;
     return last >= 1 ? last : 0;
   };
-  std::vector<std::uint8_t> area(kSide * kSide * 3);
-  int last = 0, torn = 0, reads = 0;
-  while (!done || last < kFrames) {
-    store.Take();
-    if (!store.CopyArea(Bounds(0, 0, kSide, kSide), {area.data(), kSide, kSide, kSide * 3})) continue;
+  const TReadAlong r = ReadAlong(store, kSide, kFrames, done, [&](const std::vector<std::uint8_t>& area, int& torn) {
     int n = 0;
     for (int y = 0; y < kSide; ++y)
       n = std::max(n, area[std::size_t(y * kSide * 3)] | (area[std::size_t(y * kSide * 3 + 1)] << 8));
@@ -292,14 +322,11 @@ TEST(FrameStore, DamagedFramesHandedAcrossThreadsAreNeverTorn) {
         const std::uint8_t* p = &area[std::size_t((y * kSide + x) * 3)];
         if ((p[0] | (p[1] << 8)) != rowOf(n, y)) ++torn;
       }
-    EXPECT_GE(n, last);
-    last = n;
-    ++reads;
-    if (done && last < kFrames && reads > 10 * kFrames) break;
-  }
+    return n;
+  });
   writer.join();
-  EXPECT_EQ(torn, 0);
-  EXPECT_EQ(last, kFrames) << "the last frame never arrived";
+  EXPECT_EQ(r.torn, 0);
+  EXPECT_EQ(r.last, kFrames) << "the last frame never arrived";
   EXPECT_LT(store.CopiedBytes(), std::uint64_t(kFrames) * kSide * kSide) << "the damage was not used";
 }
 
@@ -346,24 +373,11 @@ TEST(FrameStore, HeldFramesAreReadWholeAndGivenBackOnlyWhenNobodyReadsThem) {
     store.OnReturn = nullptr;
     done = true;
   });
-  std::vector<std::uint8_t> area(kSide * kSide * 3);
-  int last = 0, torn = 0, reads = 0;
-  while (!done || last < kFrames) {
-    store.Take();
-    if (!store.CopyArea(Bounds(0, 0, kSide, kSide), {area.data(), kSide, kSide, kSide * 3})) continue;
-    int n = area[0] | (area[1] << 8);
-    if (n == 0) continue;  // revoked: none, and black
-    for (std::size_t i = 0; i < area.size(); i += 3)
-      if ((area[i] | (area[i + 1] << 8)) != n) ++torn;
-    EXPECT_GE(n, last);
-    last = n;
-    ++reads;
-    if (done && last < kFrames && reads > 10 * kFrames) break;
-  }
+  const TReadAlong r = ReadAlong(store, kSide, kFrames, done, OneFrame);
   writer.join();
   EXPECT_EQ(misuse, 0) << "a buffer given back twice, or held beyond two";
-  EXPECT_EQ(torn, 0);
-  EXPECT_EQ(last, kFrames) << "the last frame never arrived";
+  EXPECT_EQ(r.torn, 0);
+  EXPECT_EQ(r.last, kFrames) << "the last frame never arrived";
   EXPECT_EQ(store.CopiedBytes(), 0u);
 }
 
@@ -384,22 +398,10 @@ TEST(FrameStore, FramesHandedAcrossThreadsAreNeverTorn) {
     }
     done = true;
   });
-  std::vector<std::uint8_t> area(kSide * kSide * 3);
-  int last = 0, torn = 0, reads = 0;
-  while (!done || last < kFrames) {
-    store.Take();
-    if (!store.CopyArea(Bounds(0, 0, kSide, kSide), {area.data(), kSide, kSide, kSide * 3})) continue;
-    int n = area[0] | (area[1] << 8);
-    for (std::size_t i = 0; i < area.size(); i += 3)
-      if ((area[i] | (area[i + 1] << 8)) != n) ++torn;
-    EXPECT_GE(n, last);
-    last = n;
-    ++reads;
-    if (done && last < kFrames && reads > 10 * kFrames) break;
-  }
+  const TReadAlong r = ReadAlong(store, kSide, kFrames, done, OneFrame);
   writer.join();
-  EXPECT_EQ(torn, 0);
-  EXPECT_EQ(last, kFrames) << "the last frame never arrived";
+  EXPECT_EQ(r.torn, 0);
+  EXPECT_EQ(r.last, kFrames) << "the last frame never arrived";
   EXPECT_EQ(store.Published(), std::uint64_t(kFrames));
 }
 

@@ -11,17 +11,13 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <chrono>
 #include <mutex>
 #include <span>
 #include <utility>
 
-namespace {
+#include "platform/os/SteadyClock.h"
 
-std::int64_t SteadyNs() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
+namespace {
 
 constexpr std::uint32_t CursorMetaSize(std::uint32_t w, std::uint32_t h) {
   return std::uint32_t(sizeof(spa_meta_cursor) + sizeof(spa_meta_bitmap)) + w * h * 4;

@@ -12,7 +12,6 @@
 #include <QWidget>
 
 #include <cctype>
-#include <chrono>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -20,6 +19,7 @@
 #include "platform/classlib/Forms.h"
 #include "platform/os/FrameStore.h"
 #include "platform/os/PortalRequest.h"
+#include "platform/os/SteadyClock.h"
 
 namespace {
 
@@ -30,13 +30,6 @@ constexpr unsigned kMonitors = 1;
 constexpr unsigned kMetadata = 4;
 constexpr unsigned kPersistAlways = 2;
 constexpr int kFarOff = 1 << 20;  // positions beyond this are no desktop's
-
-double SteadyMs() {
-  return double(
-             std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-                 .count()) /
-         1e6;
-}
 
 QString ConnectionName() {
   static int n = 0;

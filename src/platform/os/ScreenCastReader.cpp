@@ -1,6 +1,5 @@
 #include "platform/os/ScreenCastReader.h"
 
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QObject>
 #include <QScreen>
@@ -10,33 +9,13 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/os/CastStream.h"
 #include "platform/os/FrameStore.h"
-
-namespace {
-
-double NowMs() {
-  static QElapsedTimer clock = [] {
-    QElapsedTimer t;
-    t.start();
-    return t;
-  }();
-  return double(clock.nsecsElapsed()) / 1e6;
-}
-
-double SteadyMs() {
-  return double(
-             std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-                 .count()) /
-         1e6;
-}
-
-}  // namespace
+#include "platform/os/SteadyClock.h"
 
 bool TScreenCastReader::Tracing() {
   static const bool on = [] {
@@ -150,7 +129,7 @@ void TScreenCastReader::Lost(const std::string& message) {
 }
 
 void TScreenCastReader::Begin() {
-  startedAt_ = NowMs();
+  startedAt_ = SteadyMs();
   bool started = portal_.Start(ParentWindow ? ParentWindow() : std::string(), RestoreToken,
                                [this](TScreenCastPortal::TAnswer& a) { Started(a); });
   if (started) SetState(TState::Starting);
@@ -221,7 +200,7 @@ void TScreenCastReader::CheckFrames() {
     return;
   }
   if (!complete_ && store_->Complete()) {
-    lastStartMs_ = NowMs() - startedAt_;
+    lastStartMs_ = SteadyMs() - startedAt_;
     TCastStream::TCounts c = stream_->Counts();
     streamSteps_.connected = double(c.connectedAtNs) / 1e6;
     streamSteps_.format = double(c.formatAtNs) / 1e6;

@@ -1,21 +1,7 @@
 #include "platform/os/abfColorPicker.h"
 
-#include <QElapsedTimer>
-
 #include "platform/classlib/ExtCtrls.h"
-
-namespace {
-
-double NowMs() {
-  static QElapsedTimer clock = [] {
-    QElapsedTimer t;
-    t.start();
-    return t;
-  }();
-  return double(clock.nsecsElapsed()) / 1e6;
-}
-
-}  // namespace
+#include "platform/os/SteadyClock.h"
 
 // The sampler is a timer underneath; only its colour reads the screen.
 TabfColorPicker::TabfColorPicker(TComponent* owner)
@@ -35,7 +21,7 @@ TabfColorPicker::~TabfColorPicker() {
 }
 
 void TabfColorPicker::Tick() {
-  lastTickMs_ = NowMs();
+  lastTickMs_ = SteadyMs();
   if (OnTimer) OnTimer(this);
 }
 
@@ -57,7 +43,7 @@ void TabfColorPicker::UpdateTimer() {
 
 void TabfColorPicker::News() {
   if (!waking_ || due_->Enabled()) return;
-  const double since = NowMs() - lastTickMs_;
+  const double since = SteadyMs() - lastTickMs_;
   if (since >= Interval()) {
     Tick();
     return;

@@ -215,7 +215,16 @@ void FormHost::SetDeviceShape(const std::vector<TRect>& deviceRects) {
 }
 
 void FormHost::ApplyDeviceShape() {
-  if (!deviceShape_.empty() && testAttribute(Qt::WA_WState_Created)) SetX11WindowShape(this, deviceShape_);
+  if (deviceShape_.empty() || !testAttribute(Qt::WA_WState_Created)) return;
+  // Cut to the window's size, as the toolkit's shape (ApplyShape), and sent
+  // again as it changes.
+  const TSize device = DeviceSizeOf({width(), height()});
+  const TRect window = Bounds(0, 0, device.cx, device.cy);
+  std::vector<TRect> cut;
+  cut.reserve(deviceShape_.size());
+  for (const TRect& r : deviceShape_)
+    if (TRect in = r.Intersect(window); !in.IsEmpty()) cut.push_back(in);
+  SetX11WindowShape(this, cut);
 }
 
 void FormHost::StartSystemMove() {
@@ -320,6 +329,7 @@ void FormHost::moveEvent(QMoveEvent*) {
 
 void FormHost::resizeEvent(QResizeEvent*) {
   ApplyShape();
+  ApplyDeviceShape();  // over the toolkit's, which the line above may have sent
   Sync();
   PlaceChanged();
 }
