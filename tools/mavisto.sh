@@ -27,7 +27,7 @@ packages=(build-essential cmake ninja-build pkg-config git
   libqt6dbus6 dbus-daemon weston xwayland qt6-wayland clang-format acl strace
   libpipewire-0.3-dev pipewire pipewire-bin wireplumber
   mutter xdg-desktop-portal xdg-desktop-portal-gnome dbus-x11 python3-gi python3-gi-cairo gir1.2-gtk-4.0
-  gimp python3-tinycss2)
+  gimp python3-tinycss2 at-spi2-core python3-pyatspi dbus-bin)
 [ "$mode" = bench ] && packages+=(gpick procps)
 [ "$mode" = package ] && packages+=(lintian)
 
@@ -126,6 +126,7 @@ case "$mode" in
       esac
     done
     [ -x "$here/bench/process/compare.sh" ] && bash "$here/bench/process/compare.sh" "$release/src/app/mavisto"
+    python3 "$here/bench/process/accessibility.py" "$release/src/app/mavisto"
     ;;
   *)
     echo "usage: $0 run|test|bench|package|screenshots" >&2

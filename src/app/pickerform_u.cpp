@@ -6,6 +6,7 @@
 #include "recent/Menimal.h"
 #include "recent/RecentFormParts.h"
 #include "colour/zox_wrn_utilz.h"
+#include "recent/SwatchPanel.h"
 
 namespace {
 
@@ -117,10 +118,12 @@ void Tpickerform::CreateValues() {
   TZoAATLabel** valFields[5] = {&lbRGB, &lbHEX, &lbCMY, &lbHSB, &lbPxl};
   for (int i = 0; i < 5; ++i) {
     *capFields[i] = MakeLabel(this, capNames[i], 14, kRowTops[i], 33, 13, caps[i], 0x535353, 75, 2);
-    MakeLabel(this, colonNames[i], 48, kRowTops[i], 4, 13, ":", 0x3C3C3C, 90, 2);
+    // The colon is read as punctuation of the caption, not as a label.
+    MakeLabel(this, colonNames[i], 48, kRowTops[i], 4, 13, ":", 0x3C3C3C, 90, 2)->SetAccessibleRole(arNone);
     TZoAATLabel* v = MakeLabel(this, valNames[i], 58, kRowTops[i], 60, 13, placeholders[i], 0x535353, 85, 1);
     *valFields[i] = v;
     v->SetHint(hints[i]);
+    v->SetAccessibleActions(aaShowMenu);
     v->OnClick = [this, v](TObject*) { ValueLabelClick(v); };
     v->OnMouseEnter = [this, v](TObject*) {
       ResetValueLabels();
@@ -141,7 +144,7 @@ void Tpickerform::CreateValues() {
   // The design's frame and gradient colours, not the desktop scheme's.
   pnborbascl->SetGradientColorStyle(gcsCustom);
 
-  pncolor = new TZoPanel(this);
+  pncolor = new TSwatchPanel(this);
   pncolor->SetName("pncolor");
   pncolor->SetParent(pnborbascl);
   pncolor->SetBounds(3, 3, 49, 47);
@@ -157,6 +160,7 @@ void Tpickerform::CreateValues() {
   pgembok->LoadPicture(Res("padlock.png"));
   pgembok->SetTransparent(true);
   pgembok->SetVisible(false);
+  pncolor->SetAccessibleDescription("live");
 
   auto makeHint = [this](const char* name, std::vector<std::string> lines) {
     auto* t = new TZoAATFadeText(this);
@@ -254,6 +258,7 @@ void Tpickerform::CreateMagnifier() {
         MakeLabel(this, name.c_str(), kZoomLefts[i], 236, 17, 13, std::to_string(level) + "x", 0x999999, 85, 2);
     l->SetHint("Zoom " + std::to_string(level * 100) + "%");
     l->SetShowHint(true);
+    l->SetAccessibleRole(arRadioButton);  // one of seven, the current zoom checked
     l->OnClick = [this, level](TObject*) { SetZoom(level); };
     l->OnMouseEnter = [this, l](TObject*) { SetLabelStyle(l, llHighlight); };
     l->OnMouseLeave = [this, l, level](TObject*) { SetLabelStyle(l, ZoomDivisor == level + 1 ? llHighlight : llDim); };

@@ -16,6 +16,14 @@
 // undone. Values are live while the window is active and Live; the screen
 // reader hears of it (SetLive), so the screen cast streams only then.
 //
+// To assistive tools (Accessible.h) the window reads as its captions and
+// the values now shown (labels named "RGB", "121,121,121", ...; each value
+// label's menu opens by its ShowMenu action, as a click opens it), the
+// swatch (a graphic named by its colour, "#797979", described "live" or
+// "frozen"), the fade hint's current line, the image buttons named by
+// their hints and pressed as a click presses them, and the zoom labels as
+// radio buttons, the current zoom checked. The colons are left out.
+//
 // Sizes: compact 222 x 124 (values only), full 222 x 255 (with magnifier).
 // Nothing of the window's state is stored but its position.
 //
@@ -169,6 +177,9 @@ class Tpickerform : public TForm {
   void SetLabelStyle(TZoAATLabel* label, TLabelLook look);
   void ResetValueLabels();
   void SetValueHints(bool show);
+  // The padlock on the swatch, shown exactly while a pick is frozen; the
+  // swatch's description says so ("frozen", "live").
+  void ShowPadlock(bool frozen);
   void ToggleOnTop();
   void KeepOnTop();
   void ToggleMagnifier();

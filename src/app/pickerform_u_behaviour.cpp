@@ -131,6 +131,12 @@ void Tpickerform::ShowColour(ColorRef colour) {
   lbHSB->SetCaption(FormatColor(colour, ccHSB));
 }
 
+void Tpickerform::ShowPadlock(bool frozen) {
+  pgembok->SetVisible(frozen);
+  // The padlock's meaning, for those who cannot see it.
+  pncolor->SetAccessibleDescription(frozen ? "frozen" : "live");
+}
+
 void Tpickerform::FollowActivation() {
   // The tick does nothing unless this window is active: no ticks then.
   pickert->SetStandby(!Active());
@@ -153,7 +159,7 @@ void Tpickerform::FormKeyDown(TObject*, unsigned short&, TShiftState) {
     lbpickhint2->SetVisible(false);
     Tracking = true;
     pickert->SetEnabled(true);
-    pgembok->SetVisible(false);
+    ShowPadlock(false);
     SetValueHints(false);
     lbpickhint->SetVisible(true);
     lbpickhint->SetActive(true);
@@ -172,7 +178,7 @@ void Tpickerform::Freeze(ColorRef colour, TPickSource source) {
   // A screen pick keeps the reading the last tick showed; the desktop's
   // colour is shown as a reading with no position.
   if (source == TPickSource::Desktop) ShowReading(colour, nullptr);
-  pgembok->SetVisible(true);
+  ShowPadlock(true);
   SetValueHints(true);
   if (!PickPositionKnown) lbPxl->SetShowHint(false);  // it offers no copy
   if (RecentForm) RecentForm->AddRecentPick(colour);
@@ -208,7 +214,10 @@ void Tpickerform::SetZoom(int z) {
     if (m.level != z) continue;
     pickblock->SetWidth(m.width);
     pickblock->SetHeight(m.height);
-    for (int i = 0; i < 7; ++i) SetLabelStyle(btZoom[std::size_t(i)], kMarkers[i].level == z ? llHighlight : llDim);
+    for (int i = 0; i < 7; ++i) {
+      SetLabelStyle(btZoom[std::size_t(i)], kMarkers[i].level == z ? llHighlight : llDim);
+      btZoom[std::size_t(i)]->SetAccessibleChecked(kMarkers[i].level == z);
+    }
     return;
   }
 }

@@ -26,6 +26,10 @@
 #include "toolkit/ZoAATCtrls.h"
 #include "toolkit/ZoForms.h"
 
+// The skins' highlight, #0861BA: a label under the pointer, a button's
+// glyph under it, and the ring around the control with the keyboard focus.
+constexpr TColor kSkinAccent = 0xBA6108;
+
 // Cursor number of the hand cursor ("ZOHAND") in the screen's cursor table,
 // on the picker's value and zoom labels, the palette's clips and the Info
 // dialog's link.

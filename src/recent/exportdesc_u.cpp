@@ -44,6 +44,9 @@ Texpdescform::Texpdescform(TComponent* owner) : TForm(owner) {
   csdesc->SetFrameHotColor(0xC5C5C5);
   csdesc->SetFrameVisible(true);
   csdesc->SetFramingPreference(fpCustomFraming);
+  csdesc->SetTabStop(true);
+  // Named by the line above it, which says what to type.
+  csdesc->SetAccessibleName(lbcommand->Caption());
 
   btOk = MakeImageButton(this, "btOk", Res("desc_btn_save"), 143, 229, 41, 20, "Save");
   btOk->OnClick = [this](TObject* s) { btopaboutClick(s); };
@@ -51,11 +54,19 @@ Texpdescform::Texpdescform(TComponent* owner) : TForm(owner) {
   btCancel->OnClick = [this](TObject* s) { btCancelClick(s); };
   btsisclose = MakeImageButton(this, "btsisclose", Res("desc_btn_close"), 192, 8, 21, 13, "Cancel");
   btsisclose->OnClick = [this](TObject* s) { btsiscloseClick(s); };
+  // Tab order: the memo first, then Save, Cancel and the close button.
+  for (TPNGButton* b : {btOk, btCancel, btsisclose}) b->SetTabStop(true);
+  FocusMarkColor = kSkinAccent;
 
   OnClose = [this](TObject* s, TCloseAction& a) { FormClose(s, a); };
-  // The memo is the only control that takes the keyboard; it gets it back
-  // whenever the dialog becomes active (it cannot before the window shows).
-  OnActivate = [this](TObject*) { csdesc->SetFocus(); };
+  // The memo gets the keyboard back whenever the dialog becomes active (it
+  // cannot before the window shows), unless a button has it.
+  OnActivate = [this](TObject*) {
+    if (!FocusedControl() || FocusedControl() == csdesc) csdesc->SetFocus();
+  };
+  OnKeyDown = [this](TObject* s, unsigned short& key, TShiftState) {
+    if (key == VK_ESCAPE) btsiscloseClick(s);
+  };
 }
 
 void Texpdescform::FormShow(TObject*) {

@@ -15,6 +15,10 @@
 //   closing (FormClose)            if memo Tag is 1: RecentForm's writer of the kind
 //                                  in Tag (GaeQCS2 ... GaeJSON); other numbers write nothing
 //
+// Keyboard (Forms.h, "Keyboard focus"): Tab and Shift+Tab move between the
+// memo, Save, Cancel and the close button; Return or Space presses the
+// button with the focus; Escape is the close button (the text stays).
+//
 // The memo (MaxLength 500 characters, CR LF counting 2) holds the
 // description as 8-bit Latin-1 text with "?" for what Latin-1 cannot hold
 // (StdCtrls.h); it keeps what was typed last between saves, except after

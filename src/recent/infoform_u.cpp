@@ -7,6 +7,8 @@ namespace {
 
 std::string Res(const char* name) { return std::string(":/dialogs/") + name; }
 
+constexpr unsigned short kKeyEscape = 0x1B;
+
 // The maker's notice line under the slogan.
 constexpr const char* kNoticeLine = "(c) The Mavisto developers";
 
@@ -26,6 +28,7 @@ Tinfoform::Tinfoform(TComponent* owner) : TForm(owner) {
   FrmShpHi = MakeSkin(this, Res("info_skin.png"));
   btsisclose = MakeImageButton(this, "btsisclose", Res("info_btn_close"), 192, 8, 21, 13, "Hide");
   btsisclose->OnClick = [this](TObject* s) { btsiscloseClick(s); };
+  btsisclose->SetTabStop(true);
   ficoc = MakeTitleIcon(this, "ficoc", Res("info_title.png"));
 
   ibog = new TImage(this);
@@ -68,6 +71,12 @@ Tinfoform::Tinfoform(TComponent* owner) : TForm(owner) {
   link.SetUnderLine(true);
   link.SetTransparent(true);
   link.SetURL(MakerSiteLink());
+  lblnk->SetTabStop(true);
+
+  FocusMarkColor = kSkinAccent;
+  OnKeyDown = [this](TObject* s, unsigned short& key, TShiftState) {
+    if (key == kKeyEscape) btsiscloseClick(s);
+  };
 }
 
 void Tinfoform::DoShow() {

@@ -11,6 +11,10 @@
 // maker's address with a trailing slash when clicked. Client area 222 x 256
 // pixels. CenterOver is borrowed.
 //
+// Keyboard (Forms.h, "Keyboard focus"): Escape closes the dialog as its
+// close button does; Tab moves between the close button and the link, and
+// Return or Space presses the one with the focus.
+//
 // Under Wayland the picker leaves a note of up to two lines under the
 // notice line (SetSessionNote); on X11 there is none and the dialog is as
 // designed.

@@ -10,6 +10,7 @@
 #include "colour/CopyCaptions.h"
 #include "recent/RecentFormParts.h"
 #include "recent/Menimal.h"
+#include "recent/SwatchPanel.h"
 #include "platform/os/ScreenReader.h"
 #include "recent/zox_txfl_utilz.h"
 
@@ -103,9 +104,12 @@ void Trecentform::CreateClips() {
   phhdrclips->SetGradientColorStart(0xF7F7F7);
   phhdrclips->SetGradientColorStop(0xEBEBEB);
   phhdrclips->OnMouseEnter = [this](TObject* s) { phhdrclipsMouseEnter(s); };
+  // The 36 slots, each named by its colour or "empty", are a list.
+  phhdrclips->SetAccessibleRole(arList);
+  phhdrclips->SetAccessibleName(Caption());
 
   for (int i = 0; i < kRecentSlots; ++i) {
-    auto* clip = new TZoPanel(this);
+    auto* clip = new TSwatchPanel(this);
     clip->SetName(ClipName(i));
     clip->SetParent(phhdrclips);
     clip->SetBounds(kClipLefts[i % 6], kClipTops[i / 6], kClipSize, kClipSize);
@@ -123,6 +127,8 @@ void Trecentform::CreateClips() {
     clip->SetGridColor(0xCFCFCF);
     clip->OnMouseEnter = [this](TObject* s) { phhdrclipsMouseEnter(s); };
     clip->OnClick = [this](TObject* s) { TheClipClick(s); };
+    clip->SetAccessibleRole(arListItem);
+    clip->SetAccessibleActions(aaShowMenu);
   }
 }
 

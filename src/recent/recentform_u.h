@@ -48,6 +48,11 @@
 // while this window is active and ficog otherwise, at every change of the
 // active window.
 //
+// To assistive tools (Accessible.h) the clips are the items of a list, each
+// named by its colour ("#FF8000") or "empty" and described by its hint;
+// ShowMenu opens a filled clip's popup as a click does. The bin and the
+// disk are buttons named by their hints, the status text a label.
+//
 // Ownership: the window owns its controls, menus, dialog and state store.
 // DescForm and a list given to SetMenimal are borrowed (a freed list is
 // forgotten).

@@ -7,6 +7,9 @@
 // the background picture and the cross-fade of two images.
 // TZoAATLabel is a single-line label; TZoAATLinkLabel fades to a "hot" look
 // while the mouse is over it and opens its HotLink.URL when clicked.
+// To assistive tools (Accessible.h) every text control is a label named by
+// its caption, a fade text by the line it shows (a new line tells the host
+// observers), a link label a link whose value is its address.
 // TZoAATCustomText adds named styles and text tags (TFontLabels,
 // TUserLabels, ZoAATTextTags.h); TZoAATFadeText shows its lines one at a
 // time, cross-fading from each line to the next.
@@ -203,6 +206,8 @@ class TZoAATGraphicControl : public TGraphicControl {
   void MouseLeave() override;
 
  protected:
+  // Text controls are labels to assistive tools, named by what they show.
+  TAccessibleRole DefaultAccessibleRole() const override { return arLabel; }
   // Draws the control; empty here.
   virtual void PaintContent(TCanvas& canvas) { (void)canvas; }
   // PaintContent would now set every pixel of the client area without
@@ -391,6 +396,10 @@ class TZoAATLinkLabel : public TZoAATLabel {
   void UpdateView() override;
   void MouseEntered() override;
   void MouseLeft() override;
+  // A link, whose value is the address it opens, pressed as a click.
+  TAccessibleRole DefaultAccessibleRole() const override { return arLink; }
+  std::string DefaultAccessibleValue() const override { return hotLink_.URL(); }
+  TAccessibleActions DefaultAccessibleActions() const override { return aaPress; }
 
  private:
   void RenderHot();
@@ -614,6 +623,8 @@ class TZoAATCustomText : public TZoAATGraphicControl {
   // a copy of its Effect; an alignment item sets alignment. Returns the
   // text left to draw.
   std::string ApplyTags(const std::string& line, TBitmap& image, TAlignment& alignment);
+  // The tags of line processed, nothing applied.
+  TTaggedLine TagLine(const std::string& line) const;
 
  private:
   TFontLabels fonts_;
@@ -655,6 +666,8 @@ class TZoAATFadeText : public TZoAATCustomText {
   void InitView() override;
   void UpdateView() override;
   void ScaleChanged() override;
+  // The line shown now (the one fading in), its tags taken out.
+  std::string DefaultAccessibleName() const override;
 
  private:
   friend class TFadeTextParam;

@@ -234,7 +234,7 @@ TZoAATCustomText::TZoAATCustomText(TComponent* owner) : TZoAATGraphicControl(own
 
 TZoAATCustomText::~TZoAATCustomText() { SetDestroying(); }
 
-std::string TZoAATCustomText::ApplyTags(const std::string& line, TBitmap& image, TAlignment& alignment) {
+TTaggedLine TZoAATCustomText::TagLine(const std::string& line) const {
   std::vector<std::string> fontNames;
   fontNames.reserve(std::size_t(fonts_.Count()));
   for (int i = 0; i < fonts_.Count(); ++i) fontNames.push_back(fonts_.Items(i).Name());
@@ -253,8 +253,12 @@ std::string TZoAATCustomText::ApplyTags(const std::string& line, TBitmap& image,
     labelTags.push_back(std::move(tag));
   }
 
-  const TTaggedLine tagged =
-      ProcessTags(line, fontNames, labelTags, [this](std::size_t i) { return labels_.Items(int(i)).InsertedText(); });
+  return ProcessTags(line, fontNames, labelTags,
+                     [this](std::size_t i) { return labels_.Items(int(i)).InsertedText(); });
+}
+
+std::string TZoAATCustomText::ApplyTags(const std::string& line, TBitmap& image, TAlignment& alignment) {
+  const TTaggedLine tagged = TagLine(line);
   if (tagged.fontItem >= 0) {
     // Only the last item found counts: each one replaces font and effect whole.
     const TFontLabel& style = fonts_.Items(tagged.fontItem);

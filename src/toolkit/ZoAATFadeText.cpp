@@ -5,6 +5,7 @@
 
 #include "platform/classlib/Forms.h"
 #include "raster/Rounding.h"
+#include "platform/classlib/HostObservers.h"
 #include "toolkit/ZoAATCtrls.h"
 
 namespace {
@@ -174,8 +175,10 @@ void TZoAATFadeText::BeginLine(const std::string& line) {
   oldImage_.Assign(display_);
   RenderLine(line, newImage_, newMemo_);
   prevText_ = curText_;
+  const bool newText = line != curText_;
   curText_ = line;
   shownLevel_ = 0;
+  if (newText) NotifyControlChanged(this, TControlChange::Name);
   fadeTimer_->SetEnabled(false);
   fadeTimer_->SetEnabled(true);
   if (lineTimer_->Enabled()) {
@@ -184,6 +187,8 @@ void TZoAATFadeText::BeginLine(const std::string& line) {
     lineTimer_->SetEnabled(true);
   }
 }
+
+std::string TZoAATFadeText::DefaultAccessibleName() const { return TagLine(curText_).text; }
 
 void TZoAATFadeText::ShowLine(int n) {
   const std::vector<std::string>& lines = text_->Lines();

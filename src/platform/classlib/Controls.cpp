@@ -9,6 +9,14 @@
 
 // ---------------------------------------------------------------- TControl
 
+// What the program set in place of the class's defaults.
+struct TControl::TAccessibleFacts {
+  std::optional<TAccessibleRole> role;
+  std::optional<std::string> name, description, value;
+  std::optional<TAccessibleActions> actions;
+  bool checked = false;
+};
+
 TControl::TControl(TComponent* owner) : TComponent(owner), font_(std::make_unique<TFont>()) {
   font_->OnChange = [this](TObject*) {
     if (CanApply()) FontChanged();
@@ -17,6 +25,7 @@ TControl::TControl(TComponent* owner) : TComponent(owner), font_(std::make_uniqu
 
 TControl::~TControl() {
   SetDestroying();
+  if (TForm* f = ParentForm(); f && f != this) f->ForgetControl(this);
   NotifyControlFreed(this);
   if (parent_) parent_->RemoveControl(this);
 }
@@ -24,6 +33,7 @@ TControl::~TControl() {
 void TControl::SetParent(TWinControl* parent) {
   if (parent == parent_) return;
   if (parent_) {
+    if (TForm* f = ParentForm(); f && f != this) f->ForgetControl(this);
     Invalidate();
     parent_->RemoveControl(this);
   }
@@ -62,6 +72,12 @@ bool TControl::Showing() const {
   return true;
 }
 
+bool TControl::Usable() const {
+  for (const TControl* c = this; c; c = c->parent_)
+    if (!c->visible_ || !c->enabled_) return false;
+  return true;
+}
+
 void TControl::SetEnabled(bool v) {
   if (v == enabled_) return;
   enabled_ = v;
@@ -82,7 +98,84 @@ void TControl::SetCaption(const std::string& text) {
   NotifyControlChanged(this, TControlChange::Name);
 }
 
+void TControl::SetHint(const std::string& h) {
+  if (h == hint_) return;
+  hint_ = h;
+  // The hint is the description, and the name of a control without caption.
+  NotifyControlChanged(this, TControlChange::Description);
+  if (caption_.empty()) NotifyControlChanged(this, TControlChange::Name);
+}
+
 void TControl::SetCursor(TCursor c) { cursor_ = c; }
+
+// ---------------------------------------------------------------- accessible facts
+
+TControl::TAccessibleFacts& TControl::Facts() {
+  if (!facts_) facts_ = std::make_unique<TAccessibleFacts>();
+  return *facts_;
+}
+
+void TControl::SetFactText(std::optional<std::string> TAccessibleFacts::*fact, const std::string& text,
+                           TControlChange change) {
+  if (facts_ && (*facts_).*fact == text) return;
+  Facts().*fact = text;
+  NotifyControlChanged(this, change);
+}
+
+TAccessibleRole TControl::AccessibleRole() const {
+  return facts_ && facts_->role ? *facts_->role : DefaultAccessibleRole();
+}
+
+void TControl::SetAccessibleRole(TAccessibleRole role) { Facts().role = role; }
+
+std::string TControl::DefaultAccessibleName() const { return caption_.empty() ? hint_ : caption_; }
+
+std::string TControl::AccessibleName() const {
+  return facts_ && facts_->name ? *facts_->name : DefaultAccessibleName();
+}
+
+void TControl::SetAccessibleName(const std::string& name) {
+  SetFactText(&TAccessibleFacts::name, name, TControlChange::Name);
+}
+
+std::string TControl::AccessibleDescription() const {
+  if (facts_ && facts_->description) return *facts_->description;
+  return AccessibleName() == hint_ ? std::string() : hint_;
+}
+
+void TControl::SetAccessibleDescription(const std::string& text) {
+  SetFactText(&TAccessibleFacts::description, text, TControlChange::Description);
+}
+
+std::string TControl::AccessibleValue() const {
+  return facts_ && facts_->value ? *facts_->value : DefaultAccessibleValue();
+}
+
+void TControl::SetAccessibleValue(const std::string& text) {
+  SetFactText(&TAccessibleFacts::value, text, TControlChange::Value);
+}
+
+bool TControl::AccessibleChecked() const { return facts_ && facts_->checked; }
+
+void TControl::SetAccessibleChecked(bool checked) {
+  if (AccessibleChecked() == checked) return;
+  Facts().checked = checked;
+  NotifyControlChanged(this, TControlChange::State);
+}
+
+TAccessibleActions TControl::DefaultAccessibleActions() const { return OnClick ? TAccessibleActions(aaPress) : 0; }
+
+TAccessibleActions TControl::AccessibleActions() const {
+  return facts_ && facts_->actions ? *facts_->actions : DefaultAccessibleActions();
+}
+
+void TControl::SetAccessibleActions(TAccessibleActions actions) { Facts().actions = actions; }
+
+bool TControl::DoAccessibleAction(TAccessibleAction action) {
+  if (!(AccessibleActions() & action) || Destroying() || !Usable()) return false;
+  Click();
+  return true;
+}
 
 TPoint TControl::ClientToForm(TPoint p) const {
   for (const TControl* c = this; c && c->parent_; c = c->parent_) {

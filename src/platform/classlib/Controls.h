@@ -20,6 +20,16 @@
 // left release over the same control. Enter/Leave follow the control
 // directly under the pointer. Hints show after Application->HintPause on a
 // control with ShowHint and a non-empty Hint.
+//
+// Keyboard: a control with TabStop takes part in its form's tab order
+// (Forms.h, "Keyboard focus"); a windowless one never holds the desktop's
+// focus itself, its form does on its behalf.
+//
+// Accessibility: every control states its role, name, description, value,
+// checked state and actions (Accessible.h); the defaults come from the
+// class (DefaultAccessibleRole, DefaultAccessibleName, ...), a setter puts
+// the program's own in their place and tells the host observers
+// (HostObservers.h) when the fact changes.
 #pragma once
 
 #include <functional>
@@ -28,6 +38,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/classlib/Accessible.h"
 #include "platform/classlib/Classes.h"
 #include "platform/classlib/Graphics.h"
 
@@ -52,6 +63,7 @@ enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
 
 class TWinControl;
 class TForm;
+enum class TControlChange;
 
 class TControl : public TComponent {
  public:
@@ -80,6 +92,8 @@ class TControl : public TComponent {
   void Hide() { SetVisible(false); }
   // Visible here and in every ancestor up to the form.
   bool Showing() const;
+  // Showing, and enabled here and in every ancestor: a click can reach it.
+  bool Usable() const;
   bool Enabled() const { return enabled_; }
   virtual void SetEnabled(bool v);
   TColor Color() const { return color_; }
@@ -90,12 +104,40 @@ class TControl : public TComponent {
   const std::string& Caption() const { return caption_; }
   virtual void SetCaption(const std::string& text);
   const std::string& Hint() const { return hint_; }
-  void SetHint(const std::string& h) { hint_ = h; }
+  void SetHint(const std::string& h);
   bool ShowHint() const { return showHint_; }
   void SetShowHint(bool v) { showHint_ = v; }
   TCursor Cursor() const { return cursor_; }
   void SetCursor(TCursor c);
   TAlign Align = alNone;
+
+  // In its form's tab order (false by default).
+  bool TabStop() const { return tabStop_; }
+  void SetTabStop(bool v) { tabStop_ = v; }
+  // A windowed control (a memo) holds the desktop's keyboard focus itself;
+  // for a windowless one its form holds it.
+  virtual bool WindowedFocus() const { return false; }
+  // Gives a windowed control the desktop's keyboard focus.
+  virtual void TakeWindowedFocus() {}
+
+  // The accessible facts (Accessible.h). The getters answer what is set,
+  // else the class's default; the setters tell the host observers.
+  TAccessibleRole AccessibleRole() const;
+  void SetAccessibleRole(TAccessibleRole role);
+  std::string AccessibleName() const;
+  void SetAccessibleName(const std::string& name);
+  std::string AccessibleDescription() const;
+  void SetAccessibleDescription(const std::string& text);
+  std::string AccessibleValue() const;
+  void SetAccessibleValue(const std::string& text);
+  bool AccessibleChecked() const;
+  void SetAccessibleChecked(bool checked);
+  TAccessibleActions AccessibleActions() const;
+  void SetAccessibleActions(TAccessibleActions actions);
+  // Does what a click does (Click()); false, doing nothing, unless the
+  // control offers the action and a click could reach it now (shown and
+  // enabled up to its form: Usable()).
+  bool DoAccessibleAction(TAccessibleAction action);
 
   TNotifyEvent OnClick;
   TNotifyEvent OnMouseEnter;
@@ -140,9 +182,20 @@ class TControl : public TComponent {
  protected:
   virtual void FontChanged() { Invalidate(); }
   virtual void VisibleChanging() {}
+  // The class's accessible facts, where nothing is set.
+  virtual TAccessibleRole DefaultAccessibleRole() const { return arNone; }
+  virtual std::string DefaultAccessibleName() const;  // the caption, else the hint
+  virtual std::string DefaultAccessibleValue() const { return {}; }
+  virtual TAccessibleActions DefaultAccessibleActions() const;  // aaPress when OnClick is set
 
  private:
   friend class TWinControl;
+  struct TAccessibleFacts;
+  TAccessibleFacts& Facts();
+  // Sets one of the texts and tells the observers when it changed.
+  void SetFactText(std::optional<std::string> TAccessibleFacts::*fact, const std::string& text, TControlChange change);
+  std::unique_ptr<TAccessibleFacts> facts_;  // made when a fact is first set
+  bool tabStop_ = false;
   TWinControl* parent_ = nullptr;
   int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
   bool visible_ = true;

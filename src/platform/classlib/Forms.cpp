@@ -85,6 +85,9 @@ void TForm::SetVisible(bool v) {
     ApplyWindowShape();
   } else {
     host_->Unmap();
+    // Every showing starts with no windowless control focused; a windowed
+    // one keeps the desktop's focus in the hidden window.
+    if (focused_ && !focused_->WindowedFocus()) FocusControl(nullptr, false);
     DoHide();
     EndModalWhenDone();
   }
@@ -333,6 +336,7 @@ void TForm::HostMinimizedChanged(bool minimized) {
 }
 
 void TForm::HostKey(unsigned short key, TShiftState shift, bool down) {
+  if (down && PressFocused(key)) return;
   if (down) {
     if (OnKeyDown) OnKeyDown(this, key, shift);
   } else {

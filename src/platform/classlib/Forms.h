@@ -35,6 +35,31 @@
 // that opened them, also when that window is always on top, and give the
 // focus back to it when they close.
 //
+// Keyboard focus inside a form. The window has the keyboard as a whole;
+// inside it the focus rests on nothing (the window itself), on a windowless
+// tab stop (a dialog's image button), or on a windowed control (a memo,
+// whose editor holds the desktop's focus itself). A form without tab stops
+// (the picker) is left exactly as it was: every key, Tab included, goes to
+// OnKeyDown. In a form with tab stops:
+//
+//   key                 focus on                 does
+//   Tab, Shift+Tab      anything                 the next, previous usable tab stop
+//                                                (TabStop, shown, enabled), in the
+//                                                control tree's order, wrapping
+//   Return, Enter,      a windowless tab stop    Click(), as a click does; the key
+//   Space                                        goes no further
+//   any other key       anything                 OnKeyDown (a windowed control sees
+//                                                its keys first; what it leaves
+//                                                comes here)
+//
+// A mouse click never moves the focus (windowless controls cannot take it,
+// as on the classic desktop). The focus mark, a ring in FocusMarkColor
+// 2 pixels around the control, shows while the focus is on a windowless
+// control and came there by keyboard; the form draws it (TFocusMark) over
+// its controls, nothing else changes. Hiding the form or freeing or
+// removing the focused control leaves the focus on nothing; the form keeps
+// its focus while another window is active.
+//
 // Freeing a form: `delete` raises OnDestroy from BeforeDestruction(), while
 // the derived form is still whole, then destroys it (see Classes.h).
 #pragma once
@@ -51,6 +76,7 @@
 
 class IBackend;
 class QEventLoop;
+class TFocusMark;
 
 enum TCloseAction { caNone, caHide, caFree, caMinimize };
 enum TFormStyle { fsNormal, fsStayOnTop };
@@ -100,6 +126,22 @@ class TForm : public TWinControl {
   void SetWindowState(TWindowState s);
   TFormStyle FormStyle() const { return formStyle_; }
   void SetFormStyle(TFormStyle s);
+  // Keyboard focus inside the window (see the top of this file).
+  // The control that has it: a tab stop or a windowed control; nullptr.
+  TControl* FocusedControl() const { return focused_; }
+  // Moves the focus to c (nullptr: the window itself); byKeyboard shows
+  // the focus mark on a windowless control.
+  void FocusControl(TControl* c, bool byKeyboard);
+  // Tab: false, doing nothing, when the form has no usable tab stop.
+  bool SelectNext(bool forward);
+  // c has the focus, windowless, and it came by keyboard.
+  bool FocusMarkShown(const TControl* c) const;
+  TColor FocusMarkColor = clHighlight;
+  // A windowed control reports the desktop's focus coming or going.
+  void ControlFocusChanged(TControl* c, bool focused);
+  // c leaves the form or is freed: the focus leaves it and its children.
+  void ForgetControl(TControl* c);
+
   // Re-asserts the stays-on-top state without activating the window.
   void ApplyTopmost(bool topmost);
   // The stays-on-top state as the window has it now (also while a modal
@@ -185,11 +227,17 @@ class TForm : public TWinControl {
   void HostRestored();
   void HostMinimizedChanged(bool minimized);
   void HostKey(unsigned short key, TShiftState shift, bool down);
+  // Tab or Shift+Tab: true when the form took it (it has tab stops).
+  bool HostTab(bool forward);
 
  protected:
   virtual void DoShow();
   virtual void DoHide();
   void BeforeDestruction() override;
+  // A dialog's window is a dialog to assistive tools, every other a window,
+  // named by its title.
+  TAccessibleRole DefaultAccessibleRole() const override { return windowKind_ == wkDialog ? arDialog : arWindow; }
+  std::string DefaultAccessibleName() const override { return WindowTitle(); }
 
  private:
   friend class TApplication;
@@ -226,6 +274,13 @@ class TForm : public TWinControl {
   // is done, if that still holds then.
   void EndModalWhenDone();
   bool destroyEventRaised_ = false;
+  TControl* focused_ = nullptr;
+  bool focusByKeyboard_ = false;
+  TFocusMark* focusMark_ = nullptr;  // made at the first keyboard focus; owned as a child
+  void PlaceFocusMark();
+  std::vector<TControl*> TabStops() const;
+  // Return or Space on a windowless control with the focus: its Click.
+  bool PressFocused(unsigned short key);
 };
 
 class TScreen {

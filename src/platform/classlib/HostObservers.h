@@ -6,18 +6,22 @@
 // An observer registers itself and removes itself before it goes; it may
 // do either while being told. Every control tells the observers itself:
 // ControlFreed from its destructor (before it leaves its parent), and
-// ControlChanged after its caption (Name), its enabled or visible state
-// (State) or its value text (Value) changed. Notifications run on the GUI
-// thread, inside the change; an observer only takes note.
+// ControlChanged after one of its accessible facts (Accessible.h) changed:
+// its name (the caption, or a name set), its description (the hint), its
+// value text (a memo's text), its state (enabled, visible, checked) or the
+// keyboard focus coming or going. Notifications run on the GUI thread,
+// inside the change; an observer only takes note.
 #pragma once
 
 class TControl;
 
 // Which fact of a control changed.
 enum class TControlChange {
-  Name,   // the caption, its accessible name
-  Value,  // the text or number it holds
-  State,  // enabled, visible
+  Name,         // the caption, its accessible name
+  Description,  // the hint, or a description set
+  Value,        // the text or number it holds
+  State,        // enabled, visible, checked
+  Focus,        // it took or lost the keyboard focus of its form
 };
 
 class IHostObserver {

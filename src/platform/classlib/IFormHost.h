@@ -84,6 +84,10 @@ class IFormHost {
   virtual bool Active() const = 0;
   // Raises and activates a mapped window and gives it the keyboard.
   virtual void Activate() = 0;
+  // The window itself takes the keyboard back from a child window of its
+  // own (a memo's editor), for a windowless control of the form; nothing
+  // else changes (Forms.h, "Keyboard focus").
+  virtual void TakeKeyboard() = 0;
   // Restores a minimised window, raises and activates it.
   virtual void BringToFront() = 0;
   // The window manager keeps the window above every normal one (on X11 its

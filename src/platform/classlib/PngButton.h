@@ -13,7 +13,8 @@
 // An empty picture falls back to ImageNormal; an empty ImageDisabled shows
 // ImageNormal in grey at half opacity. Hiding the button or disabling it
 // forgets the pointer and the press. ShowHint starts True, so a Hint set on
-// the button shows as its tooltip.
+// the button shows as its tooltip. To assistive tools it is a button named
+// by its hint, pressed as a click presses it.
 #pragma once
 
 #include "platform/classlib/Controls.h"
@@ -46,6 +47,7 @@ class TPNGButton : public TGraphicControl {
 
  protected:
   void VisibleChanging() override;
+  TAccessibleRole DefaultAccessibleRole() const override { return arButton; }
 
  private:
   void SetPointer(bool over, bool held);

@@ -97,6 +97,8 @@ bool TCustomMemo::ScrollPage(bool up) { return editor_->Scroll(true, up); }
 
 void TCustomMemo::SetFocus() { editor_->TakeFocus(); }
 
+void TCustomMemo::TakeWindowedFocus() { SetFocus(); }
+
 void TCustomMemo::PostKeyPress(unsigned short key) { editor_->PostKey(key); }
 
 void TCustomMemo::SetColor(TColor c) {
@@ -217,11 +219,13 @@ void TMemoEditorAccess::KeyPress(TCustomMemo& memo, char& key) { memo.KeyPress(k
 
 void TMemoEditorAccess::FocusEntered(TCustomMemo& memo) {
   memo.focused_ = true;
+  if (TForm* f = memo.ParentForm()) f->ControlFocusChanged(&memo, true);
   memo.DoEnter();
 }
 
 void TMemoEditorAccess::FocusLeft(TCustomMemo& memo) {
   memo.focused_ = false;
+  if (TForm* f = memo.ParentForm()) f->ControlFocusChanged(&memo, false);
   memo.DoExit();
 }
 

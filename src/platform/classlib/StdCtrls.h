@@ -103,6 +103,10 @@ class TCustomMemo : public TNativeChildControl {
 
   bool Focused() const { return focused_; }
   void SetFocus();
+  // It holds the desktop's focus itself and tells its form when the focus
+  // comes and goes (a tab stop once TabStop is set).
+  bool WindowedFocus() const override { return true; }
+  void TakeWindowedFocus() override;
   // Queues a key press for the editor, as if typed (VK_TAB moves the focus on).
   void PostKeyPress(unsigned short key);
 
@@ -135,6 +139,7 @@ class TCustomMemo : public TNativeChildControl {
   virtual void PointerEnter();  // raises OnMouseEnter
   virtual void PointerLeave();  // raises OnMouseLeave
   virtual void ColorChanged() {}
+  TAccessibleRole DefaultAccessibleRole() const override { return arEditableText; }
   virtual void EnabledChanged() {}
   virtual void Resize() {}
   // Paints the 2-pixel border (bsSingle only); the canvas covers the whole control.

@@ -160,6 +160,8 @@ void FormHost::Activate() {
   setFocus(Qt::ActiveWindowFocusReason);
 }
 
+void FormHost::TakeKeyboard() { setFocus(Qt::TabFocusReason); }
+
 void FormHost::BringToFront() {
   if (isMinimized()) showNormal();
   raise();
@@ -434,6 +436,14 @@ void FormHost::changeEvent(QEvent* e) {
 void FormHost::closeEvent(QCloseEvent* e) {
   e->ignore();
   form_.Close();
+}
+
+bool FormHost::focusNextPrevChild(bool next) {
+  // A form with tab stops moves its own focus; one without (the picker)
+  // gets Tab as a key like any other, as the toolkit's own walk finds
+  // nothing else to focus there either.
+  if (form_.HostTab(next)) return true;
+  return QWidget::focusNextPrevChild(next);
 }
 
 void FormHost::hideEvent(QHideEvent* e) {

@@ -46,6 +46,7 @@ class FormHost : public QWidget, public IFormHost, public IHostObserver {
   void ShowNormal() override;
   bool Active() const override;
   void Activate() override;
+  void TakeKeyboard() override;
   void BringToFront() override;
   void SetStaysOnTop(bool onTop) override;
   bool StaysOnTop() const override;
@@ -61,6 +62,7 @@ class FormHost : public QWidget, public IFormHost, public IHostObserver {
   void AddWindowObserver(IWindowObserver* observer) override;
   void RemoveWindowObserver(IWindowObserver* observer) override;
   QWidget* Widget() override { return this; }
+  TForm& Form() const { return form_; }
 
   // IHostObserver
   void ControlFreed(TControl* c) override;
@@ -80,6 +82,7 @@ class FormHost : public QWidget, public IFormHost, public IHostObserver {
   void changeEvent(QEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
   void hideEvent(QHideEvent* e) override;
+  bool focusNextPrevChild(bool next) override;
 
  private:
   TPoint Pos(QMouseEvent* e) const;

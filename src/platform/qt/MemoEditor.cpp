@@ -9,6 +9,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
 #include <QWheelEvent>
@@ -81,9 +82,41 @@ MemoEditor::MemoEditor(TCustomMemo* memo) : memo_(memo) {
   setFrameStyle(QFrame::NoFrame);
   setTabChangesFocus(true);
   document()->setDocumentMargin(1);
+  connect(document(), &QTextDocument::contentsChange, this, [this](int at, int, int added) {
+    changeAt_ = at;
+    changeAdded_ = added;
+  });
   connect(this, &QPlainTextEdit::textChanged, this, [this] {
+    // A cut changes the text again, and that change is the one reported.
+    if (KeepWithinLimit()) return;
     if (Live() && memo_->CanApply()) TMemoEditorAccess::Change(*memo_);
   });
+}
+
+void MemoEditor::SetProgramText(const QString& text) {
+  programText_ = true;
+  setPlainText(text);
+  programText_ = false;
+}
+
+bool MemoEditor::KeepWithinLimit() {
+  if (programText_ || !Live() || memo_->MaxLength() <= 0 || changeAdded_ <= 0) return false;
+  const int excess = EightBitLength(toPlainText()) - memo_->MaxLength();
+  if (excess <= 0) return false;
+  // Only what the change added goes, never text that was there before (the
+  // program's own may be longer than the limit).
+  QTextCursor cut(document());
+  const int end = document()->characterCount() - 1;  // without the document's closing break
+  const int from = std::clamp(changeAt_, 0, end), to = std::clamp(changeAt_ + changeAdded_, from, end);
+  cut.setPosition(from);
+  cut.setPosition(to, QTextCursor::KeepAnchor);
+  const QString added = cut.selectedText();
+  const int keep = int(FitPrefix(added, std::max(0, EightBitLength(added) - excess)).size());
+  changeAdded_ = 0;
+  cut.setPosition(from + keep);
+  cut.setPosition(to, QTextCursor::KeepAnchor);
+  cut.removeSelectedText();
+  return true;
 }
 
 bool MemoEditor::Live() const {

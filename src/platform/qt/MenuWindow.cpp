@@ -67,6 +67,15 @@ MenuWindow::MenuWindow(TMenuItem* parent, QWidget* parentWidget, bool rtl) : QMe
     addAction(action);
     entries_.push_back(e);
   }
+  // A click or a key closes the menus before the action triggers; an
+  // action triggered while the menu still shows came from elsewhere (an
+  // assistive tool's press): take it as the choice and close.
+  connect(this, &QMenu::triggered, this, [this](QAction* action) {
+    if (!isVisible() || pressed_ || !action || action->menu() || action->isSeparator() || !action->isEnabled()) return;
+    if (dynamic_cast<MenuWindow*>(this->parentWidget())) return;  // the top menu takes it
+    pressed_ = action;
+    close();
+  });
 }
 
 const MenuWindow::Entry* MenuWindow::EntryOf(const QAction* action) const {

@@ -16,6 +16,7 @@
 #include "raster/Rounding.h"
 #include "platform/os/ClipboardKeeper.h"
 #include "platform/os/ScreenReader.h"
+#include "platform/qt/AccessibleBridge.h"
 #include "platform/qt/FormHost.h"
 #include "platform/qt/MenuWindow.h"
 #include "platform/qt/MonitorWatch.h"
@@ -52,6 +53,8 @@ class TQtBackend : public IBackend {
   void Start(int& argc, char** argv) override {
     if (!qApp) ownedApp_ = new QtApp(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    // The forms' windows and controls to assistive tools, from the start.
+    AccessibleBridge::Install();
   }
 
   void Stop(bool keepClipboard) override {
@@ -59,6 +62,7 @@ class TQtBackend : public IBackend {
     // Closing the toolkit closes its display connection, which is when it
     // hands its clipboard to a clipboard manager.
     CursorTable().clear();
+    AccessibleBridge::Uninstall();
     delete ownedApp_;
     ownedApp_ = nullptr;
   }
@@ -128,6 +132,8 @@ class TQtBackend : public IBackend {
     if (rightToLeft) pos.rx() -= window->sizeHint().width();
     QAction* chosen = window->exec(pos);
     if (!window) return nullptr;  // the host went away with the menu
+    // An item pressed by an assistive tool is no choice of the menu's own.
+    if (!chosen) chosen = window->Pressed();
     TMenuItem* item = window->FindItem(chosen);
     delete window.data();
     return item;

@@ -48,7 +48,7 @@ std::string TQtMemoEditor::Text() const {
 }
 
 void TQtMemoEditor::SetText(const std::string& text) {
-  if (editor_) editor_->setPlainText(MemoEditor::Normalize(Latin1(text)));
+  if (editor_) editor_->SetProgramText(MemoEditor::Normalize(Latin1(text)));
 }
 
 int TQtMemoEditor::LineCount() const {

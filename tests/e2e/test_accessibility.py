@@ -1,0 +1,116 @@
+"""Journey: the program on a real AT-SPI bus, as a screen reader sees it.
+Over the root's known colours the picker's values read right and follow
+the pointer; "Show Recent Picks" pressed through AT-SPI opens the palette,
+a list of 36 clips, the picked colour's clip named by it; a copy menu opened
+and one of its items pressed through AT-SPI leaves the item's text on the
+clipboard; Escape closes the Info dialog."""
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(__file__))
+from atspi import AtSpi  # noqa: E402
+from bus import Bus  # noqa: E402
+from palette import INFO_TITLE, RECENT_TITLE, Window  # noqa: E402
+from picker import A, B, CLIPBOARD_SENTINEL, DUE, Desktop, Picker, column_of  # noqa: E402
+
+# The root's two colours in the picker's notations.
+READINGS = {A: {"RGB": "170,51,17", "HEX": "#AA3311", "HSB": "13,90,67"},
+            B: {"RGB": "51,102,170", "HEX": "#3366AA", "HSB": "214,70,67"}}
+CAPTIONS = ("RGB", "HEX", "CMYK", "HSB", "Pixel")
+
+
+def value_labels(spi, frame):
+    """The value label beside each caption: the label after it in the tree."""
+    labels = [c for c in spi.walk(frame) if spi.role(c) == "label"]
+    names = [spi.name(c) for c in labels]
+    return {cap: labels[names.index(cap) + 1] for cap in CAPTIONS if cap in names}
+
+
+def reads(spi, frame, colour):
+    values = value_labels(spi, frame)
+    return all(spi.name(values[cap]) == text for cap, text in READINGS[colour].items()) and \
+        spi.find(frame, "image", READINGS[colour]["HEX"]) is not None
+
+
+def main():
+    program = sys.argv[1]
+    with Bus() as bus, Desktop("accessibility") as d, AtSpi(bus, d) as spi:
+        d.root_pattern(A, B)
+        p = Picker(d, program)
+        p.activate()
+        app = d.wait_for(lambda: spi.app(p.proc.pid), DUE)
+        assert app, "the program is not on the AT-SPI bus"
+        frame = d.wait_for(lambda: spi.window(app, "Mavisto 1.5"), DUE)
+        assert frame, f"no picker window among {[spi.name(w) for w in spi.children(app)]}"
+        for hint in ("Show Magnifier", "Show Recent Picks", "Info", "Always on Top", "Minimize to Tray",
+                     "Minimize to Taskbar", "Close Mavisto"):
+            assert spi.find(frame, "push button", hint), f"no button {hint!r}"
+
+        # The values follow the pointer, and their changes are announced (a
+        # reader hears the value once the pointer rests on it).
+        heard = []
+        spi.pyatspi.Registry.registerEventListener(lambda e: heard.append(spi.name(e.source)),
+                                                   "object:property-change:accessible-name")
+        d.move_pointer(column_of(A), 640)
+        assert d.wait_for(lambda: reads(spi, frame, A), DUE), "the values do not read the first colour"
+        for colour in (B, A, B):
+            heard.clear()
+            d.move_pointer(column_of(colour), 640)
+            assert d.wait_for(lambda: reads(spi, frame, colour), DUE), \
+                f"the values do not read {READINGS[colour]}: " \
+                f"{ {cap: spi.name(v) for cap, v in value_labels(spi, frame).items()} }"
+            assert d.wait_for(lambda: spi.pump() or READINGS[colour]["RGB"] in heard, DUE), \
+                f"{READINGS[colour]['RGB']} was not announced: {heard}"
+        d.screenshot("reading")
+
+        # A pick of B, then the palette through AT-SPI.
+        d.move_pointer(column_of(B), 640)
+        assert d.wait_for(lambda: reads(spi, frame, B), DUE)
+        d.key("space")
+        assert p.wait_frozen(), "a key did not pick"
+        swatch = spi.find(frame, "image", READINGS[B]["HEX"])
+        assert swatch and spi.get(lambda: swatch.description) == "frozen"
+        assert spi.action(spi.find(frame, "push button", "Show Recent Picks"), "Press")
+        palette = d.wait_for(lambda: spi.window(app, RECENT_TITLE), DUE)
+        assert palette, "Show Recent Picks pressed through AT-SPI opened no palette"
+        Window(d, RECENT_TITLE)  # and it is on the screen
+        clips = spi.find(palette, "list")
+        items = spi.children(clips) if clips else []
+        assert len(items) == 36 and all(spi.role(i) == "list item" for i in items), f"{len(items)} clips"
+        names = [spi.name(i) for i in items]
+        assert names == [READINGS[B]["HEX"]] + ["empty"] * 35, f"clips named {names}"
+        assert spi.find(palette, "label", "1 color"), "no count"
+        d.screenshot("palette")
+
+        # The HEX label's copy menu, opened and used through AT-SPI.
+        p.activate()
+        p.set_clipboard(CLIPBOARD_SENTINEL)
+        assert spi.action(value_labels(spi, frame)["HEX"], "ShowMenu")
+        menu = d.wait_for(lambda: spi.find(frame, "popup menu"), DUE)
+        assert menu, "no copy menu under the picker window"
+        entries = [spi.name(c) for c in spi.children(menu)]
+        assert entries == ["HEX VALUES", "", "3366AA", "#3366AA", "", "3366aa", "#3366aa"], entries
+        d.screenshot("copy-menu")
+        assert spi.action(spi.find(menu, "menu item", "3366aa"), "Press")
+        got = d.poll(p.clipboard, lambda t: t != CLIPBOARD_SENTINEL, DUE)
+        assert got == "3366aa", f"the pressed item copied {got!r}"
+        assert d.wait_for(lambda: spi.find(frame, "popup menu") is None, DUE), "the menu stayed open"
+
+        # Info by AT-SPI, closed by Escape.
+        assert spi.action(spi.find(frame, "push button", "Info"), "Press")
+        info = Window(d, INFO_TITLE)
+        dialog = d.wait_for(lambda: spi.window(app, INFO_TITLE), DUE)
+        assert dialog and spi.role(dialog) == "dialog", "the Info dialog is not on the bus"
+        link = spi.find(dialog, "link")
+        assert link and spi.name(link) == "www.mavisto.example", "no link"
+        press = spi.get(link.queryAction)
+        assert press and press.getDescription(0) == "https://www.mavisto.example/", "the link has no address"
+        d.activate(info.wid)
+        d.key("Escape")
+        assert info.gone(), "Escape did not close the Info dialog"
+        assert d.wait_for(lambda: spi.window(app, INFO_TITLE) is None, DUE)
+    print("accessibility journey passed")
+
+
+if __name__ == "__main__":
+    main()
