@@ -96,6 +96,7 @@ class Mover:
     def __init__(self, g, points):
         self.g, self.points = g, points
         self.conn = g.gio()
+        self.sent = []  # (steady clock ns, x, y) of each move of the last run
 
     def run(self, seconds, step=0.01):
         from gi.repository import GLib
@@ -111,6 +112,7 @@ class Mover:
                 failed.append(e.message)
         t0 = time.monotonic()
         n = 0
+        self.sent = []
         while True:
             due = t0 + n * step
             now = time.monotonic()
@@ -119,6 +121,7 @@ class Mover:
             if due > now:
                 time.sleep(due - now)
             x, y = self.points[n % len(self.points)]
+            self.sent.append((time.monotonic_ns(), x, y))
             i, (mx, my) = next(((i, b[:2]) for i, b in enumerate(boxes) if b[0] <= x < b[0] + b[2]), (0, (0, 0)))
             self.conn.call(rd, self.g.rd_session, rd + ".Session", "NotifyPointerMotionAbsolute",
                            GLib.Variant("(sdd)", (self.g.streams[i], float(x - mx), float(y - my))), None, 0, -1,
@@ -206,10 +209,19 @@ def gnome_round(build, native):
         p.proc.wait(10)
         with open(log) as f:
             f.seek(start)
-            gaps = [(int(m.group(2)) - int(m.group(1))) / 1e6
-                    for m in re.finditer(r"mavisto-trace shown pointer=(\d+) shown=(\d+)", f.read())]
+            shown = [(int(m.group(1)), int(m.group(2)), int(m.group(3)), int(m.group(4)))
+                     for m in re.finditer(r"mavisto-trace shown pointer=(\d+) shown=(\d+) at=(-?\d+),(-?\d+)", f.read())]
+        gaps = [(t_shown - t_pointer) / 1e6 for t_pointer, t_shown, _, _ in shown]
         out["latency inside ms"] = statistics.median(gaps) if gaps else float("nan")
         out["latency inside p90 ms"] = sorted(gaps)[int(len(gaps) * 0.9)] if gaps else float("nan")
+        # Before that: from the move's call to its position at the program's stream thread (the
+        # compositor and PipeWire), matched by position to the last move there before it came.
+        arrivals = []
+        for t_pointer, _, x, y in shown:
+            sent = [t for t, sx, sy in mover.sent if (sx, sy) == (x, y) and t <= t_pointer]
+            if sent:
+                arrivals.append((t_pointer - sent[-1]) / 1e6)
+        out["move to the stream thread ms"] = statistics.median(arrivals) if arrivals else float("nan")
         return out
 
 
