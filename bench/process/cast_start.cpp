@@ -7,6 +7,10 @@
 //   cast_start [ROUNDS [RESTORE_TOKEN]]
 //
 // RESTORE_TOKEN: the token of an earlier consent, so that no start asks.
+// Then the other way, for comparison: one session kept open, its streams
+// paused and resumed (the desktop's "screen is being shared" mark stays all
+// the while on GNOME); each resume to the next frame, the screen holding
+// still.
 // Prints one line per round (the start to the first full picture, of it the
 // portal's conversation, and the stop), the medians, and each step's own
 // time (the portal's four requests, the stream's start, the format, the
@@ -19,7 +23,10 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/os/CastStream.h"
+#include "platform/os/FrameStore.h"
 #include "platform/os/ScreenCastReader.h"
+#include "platform/os/SteadyClock.h"
 
 namespace {
 
@@ -44,6 +51,51 @@ bool PumpUntil(const std::function<bool()>& met, int ms) {
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// One session, its streams paused and resumed.
+bool Paused(int rounds, const std::string& token) {
+  TScreenCastPortal portal;
+  portal.Probe();
+  TScreenCastPortal::TAnswer answer;
+  bool answered = false;
+  PumpUntil([&] { return portal.Offer() != TScreenCastPortal::TOffer::Unknown; }, 5000);
+  portal.Start("", token, [&](TScreenCastPortal::TAnswer& a) {
+    answer = std::move(a);
+    answered = true;
+  });
+  if (!PumpUntil([&] { return answered; }, 10000) || answer.Outcome != TScreenCastPortal::TOutcome::Started) {
+    std::fprintf(stderr, "cast_start: no session for the paused way: %s\n", answer.Message.c_str());
+    return false;
+  }
+  std::vector<TRect> places;
+  std::vector<std::uint32_t> nodes;
+  for (const auto& s : answer.Session.Sources) places.push_back(s.Place), nodes.push_back(s.Node);
+  TFrameStore store(places);
+  TCastStream stream(store, answer.Session.Fd, nodes);
+  answer.Session.Fd = -1;
+  if (!stream.Start()) return false;
+  auto frames = [&] { return stream.Counts().frames; };
+  PumpUntil([&] { return frames() > 0; }, 5000);
+  std::vector<double> still, none;
+  int nothing = 0;
+  for (int i = 0; i < rounds; ++i) {
+    stream.SetActive(false);
+    PumpUntil([] { return false; }, 50);
+    const std::uint64_t before = frames();
+    const double t = SteadyMs();
+    stream.SetActive(true);
+    if (PumpUntil([&] { return frames() > before; }, 1000))
+      still.push_back(SteadyMs() - t);
+    else
+      ++nothing;
+  }
+  std::printf(
+      "paused and resumed, one session (%d rounds): a frame after the resume in %zu, median %.1f ms; "
+      "none within 1 s in %d (the last picture stays until the screen changes)\n",
+      rounds, still.size(), Median(still), nothing);
+  portal.Stop();
+  return true;
 }
 
 }  // namespace
@@ -113,5 +165,7 @@ int main(int argc, char** argv) {
     std::printf("  %-20s median %.1f ms (min %.1f, max %.1f)\n", stepNames[i], Median(steps[i]),
                 *std::min_element(steps[i].begin(), steps[i].end()),
                 *std::max_element(steps[i].begin(), steps[i].end()));
-  return 0;
+  reader.SetLive(false);
+  PumpUntil([] { return false; }, 100);
+  return Paused(rounds, reader.RestoreToken) ? 0 : 1;
 }

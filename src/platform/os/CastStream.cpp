@@ -396,6 +396,14 @@ TCastStream::~TCastStream() = default;
 
 bool TCastStream::Start() { return impl_->Start(); }
 
+void TCastStream::SetActive(bool active) {
+  if (!impl_->loop) return;
+  pw_thread_loop_lock(impl_->loop);
+  for (auto& s : impl_->streams)
+    if (s->stream) pw_stream_set_active(s->stream, active);
+  pw_thread_loop_unlock(impl_->loop);
+}
+
 TCastStream::TCounts TCastStream::Counts() const {
   TCounts c;
   c.buffers = impl_->buffers.load(std::memory_order_relaxed);

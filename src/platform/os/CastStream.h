@@ -67,6 +67,10 @@ class TCastStream {
   bool Start();
   // Set once the stream thread has given up (on that thread's word).
   std::string Error() const;
+  // Pauses or resumes every stream (the session and the connection stay);
+  // the program closes its session instead (ScreenCastReader.h), this is
+  // for bench/process/cast_start's figure of the other way.
+  void SetActive(bool active);
 
   // What came so far (any thread; for figures and traces).
   struct TCounts {
