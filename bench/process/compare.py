@@ -242,11 +242,19 @@ def place(d, wid, scale):
     return box
 
 
+def fresh_settings(d):
+    """Every start from the program's defaults: the stored placement of a
+    window left in the tray by the case before would start it minimised."""
+    shutil.rmtree(os.path.join(d.env["XDG_CONFIG_HOME"], "Korvane"), ignore_errors=True)
+
+
 def measure(d, name, argv, title, kind, scale, patterns, other, extras):
     """One round of one program over the backdrop now shown. kind: "peer",
     "compact", "magnifier" or "bare"."""
     xpid = d.procs[0].pid
     out = {}
+    if kind != "peer":
+        fresh_settings(d)
     with ClientList(d) as clients:
         t0 = time.monotonic()
         proc = d.start(*argv, extra_env=scale_env(kind, scale))
