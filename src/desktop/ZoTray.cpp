@@ -203,7 +203,12 @@ void TZoTrayIcon::TrayReturned() {
 }
 
 void TZoTrayIcon::TrayGone() {
-  if (BalloonUp()) BalloonGone(true);
+  if (BalloonUp()) {
+    // A balloon the desktop's notification service shows outlives the tray:
+    // it would point at an icon that is no more.
+    service_->HideBalloon();
+    BalloonGone(true);
+  }
   // Hidden in a tray that is no more, the application could not be reached.
   if (!hiddenInTray_) return;
   RestoreFromTray();
