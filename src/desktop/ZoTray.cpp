@@ -226,8 +226,10 @@ void TZoTrayIcon::AnimateStep() {
 // ---------------------------------------------------------------- hide, restore
 
 void TZoTrayIcon::HideToTray() {
-  if (Application) WithFlag(hiding_, [] { Application->Minimize(); });
-  if (enabled_ && HideOnMinimize && Application && Application->MainForm()) {
+  const bool intoTray = enabled_ && HideOnMinimize && Application && Application->MainForm();
+  if (Application) WithFlag(hiding_, [intoTray] { Application->Minimize(intoTray); });
+  if (intoTray) {
+    // Minimised by the desktop before, the window is still on the taskbar.
     HideTaskbarEntry(Application->MainForm());
     hiddenInTray_ = true;
   }

@@ -148,6 +148,9 @@ TEST_F(TrayIcon, HideToTrayTakesTheWindowOffTheTaskbarAndRestoreBringsItBack) {
   trayutil->HideToTray();
   EXPECT_TRUE(Application->Minimized());
   EXPECT_FALSE(Window()->isVisible());
+  // Taken off the screen, never iconified: a busy window manager (xfwm4 as
+  // its panel starts) answered the iconify after the window had come back.
+  EXPECT_FALSE(Window()->isMinimized());
   EXPECT_EQ(minimized, 1);  // once, though the application's own notice comes too
 
   trayutil->RestoreFromTray();
