@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -16,6 +17,7 @@
 #include "platform/os/X11Present.h"
 #include "platform/os/X11WindowHints.h"
 #include "platform/os/X11Shape.h"
+#include "platform/qt/CursorTable.h"
 #include "platform/qt/InputBridge.h"
 
 namespace {
@@ -26,23 +28,6 @@ std::vector<FormHost*>& HostList() {
 }
 
 }  // namespace
-
-std::map<int, QCursor>& CursorTable() {
-  static std::map<int, QCursor> table;
-  return table;
-}
-
-QCursor CursorFor(TCursor c) {
-  auto it = CursorTable().find(c);
-  if (it != CursorTable().end()) return it->second;
-  switch (c) {
-    case crHandPoint: return QCursor(Qt::PointingHandCursor);
-    case crIBeam: return QCursor(Qt::IBeamCursor);
-    case crCross: return QCursor(Qt::CrossCursor);
-    case crSizeAll: return QCursor(Qt::SizeAllCursor);
-    default: return QCursor(Qt::ArrowCursor);
-  }
-}
 
 FormHost::FormHost(TForm& form) : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), form_(form) {
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -271,6 +256,8 @@ bool FormHost::event(QEvent* e) {
     if (ratio != ratio_) {
       ratio_ = ratio;
       form_.HostRatioChanged();
+      // The cursor over it, drawn for the new ratio.
+      if (hover_) setCursor(CursorFor(hover_->Cursor(), ratio_));
     }
   }
   // QShowEvent comes before the window is mapped; QHideEvent after.
@@ -315,7 +302,21 @@ void FormHost::moveEvent(QMoveEvent*) {
   PlaceChanged();
 }
 
-void FormHost::resizeEvent(QResizeEvent*) {
+void FormHost::resizeEvent(QResizeEvent* e) {
+  // NOTE: moved onto a monitor of another ratio, the window keeps its size
+  // in device pixels (Qt 6.4 on X11), so its logical size changes with the
+  // ratio: it takes the form's size back at the new ratio, and the form
+  // keeps its own.
+  const QWindow* window = windowHandle();
+  const qreal ratio = window ? window->devicePixelRatio() : devicePixelRatioF();
+  const bool byRatio = ratio != sizedAt_ && e->oldSize() == QSize(form_.Width(), form_.Height());
+  sizedAt_ = ratio;
+  if (byRatio && e->size() != e->oldSize() && isVisible()) {
+    syncing_ = true;
+    resize(e->oldSize());
+    syncing_ = false;
+    return;
+  }
   Sync();
   PlaceChanged();
 }
@@ -490,7 +491,7 @@ void FormHost::SetHover(TControl* c) {
   hintTimer_.stop();
   if (old) old->MouseLeave();
   if (hover_ != c) return;  // a handler moved the hover already
-  setCursor(CursorFor(c ? c->Cursor() : crDefault));
+  setCursor(CursorFor(c ? c->Cursor() : crDefault, ratio_));
   if (c) {
     c->MouseEnter();
     if (hover_ == c && c->ShowHint() && !c->Hint().empty())

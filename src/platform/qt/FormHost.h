@@ -13,12 +13,10 @@
 // the pointer's next move over the window finds the control again.
 #pragma once
 
-#include <QCursor>
 #include <QPoint>
 #include <QTimer>
 #include <QWidget>
 
-#include <map>
 #include <vector>
 
 #include "platform/classlib/Forms.h"
@@ -118,11 +116,7 @@ class FormHost : public QWidget, public IFormHost, public IHostObserver {
   // The device pixel ratio last told to the form: asking Qt at each paint
   // costs more than painting a changed value label.
   qreal ratio_ = 1;
+  qreal sizedAt_ = 0;               // the window's ratio at its last resize
   std::vector<TRect> deviceShape_;  // SetDeviceShape's, given again to a new window
   void ApplyDeviceShape();
 };
-
-// The cursors the screen has been given (TScreen::SetCustomCursor), by number.
-std::map<int, QCursor>& CursorTable();
-// The desktop cursor of a cursor number: a custom one, else a standard shape.
-QCursor CursorFor(TCursor c);
