@@ -169,13 +169,23 @@ bool FormHost::StaysOnTop() const { return windowFlags().testFlag(Qt::WindowStay
 void FormHost::SetModal(bool modal) { setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal); }
 
 void FormHost::SetShape(const std::vector<TRect>& rects) {
-  if (rects.empty()) {
-    clearMask();
+  shape_ = QRegion();
+  for (const TRect& r : rects) shape_ += ToQRect(r);
+  ApplyShape();
+}
+
+void FormHost::ApplyShape() {
+  if (shape_.isEmpty()) {
+    if (!mask().isEmpty()) clearMask();
     return;
   }
-  QRegion region;
-  for (const TRect& r : rects) region += ToQRect(r);
-  setMask(region);
+  // NOTE: a compositor may cut the shape it is given to the window's size
+  // at that moment, and take it anew only when it changes (mutter, on
+  // Xwayland too: a window that grew under an unchanged shape stays at its
+  // old size on screen). Cut to the size here, the shape changes with the
+  // size, after the window has it (the resize event).
+  const QRegion cut = shape_.intersected(QRect(QPoint(0, 0), size()));
+  if (cut != mask()) setMask(cut);
 }
 
 void FormHost::SetDeviceShape(const std::vector<TRect>& deviceRects) {
@@ -192,7 +202,16 @@ void FormHost::SetDeviceShape(const std::vector<TRect>& deviceRects) {
 }
 
 void FormHost::ApplyDeviceShape() {
-  if (!deviceShape_.empty() && testAttribute(Qt::WA_WState_Created)) SetX11WindowShape(this, deviceShape_);
+  if (deviceShape_.empty() || !testAttribute(Qt::WA_WState_Created)) return;
+  // Cut to the window's size, as the toolkit's shape (ApplyShape), and sent
+  // again as it changes.
+  const TSize device = DeviceSizeOf({width(), height()});
+  const TRect window = Bounds(0, 0, device.cx, device.cy);
+  std::vector<TRect> cut;
+  cut.reserve(deviceShape_.size());
+  for (const TRect& r : deviceShape_)
+    if (TRect in = r.Intersect(window); !in.IsEmpty()) cut.push_back(in);
+  SetX11WindowShape(this, cut);
 }
 
 void FormHost::StartSystemMove() {
@@ -317,6 +336,8 @@ void FormHost::resizeEvent(QResizeEvent* e) {
     syncing_ = false;
     return;
   }
+  ApplyShape();
+  ApplyDeviceShape();  // over the toolkit's, which the line above may have sent
   Sync();
   PlaceChanged();
 }

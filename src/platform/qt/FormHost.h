@@ -14,6 +14,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QRegion>
 #include <QTimer>
 #include <QWidget>
 
@@ -94,6 +95,8 @@ class FormHost : public QWidget, public IFormHost, public IHostObserver {
   void Sync();
   // Tells the window observers that the place or state changed.
   void PlaceChanged();
+  // The shape cut to the window's size now (see SetShape).
+  void ApplyShape();
 
   TForm& form_;
   TControl* hover_ = nullptr;
@@ -104,6 +107,7 @@ class FormHost : public QWidget, public IFormHost, public IHostObserver {
   bool blocked_ = false;  // by a modal window
   QTimer hintTimer_;
   bool syncing_ = false;  // the form set the window's place itself
+  QRegion shape_;         // the form's shape, whole; empty: none
   // Following the pointer where the desktop has no move loop.
   bool manualMove_ = false;
   // The window manager's move: asked for at the first motion after the press
