@@ -8,6 +8,8 @@ XfceDesktop  xfwm4 and xfce4-panel, the panel with a task list and its tray
              journey's own, with the settings service xfconfd the two read
              their settings from.
 OpenboxDesktop  openbox alone: no panel, no tray.
+IcewmDesktop    icewm with its taskbar.
+MetacityDesktop  metacity alone.
 
 stop_wm ends the window manager and its panel as a crash does; start_wm
 starts them again (tray=False: without the panel)."""
@@ -162,11 +164,27 @@ class XfceDesktop(Desktop):
         return [box for _, _, box in self.shown(cls="xfce4-notifyd")]
 
 
-class OpenboxDesktop(Desktop):
+class LoneWmDesktop(Desktop):
+    """A window manager alone, started by its COMMAND."""
+    COMMAND = []
+
     def start_wm(self, tray=False):
         before = self.wm_window()
-        log = open(os.path.join(self.outdir, "openbox.log"), "a")
-        self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env, stdout=log, stderr=subprocess.STDOUT)
+        name = self.COMMAND[0]
+        log = open(os.path.join(self.outdir, f"{name}.log"), "a")
+        self.wm = subprocess.Popen(self.COMMAND, env=self.env, stdout=log, stderr=subprocess.STDOUT)
         self.procs.append(self.wm)
         if not self.wait_for(lambda: self.wm.poll() is not None or self.wm_window() not in (None, before), 30):
-            raise RuntimeError("openbox did not start")
+            raise RuntimeError(f"{name} did not start")
+
+
+class OpenboxDesktop(LoneWmDesktop):
+    COMMAND = ["openbox", "--sm-disable"]
+
+
+class IcewmDesktop(LoneWmDesktop):
+    COMMAND = ["icewm"]  # with its own taskbar
+
+
+class MetacityDesktop(LoneWmDesktop):
+    COMMAND = ["metacity", "--sm-disable"]

@@ -1,14 +1,15 @@
-"""Journey under openbox, whose move of a window ends only when it sees the
-button come up: a click on a window's skin as quick as a tap (the button up
-before the window manager has the pointer) leaves the window where it was,
-not hanging on the pointer, and the next click acts where it lands: on the
-picker's close button, with the palette open, it ends the program. A drag
-by the skin still moves the window with the pointer."""
+"""Journey under openbox, icewm, metacity and xfwm4, whose move of a window
+ends only when they see the button come up: a click on a window's skin as
+quick as a tap (the button up before the window manager has the pointer)
+leaves the window where it was, not hanging on the pointer, and the next
+click acts where it lands: on the picker's close button, with the palette
+open, it ends the program. A drag by the skin still moves the window with
+the pointer."""
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
-from other_desktops import OpenboxDesktop  # noqa: E402
+from other_desktops import IcewmDesktop, MetacityDesktop, OpenboxDesktop, XfceDesktop  # noqa: E402
 from palette import Palette  # noqa: E402
 from picker import BUTTON, DUE, Desktop, Picker  # noqa: E402
 
@@ -16,9 +17,8 @@ SKIN = (100, 12)  # on the title strip of either window, clear of its buttons
 TAPS = 5
 
 
-def main():
-    program = sys.argv[1]
-    with OpenboxDesktop("skin_clicks") as d:
+def skin_clicks(program, desktop):
+    with desktop("skin_clicks_" + desktop.__name__) as d:
         d.run(["xsetroot", "-solid", "#3366AA"])
         p = Picker(d, program)
         p.activate()
@@ -46,6 +46,11 @@ def main():
         pal.click(SKIN)
         p.click(BUTTON["close"])
         assert Desktop.wait_exit(p.proc, DUE) == 0, "one click on the close button did not end the program"
+
+
+def main():
+    for desktop in (OpenboxDesktop, IcewmDesktop, MetacityDesktop, XfceDesktop):
+        skin_clicks(sys.argv[1], desktop)
     print("skin clicks journey passed")
 
 
