@@ -93,6 +93,12 @@ class Gnome:
         runtime = self.env["XDG_RUNTIME_DIR"]
         self.spawn("pipewire", ["pipewire"])
         self.need(Desktop.wait_for(lambda: os.path.exists(os.path.join(runtime, "pipewire-0")), DUE), "pipewire")
+        # Without a logind (a container, a chroot) wireplumber's seat watch
+        # fails and the whole session manager ends; nothing here needs it.
+        conf = os.path.join(self.env["XDG_CONFIG_HOME"], "wireplumber", "bluetooth.lua.d")
+        os.makedirs(conf, exist_ok=True)
+        with open(os.path.join(conf, "51-mavisto-no-logind.lua"), "w") as f:
+            f.write('bluez_monitor.properties["with-logind"] = false\n')
         self.spawn("wireplumber", ["wireplumber"])
         cmd = ["mutter", "--headless", "--wayland", "--wayland-display", self.wayland]
         if not self.xwayland:

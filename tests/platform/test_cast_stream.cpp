@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -89,6 +90,11 @@ class TPrivatePipeWire {
     daemon_ = Spawn({"pipewire"}, dir_ + "/pipewire.log");
     up_ = daemon_ > 0 && WaitFor([&] { return fs::exists(dir_ + "/pipewire-0"); });
     if (!up_) return;
+    // Without a logind (a container, a chroot) wireplumber's seat watch
+    // fails and the whole session manager ends; nothing here needs it.
+    const std::string conf = dir_ + "/config/wireplumber/bluetooth.lua.d";
+    fs::create_directories(conf);
+    std::ofstream(conf + "/51-mavisto-no-logind.lua") << "bluez_monitor.properties[\"with-logind\"] = false\n";
     manager_ = Spawn({"wireplumber"}, dir_ + "/wireplumber.log");
     up_ = manager_ > 0;
   }
