@@ -40,8 +40,14 @@ def skin_clicks(program, desktop):
         for step in range(1, 11):
             d.move_pointer(x0 + 10 * step, y0 + 6 * step)
         d.run(["xdotool", "mouseup", "1"])
-        assert d.wait_for(lambda: d.geometry(pal.wid)[:2] == (pal.x + 100, pal.y + 60), DUE), \
-            f"the drag left the palette at {d.geometry(pal.wid)}, from {(pal.x, pal.y)}"
+        def settled():
+            at = d.geometry(pal.wid)[:2]
+            return at if Desktop.stays(lambda: d.geometry(pal.wid)[:2] == at, 0.3) else None
+        at = d.wait_for(settled, DUE)
+        # metacity moves from where the pointer is as it takes the move, not
+        # from the press's place: busy, it misses the first step or two.
+        steps = [(pal.x + 100 - 10 * k, pal.y + 60 - 6 * k) for k in range(3)]
+        assert at in steps, f"the drag left the palette at {at}, from {(pal.x, pal.y)}"
 
         pal.click(SKIN)
         p.click(BUTTON["close"])

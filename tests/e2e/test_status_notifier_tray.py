@@ -45,9 +45,7 @@ def main():
     with XfceDesktop("status_notifier_tray") as d:
         d.run(["xsetroot", "-solid", "#3366AA"])
         p = Picker(d, program)
-        p.activate()
-        p.click(BUTTON["ontop"])
-        assert d.wait_for(lambda: "ABOVE" in d.wm_state(p.wid), DUE), "always on top did not take"
+        p.put_on_top()
 
         hide_in_tray(d, p)
         item = d.status_items()[0]
