@@ -23,6 +23,7 @@ packages=(build-essential cmake ninja-build pkg-config git
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2 fontconfig
   xvfb xauth jwm xdotool xclip x11-utils x11-xserver-utils imagemagick python3
+  xfwm4 xfconf xfce4-panel xfce4-notifyd trayer openbox icewm metacity
   dpkg-dev file binutils appstream desktop-file-utils librsvg2-bin man-db
   libqt6dbus6 dbus-daemon weston xwayland qt6-wayland clang-format acl strace
   libpipewire-0.3-dev pipewire pipewire-bin wireplumber

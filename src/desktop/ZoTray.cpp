@@ -203,7 +203,12 @@ void TZoTrayIcon::TrayReturned() {
 }
 
 void TZoTrayIcon::TrayGone() {
-  if (BalloonUp()) BalloonGone(true);
+  if (BalloonUp()) {
+    // A balloon the desktop's notification service shows outlives the tray:
+    // it would point at an icon that is no more.
+    service_->HideBalloon();
+    BalloonGone(true);
+  }
   // Hidden in a tray that is no more, the application could not be reached.
   if (!hiddenInTray_) return;
   RestoreFromTray();
@@ -221,8 +226,10 @@ void TZoTrayIcon::AnimateStep() {
 // ---------------------------------------------------------------- hide, restore
 
 void TZoTrayIcon::HideToTray() {
-  if (Application) WithFlag(hiding_, [] { Application->Minimize(); });
-  if (enabled_ && HideOnMinimize && Application && Application->MainForm()) {
+  const bool intoTray = enabled_ && HideOnMinimize && Application && Application->MainForm();
+  if (Application) WithFlag(hiding_, [intoTray] { Application->Minimize(intoTray); });
+  if (intoTray) {
+    // Minimised by the desktop before, the window is still on the taskbar.
     HideTaskbarEntry(Application->MainForm());
     hiddenInTray_ = true;
   }

@@ -30,8 +30,9 @@
 // away (its panel ends or crashes) while the application hides in it, the
 // component restores the application (RestoreFromTray, with OnRestoreApp)
 // and sees its windows onto the screen (EnsureMapped, X11Mapping.h: a window
-// manager ending with its tray may drop the request); an enabled icon goes
-// back into a tray that returns.
+// manager ending with its tray may drop the request), and takes a balloon
+// that is up away with the icon; an enabled icon goes back into a tray that
+// returns.
 //
 // Ownership: the icon list and the popup menu belong to the form; the
 // component hears when they are freed. Events have the component as sender.

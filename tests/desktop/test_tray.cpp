@@ -149,6 +149,9 @@ TEST_F(TrayIcon, HideToTrayTakesTheWindowOffTheTaskbarAndRestoreBringsItBack) {
   trayutil->HideToTray();
   EXPECT_TRUE(Application->Minimized());
   EXPECT_FALSE(Window()->isVisible());
+  // Taken off the screen, never iconified: a busy window manager (xfwm4 as
+  // its panel starts) answered the iconify after the window had come back.
+  EXPECT_FALSE(Window()->isMinimized());
   EXPECT_EQ(minimized, 1);  // once, though the application's own notice comes too
 
   trayutil->RestoreFromTray();
@@ -400,7 +403,8 @@ TEST_F(TrayIcon, MinimisedByTheDesktopRaisesTheEventsOnceAndStaysOnTheTaskbar) {
 }
 
 // A panel that ends or crashes takes its tray along: an application hidden
-// there comes back, and only then.
+// there comes back, and only then; a balloon shown for the icon goes with it
+// (the desktop's notification service would keep it).
 TEST_F(TrayIcon, TrayGoingAwayBringsTheHiddenApplicationBack) {
   struct Case {
     const char* name;
@@ -416,8 +420,11 @@ TEST_F(TrayIcon, TrayGoingAwayBringsTheHiddenApplicationBack) {
     if (c.hidden) trayutil->HideToTray();
     ASSERT_EQ(trayutil->HiddenInTray(), c.hidden);
     ASSERT_EQ(Window()->isVisible(), !c.hidden);
+    trayutil->ShowBalloonHint("Mavisto", "Your Mavisto is here.", 1, 10);
+    const int hides = tray_->hides;
     tray_->added = false;
     tray_->OnTrayGone();
+    EXPECT_EQ(tray_->hides, hides + 1) << "the balloon stayed";
     EXPECT_FALSE(trayutil->InTray());
     EXPECT_TRUE(Window()->isVisible());
     EXPECT_FALSE(Window()->isMinimized());

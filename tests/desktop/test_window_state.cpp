@@ -264,6 +264,30 @@ TEST(ReachablePlacement, TitleAreaOnAnyScreenDecides) {
   EXPECT_EQ(ReachablePlacement(Bounds(9000, 9000, 10, 10), {}, wa), Bounds(9000, 9000, 10, 10));
 }
 
+// After a monitor change the whole title must be on the monitors: openbox
+// leaves a window of a removed monitor with a few pixels on the next one.
+TEST(ReachablePlacement, AfterAMonitorChangeTheWholeTitleDecides) {
+  const std::vector<TRect> screens = {Bounds(0, 0, 1280, 1024), Bounds(1280, 0, 1920, 1080)};
+  const TRect wa = Bounds(0, 0, 1280, 994);
+  struct Case {
+    std::vector<TRect> screens;
+    TRect place, expected;
+  };
+  const Case cases[] = {
+      {screens, Bounds(300, 260, 222, 124), Bounds(300, 260, 222, 124)},
+      {screens, Bounds(1270, 500, 222, 124), Bounds(1270, 500, 222, 124)},       // across the seam
+      {screens, Bounds(1270, 1010, 222, 124), Bounds(1058, 870, 222, 124)},      // the seam, below the left one
+      {{screens[0]}, Bounds(1258, 300, 222, 124), Bounds(1058, 300, 222, 124)},  // 22 pixels on the one left
+      {{screens[0]}, Bounds(-5, 300, 222, 124), Bounds(0, 300, 222, 124)},
+      {{screens[0]}, Bounds(100, -1, 222, 124), Bounds(100, 0, 222, 124)},
+      {{screens[0], screens[0]}, Bounds(1200, 300, 222, 124), Bounds(1058, 300, 222, 124)},  // a mirror
+  };
+  for (const Case& c : cases) {
+    TRect r = ReachablePlacement(c.place, c.screens, wa, tsWhole);
+    EXPECT_EQ(r, c.expected) << c.place.Left << ", " << c.place.Top << " -> " << r.Left << ", " << r.Top;
+  }
+}
+
 TEST_F(WindowState, OnlyOnAFormAndOnlyOnePerForm) {
   TComponent notAForm(nullptr);
   try {

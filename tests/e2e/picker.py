@@ -99,6 +99,12 @@ class Picker:
     def activate(self):
         self.d.activate(self.wid)
 
+    def put_on_top(self):
+        """Always on top by its own button, once the window manager has it so."""
+        self.activate()
+        self.click(BUTTON["ontop"])
+        assert self.d.wait_for(lambda: "ABOVE" in self.d.wm_state(self.wid), DUE), "always on top did not take"
+
     def click(self, point, button=1):
         self.d.move_pointer(*self.at(point))
         self.d.click(button)

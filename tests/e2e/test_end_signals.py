@@ -1,12 +1,15 @@
 """Journey: the program ended by a signal (SIGTERM from `kill`, SIGINT from
 Ctrl+C, SIGHUP from a terminal that closes), with a dialog open or none,
 ends as its close button ends it: the picker's new place is in the settings
-file and the value copied last still pastes after the program has gone. And
-an X server that goes away under the program still leaves the picker's last
-place behind."""
+file and the value copied last still pastes after the program has gone.
+Also when the terminal is a real one that closes: its emulator sends the
+hang-up and the kernel sends one more as the terminal goes, so SIGHUP comes
+twice. And an X server that goes away under the program still leaves the
+picker's last place behind."""
 import os
 import re
 import signal
+import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
@@ -39,9 +42,38 @@ def move(d, p, place):
     assert d.wait_for(lambda: (d.geometry(p.wid) or (0, 0))[:2] == place, DUE), f"the picker is at {d.geometry(p.wid)}"
 
 
-def ended_by_signal(program, number, opened, place):
-    name = signal.Signals(number).name
-    with Desktop(f"end_signals_{name}") as d:
+def hang_up_pending(pid):
+    """True while a SIGHUP waits to be delivered to the process."""
+    with open(f"/proc/{pid}/status") as f:
+        pending = {k: int(v, 16) for k, v in (line.split(":") for line in f if line.startswith(("SigPnd", "ShdPnd")))}
+    return any(mask & (1 << (signal.SIGHUP - 1)) for mask in pending.values())
+
+
+class TerminalDesktop(Desktop):
+    """Starts the program as a shell in a terminal does: the leader of a
+    session of its own whose controlling terminal is a pty."""
+
+    def start(self, program, *args):
+        self.terminal, tty = os.openpty()
+        p = subprocess.Popen([program, *args], env=self.env, stdin=tty, stdout=tty, stderr=tty,
+                             preexec_fn=lambda: os.login_tty(0))
+        os.close(tty)
+        self.procs.append(p)
+        return p
+
+    def close_terminal(self, p):
+        """What a terminal emulator does as its window closes: a hang-up for its
+        child, then the pty goes, which the kernel tells the session with
+        another hang-up. Two hang-ups still pending merge into one: the pty
+        goes once the program has taken the first."""
+        p.send_signal(signal.SIGHUP)
+        assert self.wait_for(lambda: not hang_up_pending(p.pid), DUE), "the hang-up stayed pending"
+        os.close(self.terminal)
+
+
+def ended_by_signal(program, number, opened, place, desktop=Desktop):
+    name = "terminal_closed" if desktop is TerminalDesktop else signal.Signals(number).name
+    with desktop(f"end_signals_{name}") as d:
         d.run(["xsetroot", "-solid", DARK])
         p = copy_value(d, program)
         if opened == INFO_TITLE:
@@ -52,7 +84,10 @@ def ended_by_signal(program, number, opened, place):
             Window(d, RECENT_TITLE)
         move(d, p, place)
         d.screenshot("before-signal")
-        p.proc.send_signal(number)
+        if desktop is TerminalDesktop:
+            d.close_terminal(p.proc)
+        else:
+            p.proc.send_signal(number)
         code = Desktop.wait_exit(p.proc, DUE)
         assert code == 0, f"{name}: the program ended with {code}"
         assert stored_place(d) == place, f"{name}: stored {stored_place(d)}, the picker was at {place}"
@@ -80,6 +115,7 @@ def main():
     program = sys.argv[1]
     for number, opened, place in CASES:
         ended_by_signal(program, number, opened, place)
+    ended_by_signal(program, signal.SIGHUP, None, (250, 350), TerminalDesktop)
     display_gone(program)
     print("end signals journey passed")
 

@@ -13,7 +13,7 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
-from picker import BUTTON, DUE, Desktop, Picker, picker_window, tray_icon  # noqa: E402
+from picker import DUE, Desktop, Picker, picker_window, tray_icon  # noqa: E402
 from test_clipboard_after_exit import line_of  # noqa: E402
 from test_tray_gone import client_list, hide_in_tray, normal  # noqa: E402
 
@@ -76,9 +76,7 @@ def main():
     with Desktop("tray_ends") as d:
         d.run(["xsetroot", "-solid", "#3366AA"])
         p = Picker(d, program)
-        p.activate()
-        p.click(BUTTON["ontop"])
-        assert d.wait_for(lambda: "ABOVE" in d.wm_state(p.wid), DUE), "always on top did not take"
+        p.put_on_top()
         holds = 0
         for round in range(ROUNDS):
             for held, tray in CASES:

@@ -141,7 +141,7 @@ TEST_F(FakeScreenSet, WindowsOfAMonitorThatGoesAwayComeIntoThePrimaryWorkArea) {
   auto onRight = form(1500, 300, true);
   auto hiddenOnRight = form(1400, 200, false);
   auto onPrimary = form(300, 300, true);
-  auto acrossTheSeam = form(1200, 400, true);  // its title's left end stays on the primary
+  auto acrossTheSeam = form(1200, 400, true);  // only its title's left end stays on the primary
   QDialog box;                                 // a standard dialog the program shows
   box.resize(300, 120);
   box.move(2000, 500);
@@ -155,13 +155,14 @@ TEST_F(FakeScreenSet, WindowsOfAMonitorThatGoesAwayComeIntoThePrimaryWorkArea) {
   EXPECT_EQ(onRight->HostWidget()->geometry().topLeft(), QPoint(1280 - 222, 300));
   EXPECT_EQ((TPoint{hiddenOnRight->Left(), hiddenOnRight->Top()}), (TPoint{1280 - 222, 200}));
   EXPECT_EQ((TPoint{onPrimary->Left(), onPrimary->Top()}), (TPoint{300, 300}));
-  EXPECT_EQ((TPoint{acrossTheSeam->Left(), acrossTheSeam->Top()}), (TPoint{1200, 400}));
+  // Its title buttons were on the monitor that went: it comes in whole.
+  EXPECT_EQ((TPoint{acrossTheSeam->Left(), acrossTheSeam->Top()}), (TPoint{1280 - 222, 400}));
   EXPECT_EQ(box.frameGeometry().right(), 1279);
   EXPECT_EQ(box.frameGeometry().top(), 500);
 
   // The primary shrinks: what is right of its new edge comes back too.
   screens.Use({{primary, QRect(0, 0, 800, 600), 1}});
-  PumpUntil([&] { return acrossTheSeam->Left() != 1200; });
+  PumpUntil([&] { return acrossTheSeam->Left() != 1280 - 222; });
   EXPECT_EQ((TPoint{acrossTheSeam->Left(), acrossTheSeam->Top()}), (TPoint{800 - 222, 400}));
   EXPECT_EQ((TPoint{onPrimary->Left(), onPrimary->Top()}), (TPoint{300, 300}));
 }

@@ -64,11 +64,38 @@ TRect DesktopPrimaryWorkArea() {
   return s ? FromQRect(s->availableGeometry()) : TRect{};
 }
 
-TRect ReachablePlacement(const TRect& place, const std::vector<TRect>& screens, const TRect& workArea) {
+namespace {
+
+// Every pixel of the rectangle lies on one of the screens (which may touch,
+// leave gaps between them or overlap).
+bool WhollyOn(const TRect& r, const std::vector<TRect>& screens) {
+  for (int y = r.Top; y < r.Bottom; ++y) {
+    int x = r.Left;  // covered up to here on this row
+    for (bool grew = true; grew && x < r.Right;) {
+      grew = false;
+      for (const TRect& s : screens)
+        if (s.Top <= y && y < s.Bottom && s.Left <= x && x < s.Right) {
+          x = s.Right;
+          grew = true;
+        }
+    }
+    if (x < r.Right) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+TRect ReachablePlacement(const TRect& place, const std::vector<TRect>& screens, const TRect& workArea,
+                         TTitleOnScreens need) {
   if (screens.empty()) return place;
   TRect title = Bounds(place.Left, place.Top, std::max(1, place.Width()), std::clamp(place.Height(), 1, kTitleRows));
-  for (const TRect& s : screens)
-    if (!title.Intersect(s).IsEmpty()) return place;
+  if (need == tsWhole) {
+    if (WhollyOn(title, screens)) return place;
+  } else {
+    for (const TRect& s : screens)
+      if (!title.Intersect(s).IsEmpty()) return place;
+  }
   // Nearest place inside the work area; a window larger than it keeps its
   // top-left corner in view.
   int w = place.Width(), h = place.Height();
@@ -86,14 +113,15 @@ void BringWindowsOntoMonitors() {
     for (int i = 0; i < Screen->FormCount(); ++i) {
       TForm* f = Screen->Forms(i);
       // Hidden forms too: they show again where they were.
-      TRect place = ReachablePlacement(FormNormalBounds(f), screens, workArea);
+      TRect place = ReachablePlacement(FormNormalBounds(f), screens, workArea, tsWhole);
       if (place.Left != f->Left() || place.Top != f->Top()) {
         f->SetBounds(place.Left, place.Top, f->Width(), f->Height());
         moved.push_back(f);
       }
     }
   // The standard dialogs and message boxes; menus and tooltips close by themselves.
-  Backend().PlaceOtherWindows([&](const TRect& frame) { return ReachablePlacement(frame, screens, workArea); });
+  Backend().PlaceOtherWindows(
+      [&](const TRect& frame) { return ReachablePlacement(frame, screens, workArea, tsWhole); });
   if (!moved.empty() && Screen && Screen->OnFormsBroughtOntoMonitors) Screen->OnFormsBroughtOntoMonitors(moved);
 }
 

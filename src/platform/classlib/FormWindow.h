@@ -56,17 +56,25 @@ TRect DesktopPrimaryWorkArea();
 // Rows at the top of a window that must be on a screen for it to count as reachable.
 constexpr int kTitleRows = 20;
 
+// How much of a window's top kTitleRows rows must lie on the screens for it
+// to stay where it is.
+enum TTitleOnScreens {
+  tsAnyPart,  // a place of the user's own, kept while any of it can be grabbed
+  tsWhole,    // after a monitor change: a window manager may have pushed the window
+              // to a monitor's edge already, a few pixels of it left on it (openbox)
+};
+
 // Where a window of that place goes so that it can be reached: unchanged
-// when any part of its top kTitleRows rows lies on one of screens, else
-// moved into workArea (as near to the stored place as fits). No screens
-// known: unchanged.
-TRect ReachablePlacement(const TRect& place, const std::vector<TRect>& screens, const TRect& workArea);
+// when its top kTitleRows rows lie on the screens as need asks, else moved
+// into workArea (as near to the place as fits). No screens known: unchanged.
+TRect ReachablePlacement(const TRect& place, const std::vector<TRect>& screens, const TRect& workArea,
+                         TTitleOnScreens need = tsAnyPart);
 
 // From now on, whenever a monitor is added, removed, moved or resized, or
 // another becomes the primary, every form of the program (shown or hidden)
-// and every other window it shows whose top kTitleRows rows are on no
-// monitor any more moves into the primary monitor's work area, each by
-// itself; then TScreen::OnFormsBroughtOntoMonitors hears which forms moved,
+// and every other window it shows whose top kTitleRows rows are not wholly
+// on the monitors any more moves into the primary monitor's work area, each
+// by itself; then TScreen::OnFormsBroughtOntoMonitors hears which forms moved,
 // so that the program can set its windows apart again. Installed once per
 // application; the first call installs it.
 void KeepWindowsOnMonitors();

@@ -353,7 +353,11 @@ class TApplication : public TComponent {
   void Terminate();
   bool Terminated() const { return terminated_; }
   void ProcessMessages();
-  void Minimize();
+  // offScreen: the main window is taken off the screen (for a tray to hold
+  // the application) instead of iconified; no window manager is asked to
+  // iconify a window that goes at once: one that answers late iconifies it
+  // after it has come back.
+  void Minimize(bool offScreen = false);
   void Restore();
   bool Minimized() const { return minimized_; }
   void BringToFront();

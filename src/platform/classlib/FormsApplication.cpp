@@ -77,7 +77,7 @@ void TApplication::WindowMinimized(TForm* form) {
   Minimize();
 }
 
-void TApplication::Minimize() {
+void TApplication::Minimize(bool offScreen) {
   if (!mainForm_ || minimized_) return;
   minimized_ = true;
   activeBeforeMinimize_ = Screen->DialogOwner();
@@ -87,7 +87,10 @@ void TApplication::Minimize() {
       hiddenByMinimize_.push_back(f);
       f->Host()->Unmap();
     }
-  mainForm_->SetWindowState(wsMinimized);
+  if (offScreen)
+    mainForm_->Host()->Unmap();
+  else
+    mainForm_->SetWindowState(wsMinimized);
   if (OnMinimize) OnMinimize(this);
 }
 

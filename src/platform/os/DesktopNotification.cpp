@@ -3,7 +3,6 @@
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QDBusInterface>
 #include <QDBusMetaType>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -56,14 +55,6 @@ bool ServiceThere(QDBusConnection& bus) {
 }  // namespace
 
 Q_DECLARE_METATYPE(TImageData)
-
-bool StatusNotifierTrayRuns() {
-  QDBusConnection bus = QDBusConnection::sessionBus();
-  if (!bus.isConnected()) return false;
-  QDBusInterface watcher(QStringLiteral("org.kde.StatusNotifierWatcher"), QStringLiteral("/StatusNotifierWatcher"),
-                         QStringLiteral("org.kde.StatusNotifierWatcher"), bus);
-  return watcher.isValid() && watcher.property("IsStatusNotifierHostRegistered").toBool();
-}
 
 TDesktopNotification::TDesktopNotification() {
   qDBusRegisterMetaType<TImageData>();

@@ -1,7 +1,7 @@
 // DesktopNotification: a balloon shown by the desktop's notification
 // service (org.freedesktop.Notifications on the session bus), for a tray
 // that cannot show balloons itself: a status-notifier tray, the kind a
-// panel offers on the session bus (StatusNotifierTrayRuns).
+// panel offers on the session bus (StatusNotifierTray.h).
 //
 // One TDesktopNotification is one balloon at a time: Show replaces the one
 // shown before, Hide takes it away. The notification carries the program's
@@ -16,11 +16,6 @@
 
 #include <functional>
 #include <string>
-
-// The session bus has a status-notifier tray: a watcher with a host
-// registered, the test the toolkit's own platform theme makes when it puts a
-// tray icon there instead of into an X tray.
-bool StatusNotifierTrayRuns();
 
 class TDesktopNotification : public QObject {
   Q_OBJECT

@@ -46,7 +46,7 @@ void EndOnSignals(std::function<void(int signal)> end) {
     struct sigaction wake {};
     wake.sa_handler = WakeLoop;
     sigemptyset(&wake.sa_mask);
-    wake.sa_flags = SA_RESTART | SA_RESETHAND;
+    wake.sa_flags = signal == SIGHUP ? SA_RESTART : SA_RESTART | SA_RESETHAND;
     ::sigaction(signal, &wake, nullptr);
   }
 }

@@ -17,6 +17,7 @@
 #include "platform/classlib/Graphics.h"
 #include "platform/classlib/QtBridge.h"
 #include "platform/os/DesktopNotification.h"
+#include "platform/os/StatusNotifierTray.h"
 
 namespace {
 
@@ -142,23 +143,27 @@ class QtTrayIconService : public TTrayIconService {
       QObject::connect(app, &QCoreApplication::aboutToQuit, &tray_, [this] {
         if (sessionEnding_ && OnEndSession) OnEndSession(true);
       });
-      WatchTrayReturn();
+      if (statusNotifier_)
+        statusNotifier_->Changed = [this](bool runs) { TrayChanged(runs); };
+      else
+        WatchTrayReturn();
     }
   }
 
   bool Add() override {
+    if (statusNotifier_) statusNotifier_->Look();
     // No tray on this desktop: the request counts as refused.
-    if (!QSystemTrayIcon::isSystemTrayAvailable()) return false;
+    if (!TrayThere()) return false;
     tray_.show();
     return tray_.isVisible();
   }
   void Remove() override { tray_.hide(); }
-  bool Added() const override { return tray_.isVisible() && QSystemTrayIcon::isSystemTrayAvailable(); }
+  bool Added() const override { return tray_.isVisible() && TrayThere(); }
   void SetIcon(const TBitmap* image) override { tray_.setIcon(image ? IconOf(*image) : ApplicationIcon()); }
   void SetToolTip(const std::string& text) override { tray_.setToolTip(Latin1(text)); }
   bool SupportsBalloons() const override { return QSystemTrayIcon::supportsMessages(); }
   bool ShowBalloon(const std::string& title, const std::string& text, int kind, int timeoutMs) override {
-    if (!tray_.isVisible()) return false;
+    if (!Added()) return false;
     if (notifications_) return notifications_->Show(title, text, kind, timeoutMs, tray_.icon());
     tray_.showMessage(BalloonText(title), BalloonText(text), MessageIconOf(kind), timeoutMs);
     return true;
@@ -174,19 +179,27 @@ class QtTrayIconService : public TTrayIconService {
   }
 
  private:
+  // The toolkit's icon goes into a status-notifier tray or into an X tray,
+  // chosen as it starts; each kind has its own way of telling it is there.
+  bool TrayThere() const {
+    return statusNotifier_ ? statusNotifier_->Runs() : QSystemTrayIcon::isSystemTrayAvailable();
+  }
+
+  void TrayChanged(bool there) {
+    if (there) {
+      if (OnTrayReturned) OnTrayReturned();
+    } else if (OnTrayGone) {
+      OnTrayGone();
+    }
+  }
+
   void WatchTrayReturn() {
     // NOTE: on X11 the platform announces a change of tray through a signal
     // of its native interface, a QObject whose class is not public API.
     auto* native = reinterpret_cast<QObject*>(QGuiApplication::platformNativeInterface());
     if (!native || native->metaObject()->indexOfSignal("systemTrayWindowChanged(QScreen*)") < 0) return;
-    relay_.fire = [this] {
-      // The same signal tells of a tray that went away and of one that came.
-      if (QSystemTrayIcon::isSystemTrayAvailable()) {
-        if (OnTrayReturned) OnTrayReturned();
-      } else if (OnTrayGone) {
-        OnTrayGone();
-      }
-    };
+    // The same signal tells of a tray that went away and of one that came.
+    relay_.fire = [this] { TrayChanged(QSystemTrayIcon::isSystemTrayAvailable()); };
     QObject::connect(native, SIGNAL(systemTrayWindowChanged(QScreen*)), &relay_, SLOT(trayWindowChanged(QScreen*)));
   }
 
@@ -194,8 +207,10 @@ class QtTrayIconService : public TTrayIconService {
   // marks the icon as needing attention with a generic icon for the
   // balloon's time): the desktop's notification service shows them. Decided
   // before the icon exists, as the toolkit decides when it makes it.
+  std::unique_ptr<TStatusNotifierWatch> statusNotifier_ =
+      StatusNotifierTray() ? std::make_unique<TStatusNotifierWatch>() : nullptr;
   std::unique_ptr<TDesktopNotification> notifications_ =
-      StatusNotifierTray() ? std::make_unique<TDesktopNotification>() : nullptr;
+      statusNotifier_ ? std::make_unique<TDesktopNotification>() : nullptr;
   QSystemTrayIcon tray_;
   TrayReturnRelay relay_;
   bool sessionEnding_ = false;

@@ -19,8 +19,9 @@
 //   OnBalloonClick    the balloon was clicked.
 //   OnTrayReturned    the tray came back (a restarted panel); an icon in the
 //                     tray is shown again by the service itself.
-//   OnTrayGone        the tray went away (its panel ended or crashed); an
-//                     icon that was in it is no longer shown anywhere.
+//   OnTrayGone        the tray went away (its panel ended or crashed), an X
+//                     tray or a status-notifier tray alike; an icon that was
+//                     in it is no longer shown anywhere.
 //   OnQueryEndSession the session manager asks whether the session may end.
 //   OnEndSession      the session ends (true) or its end was cancelled (false).
 //

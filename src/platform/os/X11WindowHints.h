@@ -14,6 +14,19 @@
 // as soon as it is told it is normal again, before it writes its states for
 // the showing, so a window manager quick to take it on finds no "above"
 // there, and keeps the window among the normal ones for good.
+//
+// StartWindowManagerMove asks the window manager to move the window with
+// the pointer (_NET_WM_MOVERESIZE), from the place where the button went
+// down (PressPoint, read as it went down); false where the window manager
+// offers no such move (or off X). A move asked for as the button goes down
+// ends when the window manager sees the button come up, and a quick click or
+// a tap lets it up before the window manager has the pointer: the window
+// then hangs on the pointer until the next click, which it eats (openbox,
+// xfwm4, icewm, metacity). So the move is asked for at the first motion
+// with the button down, and a window that still gets the button's release
+// after asking cancels it (CancelWindowManagerMove,
+// _NET_WM_MOVERESIZE_CANCEL), as the desktop standard advises for what
+// remains of that race.
 #pragma once
 
 #include <cstdint>
@@ -29,3 +42,8 @@ std::uint32_t X11WindowId(QWidget* window);
 // window: a top-level widget that is not shown yet.
 void MarkSkipTaskbar(QWidget* window);
 void MarkAbove(QWidget* window);
+
+// The pointer's place on the X screen (its pixels); false off X.
+bool PressPoint(QWidget* window, int& rootX, int& rootY);
+bool StartWindowManagerMove(QWidget* window, int rootX, int rootY);
+void CancelWindowManagerMove(QWidget* window);

@@ -215,12 +215,17 @@ void FormHost::ApplyDeviceShape() {
 }
 
 void FormHost::StartSystemMove() {
+  moveStart_ = QCursor::pos();
+  moveOrigin_ = pos();
+  // On X the window manager is asked once the pointer moves (X11WindowHints.h).
+  if (PressPoint(this, pressRootX_, pressRootY_)) {
+    pendingMove_ = true;
+    return;
+  }
   QWindow* w = windowHandle();
   if (w && w->startSystemMove()) return;
   // The desktop has no move loop for us: follow the mouse ourselves.
   manualMove_ = true;
-  moveStart_ = QCursor::pos();
-  moveOrigin_ = pos();
 }
 
 void FormHost::Repaint(const TRect& area) { update(ToQRect(area)); }
@@ -345,6 +350,7 @@ void FormHost::PlaceChanged() {
 }
 
 void FormHost::mousePressEvent(QMouseEvent* e) {
+  pendingMove_ = windowManagerMove_ = false;
   QToolTip::hideText();
   hintTimer_.stop();
   TPoint p = Pos(e);
@@ -357,6 +363,9 @@ void FormHost::mousePressEvent(QMouseEvent* e) {
 
 void FormHost::mouseReleaseEvent(QMouseEvent* e) {
   if (manualMove_ && e->buttons() == Qt::NoButton) manualMove_ = false;
+  // The window manager's move would have taken this release: it began too late.
+  if (windowManagerMove_ && e->button() == Qt::LeftButton) CancelWindowManagerMove(this);
+  pendingMove_ = windowManagerMove_ = false;
   TPoint p = Pos(e);
   TControl* t = capture_;
   capture_ = nullptr;
@@ -382,6 +391,15 @@ void FormHost::mouseReleaseEvent(QMouseEvent* e) {
 void FormHost::mouseDoubleClickEvent(QMouseEvent* e) { mousePressEvent(e); }
 
 void FormHost::mouseMoveEvent(QMouseEvent* e) {
+  if (pendingMove_) {
+    pendingMove_ = false;
+    if (!(e->buttons() & Qt::LeftButton)) return;
+    if (StartWindowManagerMove(this, pressRootX_, pressRootY_)) {
+      windowManagerMove_ = true;
+      return;
+    }
+    manualMove_ = true;
+  }
   if (manualMove_) {
     QPoint d = e->globalPosition().toPoint() - moveStart_;
     move(moveOrigin_ + d);

@@ -110,6 +110,11 @@ class FormHost : public QWidget, public IFormHost, public IHostObserver {
   QRegion shape_;         // the form's shape, whole; empty: none
   // Following the pointer where the desktop has no move loop.
   bool manualMove_ = false;
+  // The window manager's move: asked for at the first motion after the press
+  // (pendingMove_, from the press's place on the X screen), then running.
+  bool pendingMove_ = false;
+  bool windowManagerMove_ = false;
+  int pressRootX_ = 0, pressRootY_ = 0;
   QPoint moveStart_, moveOrigin_;
   std::vector<IWindowObserver*> windowObservers_;
   // The device pixel ratio last told to the form: asking Qt at each paint
