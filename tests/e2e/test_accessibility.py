@@ -1,11 +1,15 @@
 """Journey: the program on a real AT-SPI bus, as a screen reader sees it.
 Over the root's known colours the picker's values read right and follow
-the pointer; "Show Recent Picks" pressed through AT-SPI opens the palette,
+the pointer; while it sweeps they are read live and the swatch alone
+speaks, now and then; where it rests the reading is announced;
+"Show Recent Picks" pressed through AT-SPI opens the palette,
 a list of 36 clips, the picked colour's clip named by it; a copy menu opened
 and one of its items pressed through AT-SPI leaves the item's text on the
 clipboard; Escape closes the Info dialog."""
 import os
+import subprocess
 import sys
+import time
 
 sys.path.insert(0, os.path.dirname(__file__))
 from atspi import AtSpi  # noqa: E402
@@ -32,6 +36,18 @@ def reads(spi, frame, colour):
         spi.find(frame, "image", READINGS[colour]["HEX"]) is not None
 
 
+def sweep(d, seconds, y=640, x0=560, x1=720):
+    """A pointer that keeps moving over the columns, 2 pixels every 10 ms, for
+    `seconds`: one xdotool started now, left to run."""
+    cmds, x, dx = [], x0, 2
+    for _ in range(int(seconds * 100)):
+        x += dx
+        if not x0 <= x <= x1:
+            dx = -dx
+        cmds += ["mousemove", str(x), str(y), "sleep", "0.01"]
+    return subprocess.Popen(["xdotool"] + cmds, env=d.env)
+
+
 def main():
     program = sys.argv[1]
     with Bus() as bus, Desktop("accessibility") as d, AtSpi(bus, d) as spi:
@@ -46,11 +62,11 @@ def main():
                      "Minimize to Taskbar", "Close Mavisto"):
             assert spi.find(frame, "push button", hint), f"no button {hint!r}"
 
-        # The values follow the pointer, and their changes are announced (a
-        # reader hears the value once the pointer rests on it).
+        # The values follow the pointer, and where it rests the reading is
+        # announced: the swatch and each value that changed.
         heard = []
-        spi.pyatspi.Registry.registerEventListener(lambda e: heard.append(spi.name(e.source)),
-                                                   "object:property-change:accessible-name")
+        spi.pyatspi.Registry.registerEventListener(
+            lambda e: heard.append((spi.role(e.source), spi.name(e.source))), "object:property-change:accessible-name")
         d.move_pointer(column_of(A), 640)
         assert d.wait_for(lambda: reads(spi, frame, A), DUE), "the values do not read the first colour"
         for colour in (B, A, B):
@@ -59,9 +75,30 @@ def main():
             assert d.wait_for(lambda: reads(spi, frame, colour), DUE), \
                 f"the values do not read {READINGS[colour]}: " \
                 f"{ {cap: spi.name(v) for cap, v in value_labels(spi, frame).items()} }"
-            assert d.wait_for(lambda: spi.pump() or READINGS[colour]["RGB"] in heard, DUE), \
-                f"{READINGS[colour]['RGB']} was not announced: {heard}"
+            want = {("label", READINGS[colour]["RGB"]), ("image", READINGS[colour]["HEX"])}
+            assert d.wait_for(lambda: spi.pump() or want <= set(heard), DUE), f"{want} not announced: {heard}"
         d.screenshot("reading")
+
+        # A sweep: read while the pointer moves, the position is live; what
+        # is announced meanwhile is a trickle (about one a second from the
+        # swatch, where every value of every tick would be hundreds), and
+        # where it rests the reading is announced once more.
+        pixel = value_labels(spi, frame)["Pixel"]
+        heard.clear()
+        moving, positions, began = sweep(d, 3.0), set(), time.monotonic()
+        while moving.poll() is None:
+            spi.pump()
+            positions.add(spi.name(pixel))
+            time.sleep(0.1)
+        spi.pump()
+        during = list(heard)
+        assert len(positions) >= 5, f"the position did not follow the sweep: {positions}"
+        assert len(during) <= 20, f"{len(during)} announcements in a {time.monotonic() - began:.1f} s sweep: {during}"
+        heard.clear()
+        d.move_pointer(column_of(A), 640)
+        assert d.wait_for(lambda: reads(spi, frame, A), DUE), "the values do not read where the sweep rests"
+        at = f"{column_of(A)} x 640"
+        assert d.wait_for(lambda: spi.pump() or ("label", at) in heard, DUE), f"{at} not announced: {heard}"
 
         # A pick of B, then the palette through AT-SPI.
         d.move_pointer(column_of(B), 640)
