@@ -250,6 +250,14 @@ def main():
         med = {k: statistics.median(r[key] for r in rounds[k]) for k in cases}
         print(f"| {label} | " + " | ".join(cell(k, key) for k in cases) + f" | {med['on'] / med['off']:.2f} | " +
               " | ".join(f"{med[k] / med['off']:.2f}" for k in listening) + " |")
+    # The load of a shared machine moves every figure by more than the cost
+    # looked for; the rounds' own ratios, each of starts a minute apart,
+    # move less.
+    for key, label in (("moving", "motion, compact"), ("magnifier", "motion, magnifier")):
+        ratios = {k: [r[key] / o[key] for r, o in zip(rounds[k], rounds["off"])] for k in cases if k != "off"}
+        print(f"| {label}, each round over its off | | " + " | ".join(
+            f"{statistics.median(v):.2f} ({min(v):.2f}..{max(v):.2f})" for v in ratios.values()) + " | |" +
+            " |" * len(listening))
     blank = " |" * (1 + len(listening))
     print("| listener's CPU, motion compact | - | - | " + " | ".join(cell(k, "listener_moving") for k in listening) +
           " |" + blank)
