@@ -7,8 +7,14 @@
 //   cast_start [ROUNDS [RESTORE_TOKEN]]
 //
 // RESTORE_TOKEN: the token of an earlier consent, so that no start asks.
+// Then the other way, for comparison: one session kept open, its streams
+// paused and resumed (the desktop's "screen is being shared" mark stays all
+// the while on GNOME); each resume to the next frame, the screen holding
+// still.
 // Prints one line per round (the start to the first full picture, of it the
-// portal's conversation, and the stop) and the medians.
+// portal's conversation, and the stop), the medians, and each step's own
+// time (the portal's four requests, the stream's start, the format, the
+// first frame, the UI thread's word).
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QThread>
@@ -17,7 +23,10 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/os/CastStream.h"
+#include "platform/os/FrameStore.h"
 #include "platform/os/ScreenCastReader.h"
+#include "platform/os/SteadyClock.h"
 
 namespace {
 
@@ -44,6 +53,51 @@ double Median(std::vector<double> v) {
   return v.empty() ? 0 : v[v.size() / 2];
 }
 
+// One session, its streams paused and resumed.
+bool Paused(int rounds, const std::string& token) {
+  TScreenCastPortal portal;
+  portal.Probe();
+  TScreenCastPortal::TAnswer answer;
+  bool answered = false;
+  PumpUntil([&] { return portal.Offer() != TScreenCastPortal::TOffer::Unknown; }, 5000);
+  portal.Start("", token, [&](TScreenCastPortal::TAnswer& a) {
+    answer = std::move(a);
+    answered = true;
+  });
+  if (!PumpUntil([&] { return answered; }, 10000) || answer.Outcome != TScreenCastPortal::TOutcome::Started) {
+    std::fprintf(stderr, "cast_start: no session for the paused way: %s\n", answer.Message.c_str());
+    return false;
+  }
+  std::vector<TRect> places;
+  std::vector<std::uint32_t> nodes;
+  for (const auto& s : answer.Session.Sources) places.push_back(s.Place), nodes.push_back(s.Node);
+  TFrameStore store(places);
+  TCastStream stream(store, answer.Session.Fd, nodes);
+  answer.Session.Fd = -1;
+  if (!stream.Start()) return false;
+  auto frames = [&] { return stream.Counts().frames; };
+  PumpUntil([&] { return frames() > 0; }, 5000);
+  std::vector<double> still, none;
+  int nothing = 0;
+  for (int i = 0; i < rounds; ++i) {
+    stream.SetActive(false);
+    PumpUntil([] { return false; }, 50);
+    const std::uint64_t before = frames();
+    const double t = SteadyMs();
+    stream.SetActive(true);
+    if (PumpUntil([&] { return frames() > before; }, 1000))
+      still.push_back(SteadyMs() - t);
+    else
+      ++nothing;
+  }
+  std::printf(
+      "paused and resumed, one session (%d rounds): a frame after the resume in %zu, median %.1f ms; "
+      "none within 1 s in %d (the last picture stays until the screen changes)\n",
+      rounds, still.size(), Median(still), nothing);
+  portal.Stop();
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -64,6 +118,11 @@ int main(int argc, char** argv) {
   }
   std::printf("first start (may ask): %.1f ms\n", reader.LastStartMs());
   std::vector<double> starts, portals, stops;
+  // Each step's own time: CreateSession, SelectSources, Start, OpenPipeWireRemote, the stream's start (the
+  // thread, the context, the connection), the format, the first frame, the UI thread's word.
+  std::vector<double> steps[8];
+  const char* stepNames[8] = {"CreateSession", "SelectSources", "Start",       "OpenPipeWireRemote",
+                              "stream start",  "format agreed", "first frame", "UI woken"};
   for (int i = 0; i < rounds; ++i) {
     QElapsedTimer t;
     t.start();
@@ -81,10 +140,32 @@ int main(int argc, char** argv) {
       return 1;
     }
     starts.push_back(reader.LastStartMs());
-    std::printf("start %.1f ms (portal %.1f ms) stop %.2f ms\n", starts.back(), portals.back(), stops.back());
+    const auto& p = reader.Portal().LastSteps();
+    const auto& s = reader.LastStreamSteps();
+    std::printf(
+        "start %.1f ms (portal %.1f ms) stop %.2f ms | from SetLive: CreateSession %.1f, SelectSources %.1f, Start "
+        "%.1f, OpenPipeWireRemote %.1f, stream up %.1f (connected %.1f), format %.1f, first frame %.1f, shown %.1f\n",
+        starts.back(), portals.back(), stops.back(), p.created - p.begun, p.selected - p.begun, p.started - p.begun,
+        p.remote - p.begun, s.started - p.begun, s.connected - p.begun, s.format - p.begun, s.firstFrame - p.begun,
+        s.complete - p.begun);
+    for (auto [v, out] : {std::pair{p.created - p.begun, &steps[0]},
+                          {p.selected - p.created, &steps[1]},
+                          {p.started - p.selected, &steps[2]},
+                          {p.remote - p.started, &steps[3]},
+                          {s.started - p.remote, &steps[4]},
+                          {s.format - s.started, &steps[5]},
+                          {s.firstFrame - s.format, &steps[6]},
+                          {s.complete - s.firstFrame, &steps[7]}})
+      out->push_back(v);
   }
   std::printf("median over %d rounds: start %.1f ms (min %.1f, max %.1f), of it the portal %.1f ms; stop %.2f ms\n",
               rounds, Median(starts), *std::min_element(starts.begin(), starts.end()),
               *std::max_element(starts.begin(), starts.end()), Median(portals), Median(stops));
-  return 0;
+  for (int i = 0; i < 8; ++i)
+    std::printf("  %-20s median %.1f ms (min %.1f, max %.1f)\n", stepNames[i], Median(steps[i]),
+                *std::min_element(steps[i].begin(), steps[i].end()),
+                *std::max_element(steps[i].begin(), steps[i].end()));
+  reader.SetLive(false);
+  PumpUntil([] { return false; }, 100);
+  return Paused(rounds, reader.RestoreToken) ? 0 : 1;
 }

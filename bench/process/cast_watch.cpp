@@ -6,7 +6,8 @@
 //   cast_watch NODE WIDTH HEIGHT X Y
 //
 // Prints "<ns> #RRGGBB" lines, the first at once; ends when its input
-// closes or the stream ends.
+// closes or the stream ends, with "frames <n>" (the pictures the compositor
+// sent meanwhile) on standard error.
 #include <poll.h>
 #include <unistd.h>
 
@@ -35,7 +36,10 @@ int main(int argc, char** argv) {
     pollfd in{0, POLLIN, 0};
     if (poll(&in, 1, 0) > 0 && (in.revents & (POLLHUP | POLLIN))) {
       char c;
-      if (read(0, &c, 1) <= 0) return 0;
+      if (read(0, &c, 1) <= 0) {
+        std::fprintf(stderr, "frames %llu\n", (unsigned long long)stream.Counts().frames);
+        return 0;
+      }
     }
     if (store.Ended()) return 1;
     store.Take();

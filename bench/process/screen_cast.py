@@ -8,12 +8,21 @@ spread reported:
   PipeWire, the program on Xwayland and as a native Wayland client), and on
   X11 (Xvfb and jwm, xdotool moving the pointer over a root tile pattern);
 - the compositor's (mutter's, with its Xwayland) and PipeWire's (pipewire,
-  wireplumber) CPU over the same windows; the X server's on X11;
-- the time from a pointer move to the value shown: the pointer is moved
-  between two fields of different colours and the picker's swatch is
-  watched in the compositor's own pictures (cast_watch), so the figure is
-  what a person sees: the cast's delivery, the program's tick (20 ms) and
-  the compositor's next frame;
+  wireplumber) CPU over the same windows, and the compositor's over the same
+  motion before the program starts (what the program's cast adds); the X
+  server's on X11; the program's CPU by thread (the UI thread, the cast's
+  stream thread, the rest);
+- the pointer is moved by a helper thread on a D-Bus connection of its own,
+  each move sent without waiting for its reply, on a 10 ms schedule;
+- the time from a pointer move to the value shown, two ways, in a second
+  start of the program with MAVISTO_CAST_TRACE=1 (ScreenCastReader.h):
+  inside the program, from the pointer's position arriving at the stream
+  thread to the value painted and sent to the window (the trace's lines,
+  while the pointer moves at 100 moves a second); and end to end: the
+  pointer is moved between two fields of different colours and the
+  picker's swatch is watched in the compositor's own pictures (cast_watch),
+  what a person sees: the cast's delivery, the program, the compositor's
+  next frame;
 - the start of the screen cast with a kept restore token, and its stop
   (cast_start).
 
@@ -24,6 +33,7 @@ cast_watch and cast_start. Needs the system's Python (python3-gi).
 """
 import argparse
 import os
+import re
 import statistics
 import subprocess
 import sys
@@ -78,44 +88,140 @@ class Cpu:
         return sum(self.used[p] for p in pids)
 
 
+class Mover:
+    """Moves the pointer through mutter's remote desktop on a 10 ms schedule: each move is sent without
+    waiting for its reply (they stay in order), on the connection that owns the remote desktop session
+    (mutter takes calls from it only)."""
+
+    def __init__(self, g, points):
+        self.g, self.points = g, points
+        self.conn = g.gio()
+        self.sent = []  # (steady clock ns, x, y) of each move of the last run
+
+    def run(self, seconds, step=0.01):
+        from gi.repository import GLib
+        rd = "org.gnome.Mutter.RemoteDesktop"
+        boxes = self.g.monitor_boxes()
+        ctx = GLib.MainContext.default()
+        failed = []
+
+        def answered(conn, result, _data):
+            try:
+                conn.call_finish(result)
+            except GLib.Error as e:
+                failed.append(e.message)
+        t0 = time.monotonic()
+        n = 0
+        self.sent = []
+        while True:
+            due = t0 + n * step
+            now = time.monotonic()
+            if due - t0 >= seconds:
+                break
+            if due > now:
+                time.sleep(due - now)
+            x, y = self.points[n % len(self.points)]
+            self.sent.append((time.monotonic_ns(), x, y))
+            i, (mx, my) = next(((i, b[:2]) for i, b in enumerate(boxes) if b[0] <= x < b[0] + b[2]), (0, (0, 0)))
+            self.conn.call(rd, self.g.rd_session, rd + ".Session", "NotifyPointerMotionAbsolute",
+                           GLib.Variant("(sdd)", (self.g.streams[i], float(x - mx), float(y - my))), None, 0, -1,
+                           None, answered, None)
+            n += 1
+            while ctx.pending():
+                ctx.iteration(False)
+        self.conn.flush_sync(None)
+        if failed:
+            raise RuntimeError("a move was refused: " + failed[0])
+        return n
+
+
+def by_thread(pid):
+    """CPU seconds of each live thread of a process, by its name."""
+    out = {}
+    for tid in threads(pid):
+        try:
+            name = open(f"/proc/{pid}/task/{tid}/comm").read().strip()
+            with open(f"/proc/{pid}/task/{tid}/schedstat") as f:
+                out[name] = out.get(name, 0) + int(f.read().split()[0]) / 1e9
+        except (FileNotFoundError, ProcessLookupError):
+            pass
+    return out
+
+
+POINTS = [(x, 420 if x < 67 else 560) for x in list(range(40, 67)) + list(range(60, 500, 7))]
+
+
 def gnome_round(build, native):
     g = Gnome("bench_cast_" + ("native" if native else "xwayland"), os.path.join(build, "tests/e2e/cast_grab"),
               xwayland=not native)
     with g:
         g.start_fixture()
         g.keep_token(g.grant())
+        runtime = g.env["XDG_RUNTIME_DIR"]
+        compositor = pids_named({"mutter", "Xwayland"}, runtime)
+        pipewire = pids_named({"pipewire", "wireplumber"}, runtime)
+        out = {"load": os.getloadavg()[0]}
+        mover = Mover(g, POINTS)
+        # The same motion before the program runs: what the compositor spends without its cast.
+        time.sleep(1)
+        with Cpu(compositor) as c:
+            mover.run(SECONDS)
+        out["compositor moving, no program"] = c.total(compositor)
         p = CastPicker(g, os.path.join(build, "src/app/mavisto"), native=native)
         x0, y0, want = field(0)
         g.move_pointer(x0, y0)
         if p.wait_swatch(want) != want:
             raise RuntimeError("the program does not read live")
-        runtime = g.env["XDG_RUNTIME_DIR"]
         own = [p.proc.pid]
-        compositor = pids_named({"mutter", "Xwayland"}, runtime)
-        pipewire = pids_named({"pipewire", "wireplumber"}, runtime)
-        out = {}
-        # Moving: 100 moves a second over the stripes and the fields.
-        xs = list(range(40, 67)) + list(range(60, 500, 7))
         time.sleep(1)
+        before = by_thread(p.proc.pid)
         with Cpu(own + compositor + pipewire) as c:
-            end = time.monotonic() + SECONDS
-            i = 0
-            while time.monotonic() < end:
-                x = xs[i % len(xs)]
-                g.move_pointer(x, 420 if x < 67 else 560)
-                i += 1
-                time.sleep(max(0.0, 0.01 - 0.0005))
-        out["moves"] = i
+            out["moves"] = mover.run(SECONDS)
+        after = by_thread(p.proc.pid)
         out["own moving"] = c.total(own)
+        ui = "mavisto"
+        out["  of it the UI thread"] = after.get(ui, 0) - before.get(ui, 0)
+        out["  of it the stream thread"] = after.get("mavisto-cast", 0) - before.get("mavisto-cast", 0)
         out["compositor moving"] = c.total(compositor)
         out["pipewire moving"] = c.total(pipewire)
         time.sleep(1)
+        before = by_thread(p.proc.pid)
         with Cpu(own + compositor + pipewire) as c:
             time.sleep(SECONDS)
+        after = by_thread(p.proc.pid)
         out["own still"] = c.total(own)
+        out["  of it the UI thread "] = after.get(ui, 0) - before.get(ui, 0)
+        out["  of it the stream thread "] = after.get("mavisto-cast", 0) - before.get("mavisto-cast", 0)
         out["compositor still"] = c.total(compositor)
         out["pipewire still"] = c.total(pipewire)
-        out["latency ms"] = latency(g, p, build)
+        out["latency end to end ms"] = latency(g, p, build)
+        p.proc.terminate()
+        p.proc.wait(10)
+        # Once more with the trace: inside the program, from the pointer's arrival to the value shown.
+        log = os.path.join(g.outdir, "program.log")
+        start = os.path.getsize(log) if os.path.exists(log) else 0
+        p = CastPicker(g, os.path.join(build, "src/app/mavisto"), native=native,
+                       extra_env={"MAVISTO_CAST_TRACE": "1"})
+        g.move_pointer(x0, y0)
+        p.wait_swatch(want)
+        mover.run(5)
+        p.proc.terminate()
+        p.proc.wait(10)
+        with open(log) as f:
+            f.seek(start)
+            shown = [(int(m.group(1)), int(m.group(2)), int(m.group(3)), int(m.group(4)))
+                     for m in re.finditer(r"mavisto-trace shown pointer=(\d+) shown=(\d+) at=(-?\d+),(-?\d+)", f.read())]
+        gaps = [(t_shown - t_pointer) / 1e6 for t_pointer, t_shown, _, _ in shown]
+        out["latency inside ms"] = statistics.median(gaps) if gaps else float("nan")
+        out["latency inside p90 ms"] = sorted(gaps)[int(len(gaps) * 0.9)] if gaps else float("nan")
+        # Before that: from the move's call to its position at the program's stream thread (the
+        # compositor and PipeWire), matched by position to the last move there before it came.
+        arrivals = []
+        for t_pointer, _, x, y in shown:
+            sent = [t for t, sx, sy in mover.sent if (sx, sy) == (x, y) and t <= t_pointer]
+            if sent:
+                arrivals.append((t_pointer - sent[-1]) / 1e6)
+        out["move to the stream thread ms"] = statistics.median(arrivals) if arrivals else float("nan")
         return out
 
 
@@ -153,7 +259,7 @@ def x11_round(build):
         if not p.wait_swatch(A) and not p.wait_swatch(B):
             raise RuntimeError("the program does not read live on X11")
         xpid = d.procs[0].pid
-        out = {}
+        out = {"load": os.getloadavg()[0]}
         time.sleep(1)
         with Window(p.proc.pid, xpid) as w:
             subprocess.run(motion_script(SECONDS), env=d.env, check=False)
@@ -169,7 +275,7 @@ def report(name, rounds):
     print(f"== {name} ({len(rounds)} rounds: median [min, max])")
     for key in rounds[0]:
         vals = [r[key] for r in rounds]
-        unit = "" if key in ("moves",) or key.endswith("ms") else " s"
+        unit = "" if key in ("moves", "load") or key.endswith("ms") else " s"
         print(f"  {key:22s} {statistics.median(vals):8.3f}{unit}  [{min(vals):.3f}, {max(vals):.3f}]")
 
 
@@ -181,9 +287,12 @@ def main():
     why = missing()
     if why:
         sys.exit("screen_cast.py: " + why)
-    x11 = [x11_round(a.build) for _ in range(a.runs)]
-    xw = [gnome_round(a.build, native=False) for _ in range(a.runs)]
-    nat = [gnome_round(a.build, native=True) for _ in range(a.runs)]
+    # Round by round, the X11 row beside the others: the machine's load moves.
+    x11, xw, nat = [], [], []
+    for _ in range(a.runs):
+        x11.append(x11_round(a.build))
+        xw.append(gnome_round(a.build, native=False))
+        nat.append(gnome_round(a.build, native=True))
     report("X11 (Xvfb, jwm)", x11)
     report("GNOME, the program on Xwayland, through the screen cast", xw)
     report("GNOME, the program as a native Wayland client, through the screen cast", nat)
@@ -192,7 +301,9 @@ def main():
         res = subprocess.run([os.path.join(a.build, "bench/process/cast_start"), "20", token],
                              env=dict(g.env, QT_QPA_PLATFORM="offscreen"), capture_output=True, text=True, timeout=120)
         print("== screen cast start with a kept token (cast_start)")
-        print("  " + "\n  ".join((res.stdout + res.stderr).strip().splitlines()[-3:]))
+        lines = (res.stdout + res.stderr).strip().splitlines()
+        at = next((i for i, line in enumerate(lines) if line.startswith("median over")), max(0, len(lines) - 3))
+        print("  " + "\n  ".join(lines[at:]))
 
 
 if __name__ == "__main__":

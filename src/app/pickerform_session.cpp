@@ -5,9 +5,12 @@
 #include "platform/os/RegIniFile.h"
 #include "platform/os/ScreenCastReader.h"
 #include "platform/os/Session.h"
+#include "platform/os/SteadyClock.h"
 #include "recent/infoform_u.h"
 #include "app/pickerform_u.h"
 #include "recent/recentform_u.h"
+
+#include <cstdio>
 
 namespace {
 
@@ -184,6 +187,22 @@ void Tpickerform::ShowNoReading() {
   MagWin->Canvas().Draw(0, 0, blank);
   MagWin->Invalidate();
   magnifierShown_ = {};
+}
+
+void Tpickerform::TraceShown(const TPointerSample& s) {
+  if (!TScreenCastReader::Tracing()) return;
+  TScreenCastReader* cast = Cast();
+  if (!cast || !cast->Streaming()) return;
+  static TPointerSample last;
+  static bool any = false;
+  if (any && last.Position == s.Position && last.Colour == s.Colour) return;
+  last = s;
+  any = true;
+  // On screen now rather than when the event loop next waits: the moment is exact.
+  UpdateNow();
+  std::fprintf(stderr, "mavisto-trace shown pointer=%lld shown=%lld at=%d,%d colour=#%02X%02X%02X\n",
+               (long long)cast->TracePointerNs(), (long long)SteadyNs(), s.Position.X, s.Position.Y,
+               unsigned(GetRValue(s.Colour)), unsigned(GetGValue(s.Colour)), unsigned(GetBValue(s.Colour)));
 }
 
 void Tpickerform::SessionTick(TObject* sender) {

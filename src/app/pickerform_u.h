@@ -231,6 +231,9 @@ class Tpickerform : public TForm {
   static constexpr const char* kNoValue = "n/a";  // fits the value labels, reads as no value
   // The sampler's tick as the session allows it.
   void SessionTick(TObject* sender);
+  // With the screen cast's trace on: the reading on screen now, and when
+  // its pointer position came (ScreenCastReader.h).
+  void TraceShown(const TPointerSample& s);
   // The notice lines of this session for the Info dialog (none on X11).
   std::vector<std::string> SessionNote() const;
   // Under Xwayland the hint line starts with this notice, once.

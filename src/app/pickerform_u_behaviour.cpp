@@ -115,6 +115,7 @@ void Tpickerform::pickertTimer(TObject*) {
     return;
   }
   ShowReading(s.Colour, &s.Position);
+  TraceShown(s);
 }
 
 void Tpickerform::ShowReading(ColorRef colour, const TPoint* position) {

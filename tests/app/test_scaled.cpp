@@ -1,14 +1,17 @@
 // The program's windows on a screen of another device pixel ratio: the
-// binary runs once with QT_SCALE_FACTOR=2 and once with 1.5 (CMakeLists),
+// binary runs with QT_SCALE_FACTOR at 2, 1.5, 1.25 and 1.75 (CMakeLists),
 // each test for the ratios it is about. At 2 every window is drawn at its
 // device pixels and holds finer detail than its logical pixels
-// (Crispness.h: a doubled drawing scores 0); at 1.5 the windows are their
-// paint raster filtered to the device size, with no seam between controls.
+// (Crispness.h: a doubled drawing scores 0); between whole ratios the
+// windows are their paint raster filtered to the device size, with no seam
+// between controls.
 #include <QApplication>
 #include <QCursor>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -84,15 +87,25 @@ TEST_F(Scaled, TheReadoutStaysThePhysicalPixel) {
   EXPECT_EQ(picker->lbPxl->Caption(), "1001 x 777");
 }
 
-// The desktop shows the cursor at the screen's ratio pixel for pixel: the
-// hand's drawing for that ratio with its hot spot scaled along, at 1.5 too.
-TEST_F(Scaled, TheHandCursorIsItsDrawingForTheScreensRatio) {
+// The desktop shows the cursor pixel for pixel: over a window at the
+// screen's ratio the hand is its drawing for that ratio (at 1.25 and 1.75,
+// which have none, the next larger one scaled to size) with its hot spot
+// scaled along.
+TEST_F(Scaled, TheHandCursorIsItsDrawingForTheWindowsRatio) {
   ASSERT_TRUE(Screen->SetCustomCursor(77, ":/cursors/hand.png", Artwork::HandHotX, Artwork::HandHotY));
-  const QCursor c = CursorFor(77);
-  const double ratio = Ratio();
+  picker->lbRGB->SetCursor(77);
+  const double ratio = picker->HostWidget()->windowHandle()->devicePixelRatio();
+  ASSERT_EQ(ratio, Ratio());
+  // Over the RGB value.
+  const QPoint over(picker->lbRGB->Left() + 3, picker->lbRGB->Top() + 3);
+  QMouseEvent move(QEvent::MouseMove, over, picker->HostWidget()->mapToGlobal(over), Qt::NoButton, Qt::NoButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(picker->HostWidget(), &move);
+  const QCursor c = picker->HostWidget()->cursor();
   EXPECT_EQ(c.pixmap().size(), QSize(int(32 * ratio), int(32 * ratio)));
   EXPECT_EQ(c.hotSpot(),
             QPoint(int(RoundHalfEven(Artwork::HandHotX * ratio)), int(RoundHalfEven(Artwork::HandHotY * ratio))));
+  if (ratio != 1.5 && ratio != 2.0) return;
   const QString drawing = ratio == 1.5 ? ":/cursors/hand@1.5x.png" : ":/cursors/hand@2x.png";
   EXPECT_EQ(c.pixmap().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
             QImage(drawing).convertToFormat(QImage::Format_ARGB32_Premultiplied));

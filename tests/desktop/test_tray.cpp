@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
 
 #include "FakeScreenReader.h"
@@ -485,6 +486,25 @@ std::optional<QStringList> HostLogLine(const QString& kind) {
   return last;
 }
 
+// How many lines of the tray host's log start with kind.
+int HostLogCount(const QString& kind) {
+  QFile f(qEnvironmentVariable("MAVISTO_TRAY_HOST_LOG"));
+  int n = 0;
+  if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return n;
+  for (const QByteArray& line : f.readAll().split('\n'))
+    if (QString::fromUtf8(line).split('\t').first() == kind) ++n;
+  return n;
+}
+
+// Adds the service's icon to the tray and waits for the host to register
+// it: the item's bus name, empty when it was not registered.
+QString AddedItem(TTrayIconService& service) {
+  const int before = HostLogCount("item");
+  if (!service.Add()) return {};
+  if (!PumpUntil([&] { return HostLogCount("item") > before; }, 5000)) return {};
+  return HostLogLine("item")->at(1);
+}
+
 // A property of the status-notifier item, read as a tray host reads it, on a
 // connection of the test's own; the item answers from this thread, so the
 // event loop runs meanwhile.
@@ -501,10 +521,9 @@ QVariant ItemProperty(const QString& item, const char* name) {
   return reply.arguments().first().value<QDBusVariant>().variant();
 }
 
-// The first pixel (ARGB) of each image of an IconPixmap, a(iiay) of ARGB32
-// in network byte order.
-std::vector<std::uint32_t> FirstPixels(const QVariant& pixmaps) {
-  std::vector<std::uint32_t> out;
+// The images of an IconPixmap (a(iiay) of ARGB32 in network byte order), by width.
+std::map<int, QImage> Images(const QVariant& pixmaps) {
+  std::map<int, QImage> out;
   const QDBusArgument a = pixmaps.value<QDBusArgument>();
   a.beginArray();
   while (!a.atEnd()) {
@@ -513,12 +532,69 @@ std::vector<std::uint32_t> FirstPixels(const QVariant& pixmaps) {
     a.beginStructure();
     a >> w >> h >> bytes;
     a.endStructure();
-    if (bytes.size() >= 4)
-      out.push_back(std::uint32_t(std::uint8_t(bytes[0])) << 24 | std::uint32_t(std::uint8_t(bytes[1])) << 16 |
-                    std::uint32_t(std::uint8_t(bytes[2])) << 8 | std::uint8_t(bytes[3]));
+    if (w <= 0 || h <= 0 || bytes.size() != w * h * 4) continue;
+    QImage img(w, h, QImage::Format_ARGB32);
+    for (int i = 0; i < w * h; ++i) {
+      const auto* p = reinterpret_cast<const std::uint8_t*>(bytes.constData()) + 4 * i;
+      img.setPixel(i % w, i / w, qRgba(p[1], p[2], p[3], p[0]));
+    }
+    out[w] = img;
   }
   a.endArray();
   return out;
+}
+
+// The first pixel (ARGB) of each image of an IconPixmap.
+std::vector<std::uint32_t> FirstPixels(const QVariant& pixmaps) {
+  std::vector<std::uint32_t> out;
+  for (const auto& [width, image] : Images(pixmaps)) out.push_back(image.pixel(0, 0));
+  return out;
+}
+
+// The program's tray icon, as the picker window loads it: the picture's
+// clear ground comes out white and is keyed out.
+std::unique_ptr<TTrayIconService> ProgramIconService() {
+  auto service = CreateTrayIconService();
+  TBitmap icon;
+  EXPECT_TRUE(icon.LoadFromFile(":/icons/tray16.png"));
+  icon.Transparent = true;
+  icon.TransparentColor = clWhite;
+  service->SetIcon(&icon);
+  return service;
+}
+
+// A host picks among the sizes offered by their pixels: the item offers the
+// drawing for each ratio at its own size (a host at ratio 2 takes the one
+// of 32 pixels, not the 16 enlarged). Where the drawing is opaque the image
+// has its colour, where it is clear the image is clear.
+TEST(DesktopStatusNotifier, TheItemOffersTheIconsDrawingForEachRatio) {
+  if (qEnvironmentVariableIsEmpty("MAVISTO_TRAY_HOST_LOG")) GTEST_SKIP() << "no status-notifier tray of the test's own";
+  auto service = ProgramIconService();
+  const QString item = AddedItem(*service);
+  ASSERT_FALSE(item.isEmpty()) << "the item was not registered";
+  const std::map<int, QImage> offered = Images(ItemProperty(item, "IconPixmap"));
+  for (const auto& [size, drawing] : std::map<int, QString>{{16, ":/icons/tray16.png"},
+                                                            {24, ":/icons/tray16@1.5x.png"},
+                                                            {32, ":/icons/tray16@2x.png"},
+                                                            {48, ":/icons/tray16@3x.png"}}) {
+    ASSERT_TRUE(offered.count(size)) << "no image of " << size << " pixels";
+    const QImage& image = offered.at(size);
+    const QImage want = QImage(drawing).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(image.size(), want.size());
+    int opaque = 0;
+    for (int y = 0; y < want.height(); ++y)
+      for (int x = 0; x < want.width(); ++x) {
+        const QRgb w = want.pixel(x, y), got = image.pixel(x, y);
+        if (qAlpha(w) == 255) {
+          ++opaque;
+          ASSERT_EQ(got, w) << size << " px at " << x << ", " << y;
+        } else if (qAlpha(w) == 0) {
+          ASSERT_EQ(qAlpha(got), 0) << size << " px at " << x << ", " << y;
+        }
+      }
+    EXPECT_GT(opaque, size * size / 5) << size;
+  }
+  service->Remove();
 }
 
 // A panel's status-notifier tray takes the icon and never shows balloons:
@@ -529,9 +605,8 @@ TEST(DesktopStatusNotifier, TheItemKeepsItsIconAndTheBalloonIsANotification) {
   auto service = RedTrayService();
   int clicks = 0;
   service->OnBalloonClick = [&] { ++clicks; };
-  ASSERT_TRUE(service->Add());
-  ASSERT_TRUE(PumpUntil([] { return HostLogLine("item").has_value(); }, 5000)) << "the item was not registered";
-  const QString item = HostLogLine("item")->at(1);
+  const QString item = AddedItem(*service);
+  ASSERT_FALSE(item.isEmpty()) << "the item was not registered";
 
   auto expectOwnIcon = [&](const char* when) {
     EXPECT_EQ(ItemProperty(item, "Status").toString().toStdString(), "Active") << when;

@@ -4,11 +4,17 @@
 // first frame as a binary PPM. Native Wayland windows show too, which no X
 // screenshot has.
 //
-//   cast_grab NODE WIDTH HEIGHT X Y W H OUT.ppm
+//   cast_grab NODE WIDTH HEIGHT X Y W H OUT.ppm [--hold]
 //
 // WIDTH x HEIGHT: the monitor's size; exit 1 when no frame comes in 10 s.
+// --hold: goes on taking the stream after the picture is written, until its
+// input closes (a virtual monitor of mutter's lives as long as its stream is
+// taken).
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <thread>
 #include <vector>
@@ -16,8 +22,9 @@
 #include "platform/os/CastStream.h"
 
 int main(int argc, char** argv) {
-  if (argc != 9) {
-    std::fprintf(stderr, "usage: cast_grab NODE WIDTH HEIGHT X Y W H OUT.ppm\n");
+  const bool hold = argc == 10 && std::strcmp(argv[9], "--hold") == 0;
+  if (argc != 9 && !hold) {
+    std::fprintf(stderr, "usage: cast_grab NODE WIDTH HEIGHT X Y W H OUT.ppm [--hold]\n");
     return 2;
   }
   const auto node = std::uint32_t(std::strtoul(argv[1], nullptr, 10));
@@ -47,5 +54,11 @@ int main(int argc, char** argv) {
     const std::uint8_t rgb[3] = {bgr[i + 2], bgr[i + 1], bgr[i]};
     std::fwrite(rgb, 1, 3, f);
   }
-  return std::fclose(f) == 0 ? 0 : 1;
+  if (std::fclose(f) != 0) return 1;
+  if (hold) {
+    char c;
+    while (read(0, &c, 1) > 0) {
+    }
+  }
+  return 0;
 }

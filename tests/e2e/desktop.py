@@ -10,6 +10,8 @@ wait_exit are built on it), never for a fixed time; what must not happen gets
 a short bounded look, stays(). Windows come and go as they please: a query
 about one that has closed answers None, not an error.
 """
+import ctypes
+import ctypes.util
 import os
 import shutil
 import subprocess
@@ -24,7 +26,7 @@ TASKBAR_HEIGHT = 28  # jwm's panel (its Tray) along the bottom: the taskbar, wit
 
 JWM_CONFIG = """<?xml version="1.0"?>
 <JWM>
-  <Tray x="0" y="-1" height="28" autohide="off">
+  <Tray x="0" y="-1" height="{height}" autohide="off">
     <TaskList maxwidth="200"/>
     {dock}
   </Tray>
@@ -39,9 +41,11 @@ MINIMISE_KEY = "F9"
 
 
 class Desktop:
-    def __init__(self, name, width=1280, height=1024, outdir=None):
+    def __init__(self, name, width=1280, height=1024, outdir=None, taskbar_height=TASKBAR_HEIGHT):
+        """taskbar_height: of jwm's panel; the icons in its tray are 2 pixels less."""
         self.name = name
         self.width, self.height = width, height
+        self.taskbar_height = taskbar_height
         self.tmp = tempfile.mkdtemp(prefix="mavisto-e2e-")
         self.outdir = outdir or os.path.join(os.getcwd(), "e2e-out", name)
         shutil.rmtree(self.outdir, ignore_errors=True)  # this run's screenshots only
@@ -85,7 +89,7 @@ class Desktop:
         """Starts jwm with its taskbar, and with a system tray (its dock) when tray is set."""
         config = os.path.join(self.tmp, "jwmrc")
         with open(config, "w") as f:
-            f.write(JWM_CONFIG.format(dock="<Dock/>" if tray else ""))
+            f.write(JWM_CONFIG.format(dock="<Dock/>" if tray else "", height=self.taskbar_height))
         before = self.wm_window()
         wm_log = open(os.path.join(self.outdir, "jwm.log"), "a")
         self.wm = subprocess.Popen(["jwm", "-f", config], env=self.env, stdout=wm_log, stderr=subprocess.STDOUT)
@@ -112,7 +116,7 @@ class Desktop:
             if not fields or not fields[0].startswith("0x"):
                 continue
             info = self.window_info(fields[0])
-            if info and info["box"] == (0, self.height - TASKBAR_HEIGHT, self.width, TASKBAR_HEIGHT):
+            if info and info["box"] == (0, self.height - self.taskbar_height, self.width, self.taskbar_height):
                 children = self.query(["xwininfo", "-id", fields[0], "-children"]) or ""
                 if not with_dock or "1 child" in children or " children:" in children:
                     return fields[0]
@@ -339,6 +343,30 @@ class Desktop:
         self.run(["import", "-window", "root", path])
         return path
 
+    def cursor(self):
+        """The cursor the X server shows now (XFixes): (width, height, hot x,
+        hot y, pixels), the pixels #AARRGGBB by row, alpha premultiplied."""
+        x11 = ctypes.CDLL(ctypes.util.find_library("X11"))
+        xfixes = ctypes.CDLL(ctypes.util.find_library("Xfixes"))
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        x11.XFree.argtypes = [ctypes.c_void_p]
+        xfixes.XFixesGetCursorImage.restype = ctypes.POINTER(_CursorImage)
+        xfixes.XFixesGetCursorImage.argtypes = [ctypes.c_void_p]
+        dpy = x11.XOpenDisplay(self.env["DISPLAY"].encode())
+        if not dpy:
+            raise RuntimeError("no display for the cursor")
+        try:
+            ptr = xfixes.XFixesGetCursorImage(dpy)
+            img = ptr.contents
+            pixels = [img.pixels[i] & 0xFFFFFFFF for i in range(img.width * img.height)]
+            out = (img.width, img.height, img.xhot, img.yhot, pixels)
+            x11.XFree(ptr)
+            return out
+        finally:
+            x11.XCloseDisplay(dpy)
+
     def pixel(self, shot, x, y):
         """#RRGGBB of one pixel of a screenshot."""
         out = self.run(["convert", shot, "-crop", f"1x1+{x}+{y}", "-depth", "8", "txt:-"])
@@ -346,6 +374,37 @@ class Desktop:
             if line.startswith("0,0:"):
                 return "#" + line.split("#")[1][:6].upper()
         raise RuntimeError(out)
+
+
+class _CursorImage(ctypes.Structure):
+    _fields_ = [("x", ctypes.c_short), ("y", ctypes.c_short), ("width", ctypes.c_ushort),
+                ("height", ctypes.c_ushort), ("xhot", ctypes.c_ushort), ("yhot", ctypes.c_ushort),
+                ("cursor_serial", ctypes.c_ulong), ("pixels", ctypes.POINTER(ctypes.c_ulong)),
+                ("atom", ctypes.c_ulong), ("name", ctypes.c_char_p)]
+
+
+def drawing(path):
+    """(width, height, pixels) of a PNG, the pixels (r, g, b, a) by row."""
+    size = subprocess.run(["identify", "-format", "%w %h", path], capture_output=True, text=True, check=True)
+    w, h = (int(v) for v in size.stdout.split())
+    raw = subprocess.run(["convert", path, "-depth", "8", "rgba:-"], capture_output=True, check=True).stdout
+    return w, h, [tuple(raw[i:i + 4]) for i in range(0, w * h * 4, 4)]
+
+
+def unlike_drawing(shown, path):
+    """Where shown(x, y) -> #RRGGBB, or None for a clear pixel, differs from
+    the drawing at path: every opaque pixel of the drawing must show its
+    colour and every clear one must be clear. The first few differences, as text."""
+    w, h, pixels = drawing(path)
+    out = []
+    for y in range(h):
+        for x in range(w):
+            r, g, b, a = pixels[y * w + x]
+            want = "#%02X%02X%02X" % (r, g, b) if a == 255 else None if a == 0 else False
+            got = shown(x, y)
+            if want is not False and got != want:
+                out.append(f"{x},{y}: {got} for {want}")
+    return out[:5]
 
 
 class Grab:

@@ -93,6 +93,12 @@ class Gnome:
         runtime = self.env["XDG_RUNTIME_DIR"]
         self.spawn("pipewire", ["pipewire"])
         self.need(Desktop.wait_for(lambda: os.path.exists(os.path.join(runtime, "pipewire-0")), DUE), "pipewire")
+        # Without a logind (a container, a chroot) wireplumber's seat watch
+        # fails and the whole session manager ends; nothing here needs it.
+        conf = os.path.join(self.env["XDG_CONFIG_HOME"], "wireplumber", "bluetooth.lua.d")
+        os.makedirs(conf, exist_ok=True)
+        with open(os.path.join(conf, "51-mavisto-no-logind.lua"), "w") as f:
+            f.write('bluez_monitor.properties["with-logind"] = false\n')
         self.spawn("wireplumber", ["wireplumber"])
         cmd = ["mutter", "--headless", "--wayland", "--wayland-display", self.wayland]
         if not self.xwayland:
@@ -238,6 +244,47 @@ class Gnome:
             if mx <= x < mx + mw and my <= y < my + mh:
                 return i, (mx, my)
         return 0, (0, 0)
+
+    def add_virtual_monitor(self, at):
+        """A monitor added while the session runs: mutter's virtual monitor of a screen cast of its own,
+        which comes once a consumer takes its stream (cast_grab, holding it). Returns the remover of the
+        monitor and the colour the monitor's first picture has at `at` (monitor pixels)."""
+        from gi.repository import GLib
+        sc = "org.gnome.Mutter.ScreenCast"
+        session = self.call(sc, "/org/gnome/Mutter/ScreenCast", sc, "CreateSession", "(a{sv})", ({},))[0]
+        path = self.call(sc, session, sc + ".Session", "RecordVirtual", "(a{sv})",
+                         ({"cursor-mode": GLib.Variant("u", 0)},))[0]
+        node = []
+        self.gio().signal_subscribe(sc, sc + ".Stream", "PipeWireStreamAdded", path, None, 0,
+                                    lambda _c, _s, _p, _i, _n, params: node.append(params.unpack()[0]))
+        self.call(sc, session, sc + ".Session", "Start")
+        ctx = GLib.MainContext.default()
+
+        def came():
+            while ctx.pending():
+                ctx.iteration(False)
+            return node
+        self.need(Desktop.wait_for(came, DUE), "the virtual monitor's stream")
+        before = len(self.monitor_boxes())
+        out = os.path.join(self.tmp, "virtual.ppm")
+        proc = self.spawn("virtual-monitor", [self.cast_grab, str(node[0]), "1280", "720", str(at[0]), str(at[1]), "1",
+                                              "1", out, "--hold"], stdin=subprocess.PIPE)
+        whole = len(b"P6\n1 1\n255\n") + 3
+        self.need(Desktop.wait_for(lambda: len(self.monitor_boxes()) > before and os.path.exists(out) and
+                                   os.path.getsize(out) == whole, DUE), "the virtual monitor")
+        data = open(out, "rb").read()
+
+        def remove():
+            self.call(sc, session, sc + ".Session", "Stop")
+            proc.stdin.close()
+            proc.wait(10)
+            self.need(Desktop.wait_for(lambda: len(self.monitor_boxes()) == before, DUE), "the virtual monitor's end")
+        return remove, "#%02X%02X%02X" % tuple(data[-3:])
+
+    def nudge_pointer(self, dx, dy):
+        """Moves the pointer by dx, dy (into a monitor the journey has no stream of its own for)."""
+        self.call("org.gnome.Mutter.RemoteDesktop", self.rd_session, "org.gnome.Mutter.RemoteDesktop.Session",
+                  "NotifyPointerMotionRelative", "(dd)", (float(dx), float(dy)))
 
     def move_pointer(self, x, y):
         i, (mx, my) = self.monitor_of(x, y)

@@ -6,13 +6,15 @@ windows come over onto the remaining monitor, the palette beside the picker
 as at its first showing; with QT_SCALE_FACTOR=2 and the
 primary monitor 1280 pixels right of the origin the "Pixel" value and its
 copy menu read the pointer's place from the primary's corner, and the menu
-opens at the pointer."""
+opens at the pointer; monitors at ratios 1 and 2, the picker moved from one
+to the other: its whole window at each, and the hand cursor drawn for each."""
 import os
 import re
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
 from monitors import Monitors  # noqa: E402
+from desktop import unlike_drawing  # noqa: E402
 from picker import A, B, BUTTON, DUE, VALUE, Desktop, Picker, untitled  # noqa: E402
 
 RECENT = "Recent Picks"
@@ -135,11 +137,56 @@ def scaled_pixel_text(program):
             mons.close()
 
 
+HAND = os.path.join(os.path.dirname(__file__), "..", "..", "resources", "cursors")
+
+
+def cursor_unlike(d, path):
+    """How the cursor the server shows now differs from the drawing at path."""
+    w, h, hx, hy, pixels = d.cursor()
+    def shown(x, y):
+        if x >= w or y >= h:
+            return "outside"
+        argb = pixels[y * w + x]
+        return None if argb >> 24 == 0 else "#%06X" % (argb & 0xFFFFFF) if argb >> 24 == 255 else "partly clear"
+    return unlike_drawing(shown, path)
+
+
+def monitors_of_two_ratios(program):
+    """Monitors at ratios 1 and 2 (Qt's scale factor for each screen): the
+    picker moved by the window manager onto the one at 2 keeps its logical
+    size there, all of it shown, and the hand over a value is drawn for the
+    ratio of the monitor the window is on."""
+    with Desktop("monitors_of_two_ratios", width=2560, height=1024) as d:
+        d.run(["xsetroot", "-solid", "#3366AA"])
+        mons = Monitors(d.env["DISPLAY"])
+        try:
+            mons.set("LEFT", 0, 0, 1280, 1024, primary=True, with_output=True)
+            mons.set("RIGHT", 1280, 0, 1280, 1024)
+            d.env["QT_SCREEN_SCALE_FACTORS"] = "LEFT=1;RIGHT=2"
+            p = Picker(d, program)
+            p.activate()
+            for x, scale, hand in ((1800, 2, "hand@2x.png"), (300, 1, "hand.png")):
+                d.run(["xdotool", "windowmove", p.wid, str(x), "300"])
+                assert d.wait_for(lambda: d.geometry(p.wid) == (x, 300, 222 * scale, 124 * scale), DUE), \
+                    f"at {x} the picker is {d.geometry(p.wid)}, not {222 * scale} x {124 * scale}"
+                p.refresh_geometry()
+                d.move_pointer(p.x + VALUE["rgb"][0] * scale, p.y + VALUE["rgb"][1] * scale)
+                size = 32 * scale
+                assert d.wait_for(lambda: d.cursor()[:4] == (size, size, 5 * scale, 0), DUE), \
+                    f"over the value at ratio {scale} the cursor is {d.cursor()[:4]}"
+                unlike = cursor_unlike(d, os.path.join(HAND, hand))
+                assert not unlike, f"the cursor at ratio {scale} is not {hand}: {unlike}"
+                d.screenshot(f"at-ratio-{scale}")
+        finally:
+            mons.close()
+
+
 def main():
     program = sys.argv[1]
     stored_state_two(program)
     removed_monitor(program)
     scaled_pixel_text(program)
+    monitors_of_two_ratios(program)
     print("monitors journey passed")
 
 

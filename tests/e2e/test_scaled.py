@@ -1,33 +1,55 @@
-"""Journey: the program on a screen of another device pixel ratio
-(QT_SCALE_FACTOR 2 or 1.5): every window is shown at its device pixels and
-kept as a screenshot; the readout stays exact over 1-pixel stripes; the
-magnifier's marker frames the pointer's own pixel; the copy menu opens at
-the pointer; the palette opens on the screen. At 2 each window's screenshot
-holds finer detail than its logical pixels (crispness_tool)."""
+"""Journey: the program on a screen of another device pixel ratio, as the
+user sets it: QT_SCALE_FACTOR 2, 1.5, 1.25 or 1.75, or the X resources'
+Xft.dpi (192 is 2), which Qt follows. Every window is shown at its device
+pixels and kept as a screenshot; the readout stays exact over 1-pixel
+stripes; the magnifier's marker frames the pointer's own pixel; the copy
+menu opens at the pointer; the palette opens on the screen; the hand cursor
+over a value is its drawing for the ratio; hidden in a tray whose icons are
+16 logical pixels, the icon is its drawing for the ratio. At 2 each window's
+screenshot holds finer detail than its logical pixels (crispness_tool).
+
+    test_scaled.py PROGRAM CRISPNESS_TOOL RATIO      (QT_SCALE_FACTOR=RATIO)
+    test_scaled.py PROGRAM CRISPNESS_TOOL xft:DPI    (Xft.dpi: DPI, ratio DPI / 96)"""
 import os
 import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
+from desktop import unlike_drawing  # noqa: E402
 from palette import DESC_CANCEL, DESC_TITLE, HIDE, INFO_TITLE, RECENT_TITLE, SAVE, Window  # noqa: E402
 from picker import (BUTTON, CLIPBOARD_SENTINEL, DUE, MARKER_INSIDE, PADLOCK, SWATCH, VALUE, Desktop,  # noqa: E402
-                    Picker, menu_open, untitled)
+                    Picker, menu_open, tray_icon, untitled)
 
 A, B = "#AA3311", "#3366AA"  # the root's 1-pixel columns: x even is A, odd is B
 B_RGB = "51,102,170"
 STRIPES_Y = 950  # below the windows at every ratio, above the taskbar
+RESOURCES = os.path.join(os.path.dirname(__file__), "..", "..", "resources")
 
 # Least crispness of each window at ratio 2 (tests/app/test_scaled.cpp): the
 # palette is mostly square clips on the logical grid, which look the same
 # doubled or not.
 CRISP = {"picker": 0.25, "magnifier": 0.25, "palette": 0.18, "info": 0.25, "description": 0.25}
+# The ratios the tray icon and the cursor are drawn for (at the others they
+# are the next larger drawing scaled down).
+DRAWN = {1.5: "@1.5x", 2.0: "@2x"}
+
+
+def premultiplied(argb):
+    """#RRGGBB of an opaque ARGB pixel, None of a clear one."""
+    alpha = argb >> 24
+    return None if alpha == 0 else "#%06X" % (argb & 0xFFFFFF) if alpha == 255 else "partly clear"
 
 
 def main():
-    program, tool, ratio_text = sys.argv[1], sys.argv[2], sys.argv[3]
-    ratio = float(ratio_text)
-    with Desktop("scaled_" + ratio_text.replace(".", "_")) as d:
-        d.env["QT_SCALE_FACTOR"] = ratio_text
+    program, tool, route = sys.argv[1], sys.argv[2], sys.argv[3]
+    dpi = int(route[4:]) if route.startswith("xft:") else None
+    ratio = dpi / 96 if dpi else float(route)
+    # A tray of icons 16 logical pixels big: jwm's icons are 2 pixels less than its panel.
+    with Desktop("scaled_" + route.replace(".", "_").replace(":", "_"), taskbar_height=int(16 * ratio + 0.5) + 2) as d:
+        if dpi:
+            d.run(["xrdb", "-merge"], input=f"Xft.dpi: {dpi}\n")
+        else:
+            d.env["QT_SCALE_FACTOR"] = route
         d.root_pattern(A, B, cell=1)
 
         def scaled(v):
@@ -46,7 +68,9 @@ def main():
         crisp = []
 
         def keep(label, box):
-            """A screenshot of the window, and at 2 its crispness within its box."""
+            """A screenshot of the window once it shows (a window just mapped
+            paints a moment later), and at 2 its crispness within its box."""
+            d.settled(box)
             shot = d.screenshot(label)
             if ratio != 2:
                 return
@@ -61,6 +85,16 @@ def main():
             d.move_pointer(x, STRIPES_Y)
             assert d.wait_for(lambda: d.colour_at(*at(p, SWATCH)) == colour, DUE), f"swatch at {x} is not {colour}"
         keep("picker", (p.x, p.y, p.w, p.h))
+
+        # Over a value the hand, drawn for the ratio, its hot spot scaled along.
+        d.move_pointer(*at(p, VALUE["rgb"]))
+        hand = (scaled(32), scaled(32), scaled(5), 0)
+        assert d.wait_for(lambda: d.cursor()[:4] == hand, DUE), f"the hand is {d.cursor()[:4]}, not {hand}"
+        if ratio in DRAWN:
+            w, _, _, _, pixels = d.cursor()
+            unlike = unlike_drawing(lambda x, y: premultiplied(pixels[y * w + x]),
+                                    os.path.join(RESOURCES, "cursors", f"hand{DRAWN[ratio]}.png"))
+            assert not unlike, f"the hand is not its drawing for {ratio}: {unlike}"
 
         # Frozen on a B column, the RGB value's copy menu opens at the pointer.
         d.move_pointer(601, STRIPES_Y)
@@ -126,7 +160,22 @@ def main():
         keep("info", (info.x, info.y, info.w, info.h))
         click(info, HIDE)
         assert info.gone(), "the Info dialog stayed"
-    print(f"scaled journey at {ratio_text} passed" + (": crispness " + ", ".join(crisp) if crisp else ""))
+
+        # Hidden in the tray: the icon fills its slot of 16 logical pixels
+        # with the drawing for the ratio, not the one for 1 enlarged.
+        click(p, BUTTON["tray"])
+        icon = d.wait_for(lambda: tray_icon(d), DUE)
+        assert icon, "no tray icon"
+        (x, y, w, h), _ = icon
+        assert (w, h) == (scaled(16), scaled(16)), f"the tray's slot is {w} x {h}"
+        shot = d.screenshot("tray")
+        if ratio in DRAWN:
+            g = d.grab(x, y, w, h)
+            ground = g(x, y)  # the panel, clear of the round mark
+            unlike = unlike_drawing(lambda ix, iy: None if g(x + ix, y + iy) == ground else g(x + ix, y + iy),
+                                    os.path.join(RESOURCES, "icons", f"tray16{DRAWN[ratio]}.png"))
+            assert not unlike, f"the tray icon is not its drawing for {ratio}: {unlike} ({shot})"
+    print(f"scaled journey at {route} passed" + (": crispness " + ", ".join(crisp) if crisp else ""))
 
 
 if __name__ == "__main__":

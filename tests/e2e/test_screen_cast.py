@@ -77,17 +77,14 @@ def journey(g, p):
     assert not wrong, f"stripes read wrong: {wrong}"
     g.screenshot("live-stripe")
 
-    # The magnifier reads the same frames.
-    # NOTE: on mutter's Xwayland the picker's window keeps its compact
-    # height on the screen when it grows (X says it grew): the
-    # magnifier is looked at on native Wayland only.
-    if NATIVE:
-        p.click(BUTTON["magnifier"])
-        x, y, want = field(1)
-        g.move_pointer(x, y)
-        got = Desktop.poll(p.magnified, lambda c: c == want, DUE)
-        g.screenshot("magnifier")
-        assert got == want, f"the magnifier shows {got}, not the field's {want}"
+    # The magnifier reads the same frames, in the grown window (mutter once
+    # kept an X window at its old height under an unchanged shape).
+    p.click(BUTTON["magnifier"])
+    x, y, want = field(1)
+    g.move_pointer(x, y)
+    got = Desktop.poll(p.magnified, lambda c: c == want, DUE)
+    g.screenshot("magnifier")
+    assert got == want, f"the magnifier shows {got}, not the field's {want}"
 
     # A key press freezes the colour under the pointer, and moving on changes nothing.
     x, y, want = stripe(13)

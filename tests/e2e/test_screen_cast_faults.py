@@ -8,6 +8,9 @@ the desktop's colour pick) and casts nothing of its own.
 - no metadata: the desktop offers a screen cast without the pointer;
 - closed: the test portal forwards to mutter's own screen cast, so the
   program reads the fixture live, until the desktop ends the session;
+- monitor added: forwarded likewise, the program live on one monitor; a
+  monitor comes (mutter's virtual monitor): the program casts it too, at
+  once, and reads it; the monitor goes: one stream again;
 - native Wayland, refused: nothing is read ("n/a"), a key press picks
   through the desktop.
 
@@ -34,7 +37,11 @@ def main():
     with Gnome("screen_cast_faults", CAST_GRAB, portal=False) as g:
         g.start_fixture()
         log = os.path.join(g.tmp, "portal.log")
-        cases = [("refused", ["--cast-answer", "start=1"], False),
+        streams = os.path.join(g.tmp, "streams")
+        with open(streams, "w") as f:
+            f.write("0:0,0,1280,720")
+        cases = [("monitor added", ["--cast-forward", "--cast-streams-file", streams], False),
+                 ("refused", ["--cast-answer", "start=1"], False),
                  ("no metadata", ["--cast-cursor-modes", "3"], False),
                  ("closed by the desktop", ["--cast-forward", "--cast-close-after", "2500"], False),
                  ("refused, native", ["--cast-answer", "start=1"], True)]
@@ -47,7 +54,10 @@ def main():
             assert portal.stdout.readline().strip() == "ready", "the test portal did not start"
             p = CastPicker(g, PROGRAM, native=native)
             try:
-                check(g, p, name, log, native)
+                if name == "monitor added":
+                    monitor_added(g, p, streams)
+                else:
+                    check(g, p, name, log, native)
             except AssertionError:
                 g.screenshot("failure-" + name.replace(" ", "-").replace(",", ""))
                 raise
@@ -64,6 +74,31 @@ def logged(log):
         return open(log).read().splitlines()
     except FileNotFoundError:
         return []
+
+
+def monitor_added(g, p, streams):
+    x, y, want = stripe(3)
+    g.move_pointer(x, y)
+    assert p.wait_swatch(want) == want, f"no live value through the forwarded cast: {p.swatch()}"
+    assert g.program_streams() == 1
+    # The desktop streams what it has at each start: the journey tells the test portal.
+    remove, colour = g.add_virtual_monitor((200, 100))
+    bx, by, bw, bh = g.monitor_boxes()[1]
+    with open(streams, "w") as f:
+        f.write("0:0,0,1280,720;0:%d,%d,%d,%d" % (bx, by, bw, bh))
+    assert Desktop.wait_for(lambda: g.program_streams() == 2, DUE), \
+        f"the added monitor is not cast: {g.program_streams()} streams"
+    g.move_pointer(1279, 100)
+    g.nudge_pointer(bx + 200 - 1279, by + 100 - 100)
+    assert p.wait_swatch(colour) == colour, f"the added monitor reads {p.swatch()}, not {colour}"
+    # It goes again: one stream, and the first monitor reads on.
+    with open(streams, "w") as f:
+        f.write("0:0,0,1280,720")
+    remove()
+    assert Desktop.wait_for(lambda: g.program_streams() == 1, DUE), "the monitor that went is still cast"
+    g.move_pointer(*field(1)[:2])
+    assert p.wait_swatch(field(1)[2]) == field(1)[2], "not live after the monitor went"
+    g.screenshot("monitor-added")
 
 
 def check(g, p, name, log, native):

@@ -296,6 +296,49 @@ TEST(CanvasAtScale, DrawTakesThePictureDrawnAtTheCanvasScale) {
   EXPECT_EQ(DeviceArt(two), Enlarged({"g."}, 2));
 }
 
+// Drawings with alpha are flattened on white like any picture, pixel for
+// pixel: a file named name@2x.png is not read as half its size. The
+// drawings for ratios no window paints at (1.5) come as they are, or not at all.
+TEST(CanvasAtScale, DrawingsWithAlphaKeepEveryPixelAtEveryRatio) {
+  TTempFolder folder;
+  // Opaque red at the top-left pixel, see-through blue at the bottom-right,
+  // half-transparent black between.
+  auto save = [&](const std::string& name, int size) {
+    QImage img(size, size, QImage::Format_ARGB32);
+    img.fill(qRgba(0, 0, 0, 128));
+    img.setPixel(0, 0, qRgba(255, 0, 0, 255));
+    img.setPixel(size - 1, size - 1, qRgba(0, 0, 255, 0));
+    ASSERT_TRUE(img.save(QString::fromStdString((folder.Path() / name).string())));
+  };
+  save("pic.png", 2);
+  save("pic@2x.png", 4);
+  save("pic@1.5x.png", 3);
+  save("pic@3x.png", 5);  // not the picture's size at 3
+  TBitmap pic;
+  ASSERT_TRUE(pic.LoadFromFile((folder.Path() / "pic.png").string()));
+  const ColorRef half = RGB(127, 127, 127);
+  auto expectDrawing = [&](const TBitmap& b, int size, const char* what) {
+    ASSERT_EQ(b.DeviceWidth(), size) << what;
+    for (int y = 0; y < size; ++y)
+      for (int x = 0; x < size; ++x) {
+        const ColorRef want = x == 0 && y == 0 ? 0x0000FFu : x == size - 1 && y == size - 1 ? 0xFFFFFFu : half;
+        ASSERT_EQ(b.PixelColor(x, y), want) << what << " at " << x << ", " << y;
+      }
+  };
+  const TBitmap& two = pic.AtScale(2);
+  EXPECT_EQ(two.Scale(), 2);
+  expectDrawing(two, 4, "at 2");
+  pic.Transparent = true;
+  const std::unique_ptr<TBitmap> oneAndAHalf = pic.DrawingFor(1.5);
+  ASSERT_TRUE(oneAndAHalf);
+  EXPECT_EQ(oneAndAHalf->Scale(), 1);
+  EXPECT_TRUE(oneAndAHalf->Transparent);
+  expectDrawing(*oneAndAHalf, 3, "for 1.5");
+  expectDrawing(*pic.DrawingFor(2), 4, "for 2");
+  EXPECT_FALSE(pic.DrawingFor(3)) << "a drawing of another size";
+  EXPECT_FALSE(pic.DrawingFor(1.25)) << "no drawing";
+}
+
 TEST(SystemColours, ResolveThroughTheOneTable) {
   EXPECT_EQ(ColorToRGB(clBtnFace), SystemColor(15));
   EXPECT_EQ(ColorToRGB(0x00123456), 0x123456u);

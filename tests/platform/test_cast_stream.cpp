@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -89,6 +90,11 @@ class TPrivatePipeWire {
     daemon_ = Spawn({"pipewire"}, dir_ + "/pipewire.log");
     up_ = daemon_ > 0 && WaitFor([&] { return fs::exists(dir_ + "/pipewire-0"); });
     if (!up_) return;
+    // Without a logind (a container, a chroot) wireplumber's seat watch
+    // fails and the whole session manager ends; nothing here needs it.
+    const std::string conf = dir_ + "/config/wireplumber/bluetooth.lua.d";
+    fs::create_directories(conf);
+    std::ofstream(conf + "/51-mavisto-no-logind.lua") << "bluez_monitor.properties[\"with-logind\"] = false\n";
     manager_ = Spawn({"wireplumber"}, dir_ + "/wireplumber.log");
     up_ = manager_ > 0;
   }
@@ -144,12 +150,14 @@ struct TShot {
   bool cursor = true;          // cursor metadata at all
   std::uint32_t cursorId = 1;  // 0: not on this monitor
   TPoint position;
+  std::vector<spa_meta_region> damage = {};  // none: the frame says nothing of what changed
 };
 
 // A screen of kWidth x kHeight as a compositor streams it.
 class TProducer {
  public:
-  TProducer(TCastFormat format, std::uint32_t cursorMetaSize) : format_(format), metaSize_(cursorMetaSize) {
+  TProducer(TCastFormat format, std::uint32_t cursorMetaSize, int buffers = 8)
+      : format_(format), metaSize_(cursorMetaSize), buffers_(buffers) {
     loop_ = pw_thread_loop_new("test-producer", nullptr);
     context_ = pw_context_new(pw_thread_loop_get_loop(loop_), nullptr, 0);
     pw_thread_loop_start(loop_);
@@ -206,6 +214,7 @@ class TProducer {
     return id;
   }
   bool Streaming() const { return state_ == PW_STREAM_STATE_STREAMING; }
+  bool DamageNegotiated() const { return damageSeen_; }
   std::uint64_t FramesSent() const { return framesSent_; }
   // Sends a shot once the consumer is linked.
   bool Send(const TShot& shot) {
@@ -236,19 +245,22 @@ class TProducer {
     if (id != SPA_PARAM_Format || !param) return;
     std::uint8_t buffer[1024];
     spa_pod_builder b = SPA_POD_BUILDER_INIT(buffer, sizeof(buffer));
-    const spa_pod* params[3];
+    const spa_pod* params[4];
     params[0] = static_cast<const spa_pod*>(spa_pod_builder_add_object(
         &b, SPA_TYPE_OBJECT_ParamBuffers, SPA_PARAM_Buffers, SPA_PARAM_BUFFERS_buffers,
-        SPA_POD_CHOICE_RANGE_Int(4, 2, 8), SPA_PARAM_BUFFERS_blocks, SPA_POD_Int(1), SPA_PARAM_BUFFERS_size,
-        SPA_POD_Int(kStride * kHeight), SPA_PARAM_BUFFERS_stride, SPA_POD_Int(kStride), SPA_PARAM_BUFFERS_dataType,
-        SPA_POD_CHOICE_FLAGS_Int(1 << SPA_DATA_MemFd)));
+        SPA_POD_CHOICE_RANGE_Int(self->buffers_, 2, self->buffers_), SPA_PARAM_BUFFERS_blocks, SPA_POD_Int(1),
+        SPA_PARAM_BUFFERS_size, SPA_POD_Int(kStride * kHeight), SPA_PARAM_BUFFERS_stride, SPA_POD_Int(kStride),
+        SPA_PARAM_BUFFERS_dataType, SPA_POD_CHOICE_FLAGS_Int(1 << SPA_DATA_MemFd)));
     params[1] = static_cast<const spa_pod*>(spa_pod_builder_add_object(
         &b, SPA_TYPE_OBJECT_ParamMeta, SPA_PARAM_Meta, SPA_PARAM_META_type, SPA_POD_Id(SPA_META_Cursor),
         SPA_PARAM_META_size, SPA_POD_Int(int(self->metaSize_))));
     params[2] = static_cast<const spa_pod*>(spa_pod_builder_add_object(
         &b, SPA_TYPE_OBJECT_ParamMeta, SPA_PARAM_Meta, SPA_PARAM_META_type, SPA_POD_Id(SPA_META_Header),
         SPA_PARAM_META_size, SPA_POD_Int(int(sizeof(spa_meta_header)))));
-    pw_stream_update_params(self->stream_, params, 3);
+    params[3] = static_cast<const spa_pod*>(spa_pod_builder_add_object(
+        &b, SPA_TYPE_OBJECT_ParamMeta, SPA_PARAM_Meta, SPA_PARAM_META_type, SPA_POD_Id(SPA_META_VideoDamage),
+        SPA_PARAM_META_size, SPA_POD_Int(int(sizeof(spa_meta_region) * kDamageRegions))));
+    pw_stream_update_params(self->stream_, params, 4);
   }
 
   static void OnProcess(void* data) {
@@ -286,14 +298,25 @@ class TProducer {
       cursor->hotspot = {3, 3};  // the position is the hotspot's: never added again
       cursor->bitmap_offset = 0;
     }
+    if (spa_meta* m = spa_buffer_find_meta(buf, SPA_META_VideoDamage)) {
+      // The regions, then an empty one that ends the list where there is room.
+      auto* regions = static_cast<spa_meta_region*>(m->data);
+      const std::size_t room = m->size / sizeof(spa_meta_region);
+      std::memset(m->data, 0, m->size);
+      for (std::size_t i = 0; i < shot.damage.size() && i < room; ++i) regions[i] = shot.damage[i];
+      self->damageSeen_ = true;
+    }
     if (shot.frame) self->framesSent_++;
     pw_stream_queue_buffer(self->stream_, b);
     self->havePending_ = false;
   }
 
   static constexpr int kStride = kWidth * 4 + 16;
+  static constexpr int kDamageRegions = 4;
+  std::atomic<bool> damageSeen_{false};
   TCastFormat format_;
   std::uint32_t metaSize_;
+  int buffers_;
   pw_thread_loop* loop_ = nullptr;
   pw_context* context_ = nullptr;
   pw_core* core_ = nullptr;
@@ -357,6 +380,7 @@ TEST_F(CastStreamTest, FullFramesArriveInEveryFormatWithThePointer) {
     EXPECT_TRUE(Deliver(producer, {true, Stripes, true, 1, {5, 3}}, [&] { return consumer.Shows(Stripes); }));
     EXPECT_TRUE(consumer.PointerAt({105, 53})) << "the hotspot is the position";
     EXPECT_FALSE(consumer.store.Ended());
+    EXPECT_EQ(consumer.store.CopiedBytes(), 0u) << "held in the stream's buffers, not copied";
   }
 }
 
@@ -379,6 +403,61 @@ TEST_F(CastStreamTest, BuffersOfThePointerAloneMoveItAndKeepTheFrame) {
   EXPECT_TRUE(Deliver(producer, {true, Flat, true, 1, {4, 4}}, [&] { return consumer.Shows(Flat); }));
   EXPECT_TRUE(consumer.PointerAt({104, 54}));
   EXPECT_GT(consumer.events.load(), 0);
+}
+
+// The compositor's damage: once the consumer's buffers hold the picture, a
+// frame whose pixels all differ changes only where its damage says. A
+// region far beyond the frame (its corner at the most negative position,
+// the largest size) is clipped to it, never read past.
+TEST_F(CastStreamTest, FramesWithDamageChangeOnlyThere) {
+  // Three buffers: too few to hold one, each frame is copied.
+  TProducer producer(TCastFormat::BGRx, TCastStream::kCursorMetaMax, 3);
+  TConsumer consumer(producer.Node());
+  ASSERT_TRUE(consumer.stream.Start()) << consumer.stream.Error();
+  ASSERT_TRUE(Deliver(producer, {true, Stripes, true, 1, {1, 1}}, [&] { return consumer.Shows(Stripes); }));
+  ASSERT_TRUE(producer.DamageNegotiated()) << "the stream took no damage metadata";
+  // Pictures with one pixel of damage until three in a row copied only
+  // that pixel: each of the store's buffers holds the picture then.
+  const spa_meta_region corner{{{0, 0}, {1, 1}}};
+  int inARow = 0;
+  for (int i = 0; i < 50 && inARow < 3; ++i) {
+    std::uint64_t was = consumer.store.Published(), bytes = consumer.store.CopiedBytes();
+    ASSERT_TRUE(Deliver(producer, {true, Stripes, true, 1, {1, 1}, {corner}},
+                        [&] { return consumer.store.Published() > was; }));
+    inARow = consumer.store.CopiedBytes() - bytes <= 4 * (consumer.store.Published() - was) ? inARow + 1 : 0;
+  }
+  ASSERT_EQ(inARow, 3) << "the pictures never came with their damage alone";
+  const spa_meta_region box{{{2, 3}, {5, 4}}};
+  const spa_meta_region far{{{INT32_MIN, 9}, {UINT32_MAX, 1}}};
+  auto expected = [&](int x, int y) {
+    bool hit = (x >= 2 && x < 7 && y >= 3 && y < 7) || y == 9 || (x == 0 && y == 0);
+    return hit ? Flat(x, y) : Stripes(x, y);
+  };
+  std::uint64_t was = consumer.stream.Counts().damaged;
+  EXPECT_TRUE(Deliver(producer, {true, Flat, true, 1, {1, 1}, {box, far}}, [&] {
+    consumer.store.Take();
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x)
+        if (consumer.store.PixelAt({100 + x, 50 + y}) != expected(x, y)) return false;
+    return true;
+  })) << "the damage was not kept to";
+  EXPECT_GT(consumer.stream.Counts().damaged, was);
+}
+
+// Consumers that come and go on one node, as the journeys' screen grabs
+// do on the compositor's: each holds frames in the producer's buffers while
+// it runs, and gives them back when it goes, so the next one still gets
+// pictures (buffers kept at the end are lost to the producer's pool).
+TEST_F(CastStreamTest, AConsumerThatGoesGivesItsHeldBuffersBack) {
+  TProducer producer(TCastFormat::BGRx, TCastStream::kCursorMetaMax, 4);
+  for (int round = 0; round < 6; ++round) {
+    SCOPED_TRACE(round);
+    TConsumer consumer(producer.Node());
+    ASSERT_TRUE(consumer.stream.Start()) << consumer.stream.Error();
+    auto colour = round % 2 ? Flat : Stripes;
+    ASSERT_TRUE(Deliver(producer, {true, colour, true, 1, {1, 1}}, [&] { return consumer.Shows(colour); }));
+    ASSERT_TRUE(Deliver(producer, {true, colour, true, 1, {2, 2}}, [&] { return consumer.PointerAt({102, 52}); }));
+  }
 }
 
 TEST_F(CastStreamTest, TheSmallestCursorMetadataStillCarriesThePointer) {

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "EventLoop.h"
 #include "FakeScreenReader.h"
 #include "ModalAnswerer.h"
 #include "platform/classlib/ExtCtrls.h"
@@ -415,6 +416,45 @@ TEST(ScreenReader, FakeReadsItsBitmapAtAbsoluteCoordinates) {
   TabfColorPicker sampler(nullptr);
   EXPECT_EQ(sampler.ReadScreenColor(), 0x010203u);
   EXPECT_EQ(GetCursorPos(), (TPoint{-2, -2}));
+  SetScreenReader(nullptr);
+}
+
+// A reader that says when something changed: the sampler ticks on that
+// news, at once the first time and then at most one tick an interval (news
+// in between gathers into one), and not at all while no news comes.
+TEST(Sampler, OverAReaderThatWakesItTicksOnNewsAndOnlyThen) {
+  struct TWakingReader : TFakeScreenReader {
+    bool Wakes() override { return true; }
+  } reader;
+  reader.Screen.SetSize(1, 1);
+  SetScreenReader(&reader);
+  {
+    TabfColorPicker sampler(nullptr);
+    sampler.SetInterval(40);
+    int ticks = 0;
+    sampler.OnTimer = [&](TObject*) { ++ticks; };
+    sampler.SetEnabled(true);
+    EXPECT_TRUE(sampler.Waking());
+    EXPECT_EQ(ticks, 1) << "what changed before is shown once";
+    PumpFor(150);
+    EXPECT_EQ(ticks, 1) << "no news, no tick";
+    ASSERT_TRUE(reader.OnNews);
+    reader.OnNews();
+    EXPECT_EQ(ticks, 2) << "an interval after the last tick: at once";
+    reader.OnNews();
+    reader.OnNews();
+    reader.OnNews();
+    EXPECT_EQ(ticks, 2) << "the last tick was just now: the news waits";
+    EXPECT_TRUE(PumpUntil([&] { return ticks == 3; }, 1000));
+    PumpFor(150);
+    EXPECT_EQ(ticks, 3) << "three pieces of news, one tick";
+    sampler.SetStandby(true);
+    reader.OnNews();
+    PumpFor(100);
+    EXPECT_EQ(ticks, 3) << "on standby";
+    EXPECT_FALSE(sampler.Ticking());
+  }
+  EXPECT_FALSE(reader.OnNews) << "the sampler's handler outlived it";
   SetScreenReader(nullptr);
 }
 

@@ -81,7 +81,7 @@ std::vector<Expected> ExpectedPictures() {
 // The scales a window paints at; the desktop icons come in sizes of their own.
 constexpr int kScales[] = {1, 2, 3};
 
-bool Scaled(const QString& path) { return !path.startsWith("icons/"); }
+bool Scaled(const QString& path) { return !path.startsWith("icons/app"); }
 
 // name.png at scale 1, name@2x.png above.
 QString AtScale(const QString& path, int scale) {
@@ -107,8 +107,9 @@ TEST(Pictures, EveryControlFindsItsPictureAtItsSizeAtEveryScale) {
       EXPECT_EQ(img.width(), e.width * scale) << Name(path);
       EXPECT_EQ(img.height(), e.height * scale) << Name(path);
     }
-  // The desktop shows the cursor at the screen's own ratio.
+  // The desktop shows the cursor and the tray icon at the screen's own ratio.
   EXPECT_EQ(Load("cursors/hand@1.5x.png").size(), QSize(48, 48));
+  EXPECT_EQ(Load("icons/tray16@1.5x.png").size(), QSize(24, 24));
 }
 
 TEST(Pictures, NoPictureIsCompiledInThatNoControlExpects) {
@@ -117,6 +118,7 @@ TEST(Pictures, NoPictureIsCompiledInThatNoControlExpects) {
     for (int scale : kScales)
       if (scale == 1 || Scaled(e.path)) expected.insert(AtScale(e.path, scale));
   expected.insert("cursors/hand@1.5x.png");
+  expected.insert("icons/tray16@1.5x.png");
   for (const char* folder : {"picker", "recent", "dialogs", "menu", "icons", "cursors"}) {
     QDirIterator it(QString(":/") + folder, QDirIterator::Subdirectories);
     while (it.hasNext()) {
@@ -367,7 +369,7 @@ TEST(Cursor, ScaledHotSpotIsStillTheTopOfTheFingertip) {
 }
 
 TEST(Icons, TrayAndDesktopIconsAreShapedByAlpha) {
-  QStringList paths{"icons/tray16.png"};
+  QStringList paths{"icons/tray16.png", "icons/tray16@1.5x.png", "icons/tray16@2x.png", "icons/tray16@3x.png"};
   for (int s : {16, 32, 48, 64, 128, 256}) paths << QString("icons/app%1.png").arg(s);
   for (const QString& p : paths) {
     QImage img = Load(p);

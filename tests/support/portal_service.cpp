@@ -8,6 +8,7 @@
 //                  [--cast-version N] [--cast-cursor-modes N]
 //                  [--cast-answer STEP=CODE]... [--cast-streams LIST]
 //                  [--cast-close-after MS] [--cast-forward]
+//                  [--cast-streams-file FILE]
 //
 // --answer: the Response code (none: never answers; Close ends the request);
 // --color: the picked colour's channels, 0..1 (default 0.2,0.4,0.6);
@@ -24,7 +25,9 @@
 // session closes itself that long after its start; --cast-forward: the
 // session is mutter's own (org.gnome.Mutter.ScreenCast, every monitor
 // of --cast-streams by its connector "Meta-N" in turn) and the remote is
-// the PipeWire daemon of XDG_RUNTIME_DIR, so it really streams.
+// the PipeWire daemon of XDG_RUNTIME_DIR, so it really streams;
+// --cast-streams-file: --cast-streams read from FILE at each Start (the
+// monitors a journey has now).
 // Prints "ready" once the name is owned.
 #include <QCoreApplication>
 #include <QDBusAbstractAdaptor>
@@ -81,6 +84,7 @@ struct TSettings {
   QList<TCastStreamSetting> castStreams{{42, true, 0, 0, 1280, 720}};
   int castCloseAfter = -1;
   bool castForward = false;
+  QString castStreamsFile;
   QString answer = "0";
   TColourTriple colour{0.2, 0.4, 0.6};
   bool withColour = true;
@@ -88,6 +92,20 @@ struct TSettings {
   QString log;
 };
 TSettings g;
+
+// "NODE:X,Y,W,H;..." ("NODE:-": no position or size).
+QList<TCastStreamSetting> ParseStreams(const QString& text) {
+  QList<TCastStreamSetting> out;
+  for (const QString& entry : text.split(';', Qt::SkipEmptyParts)) {
+    TCastStreamSetting st;
+    st.node = entry.section(':', 0, 0).toUInt();
+    QStringList box = entry.section(':', 1).split(',');
+    st.placed = box.size() == 4;
+    if (st.placed) st.x = box[0].toInt(), st.y = box[1].toInt(), st.w = box[2].toInt(), st.h = box[3].toInt();
+    out << st;
+  }
+  return out;
+}
 
 void Log(const QString& line) {
   if (g.log.isEmpty()) return;
@@ -337,6 +355,10 @@ class TScreenCast : public QDBusAbstractAdaptor {
   QDBusObjectPath Start(const QDBusObjectPath& session, const QString& parentWindow, const QVariantMap& options,
                         const QDBusMessage& message) {
     Log("cast-start " + (parentWindow.isEmpty() ? QString("-") : parentWindow));
+    if (!g.castStreamsFile.isEmpty()) {
+      QFile f(g.castStreamsFile);
+      if (f.open(QIODevice::ReadOnly)) g.castStreams = ParseStreams(QString::fromUtf8(f.readAll()).trimmed());
+    }
     QString code = g.castAnswers.value("start", "0");
     QPointer<TCastSession> s = sessions_.value(session.path());
     if (code == "0" && s && g.castCloseAfter >= 0)
@@ -431,15 +453,10 @@ int main(int argc, char** argv) {
       g.castAnswers.insert(next.section('=', 0, 0), next.section('=', 1));
       ++i;
     } else if (a == "--cast-streams") {
-      g.castStreams.clear();
-      for (const QString& entry : next.split(';', Qt::SkipEmptyParts)) {
-        TCastStreamSetting st;
-        st.node = entry.section(':', 0, 0).toUInt();
-        QStringList box = entry.section(':', 1).split(',');
-        st.placed = box.size() == 4;
-        if (st.placed) st.x = box[0].toInt(), st.y = box[1].toInt(), st.w = box[2].toInt(), st.h = box[3].toInt();
-        g.castStreams << st;
-      }
+      g.castStreams = ParseStreams(next);
+      ++i;
+    } else if (a == "--cast-streams-file") {
+      g.castStreamsFile = next;
       ++i;
     } else if (a == "--cast-close-after")
       g.castCloseAfter = next.toInt(), ++i;

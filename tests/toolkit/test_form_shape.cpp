@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "EventLoop.h"
+
 #include <map>
 #include <string>
 #include <vector>
@@ -97,7 +99,24 @@ TEST(FormShape, ShowingAgainRaisesOnFormShowButKeepsTheFirstShape) {
   f.SetBounds(50, 40, 8, 3);
   f.Show();
   EXPECT_EQ(shown, 2);
-  EXPECT_EQ(f.HostWidget()->mask(), PixelsOf(kSkin));
+  // The first shape, cut to the window's size (see the next test).
+  EXPECT_EQ(f.HostWidget()->mask(), PixelsOf(kSkin).intersected(QRect(0, 0, 8, 3)));
+}
+
+// The window's shape is cut to its size and set anew as it grows: a
+// compositor that cuts a shape to the size the window had when the shape
+// came (mutter) keeps a grown window at its old height under an unchanged
+// shape (the picker's magnifier stayed hidden on screen under Xwayland).
+TEST(FormShape, AWindowThatGrowsGetsTheRestOfItsShape) {
+  SkinForm f(8, 5);
+  f.AddSkin(kSkin);
+  f.AfterConstruction();
+  f.SetBounds(50, 40, 8, 2);
+  f.Show();
+  EXPECT_EQ(f.HostWidget()->mask(), PixelsOf(kSkin).intersected(QRect(0, 0, 8, 2)));
+  f.SetBounds(50, 40, 8, 5);
+  EXPECT_TRUE(PumpUntil([&] { return f.HostWidget()->mask() == PixelsOf(kSkin); }, 2000))
+      << "the grown window kept the shape of its smaller size";
 }
 
 TEST(FormShape, WithTwoSkinsTheLastCreatedShapesTheWindowAndGetsTheShowEvent) {

@@ -59,8 +59,9 @@ STATES = ("normal", "pressed", "hover")
 
 # The device scales the windows paint at besides 1: a window at ratio 2
 # paints at 2, one at 1.5 paints at 3 and halves it, so the class library
-# finds every picture it paints at exactly its scale. The cursor is shown
-# by the desktop at the screen's own ratio, so it comes at 1.5 too.
+# finds every picture it paints at exactly its scale. The cursor and the
+# tray icon are shown by the desktop at the screen's own ratio, so they come
+# at 1.5 too.
 SCALES = (2, 3)
 CURSOR_SCALES = (1.5, 2, 3)
 
@@ -184,17 +185,19 @@ def build(scale=1):
 
     # Desktop, tray and cursor.
     if s == 1:
-        add("icons/tray16.png", lens_mark(16), "trayutil (trayiml)", "notification area icon", alpha=True)
         for size in (16, 32, 48, 64, 128, 256):
             add("icons/app%d.png" % size, app_icon(size), "desktop entry", "program icon", alpha=True)
-    add("cursors/hand.png", hand_cursor(s), "\"ZOHAND\", cursor 5",
-        "hand cursor of the value and zoom labels and the clips; hot spot %d, %d" % HAND_HOT, alpha=True)
+    pics += desktop_shown(s)
     return pics, (lo, hi, rskin, dskin, iskin)
 
 
-def cursor_only(scale):
-    """The cursor alone, at a scale no window paints at."""
-    return [Picture(scaled_path("cursors/hand.png", scale), hand_cursor(scale), "", "", alpha=True)]
+def desktop_shown(scale):
+    """What the desktop shows at the screen's own ratio, pixel for pixel: the
+    tray icon and the cursor."""
+    return [Picture(scaled_path("icons/tray16.png", scale), lens_mark(16, scale), "trayutil (trayiml)",
+                    "notification area icon", alpha=True),
+            Picture(scaled_path("cursors/hand.png", scale), hand_cursor(scale), "\"ZOHAND\", cursor 5",
+                    "hand cursor of the value and zoom labels and the clips; hot spot %d, %d" % HAND_HOT, alpha=True)]
 
 
 class Vector:
@@ -274,8 +277,9 @@ committed files differ from what the script draws.
 - **Device scales**: every picture of the table but the desktop icons also
   comes at 2 and 3 times its size, `name@2x.png` and `name@3x.png`, for
   windows on screens of those ratios (a window at 1.5 paints at 3 and halves
-  it); the cursor, which the desktop shows at the screen's own ratio, also
-  as `hand@1.5x.png` (48 x 48, hot spot scaled with it). They are the same
+  it); the tray icon and the cursor, which the desktop shows at the
+  screen's own ratio, also as `tray16@1.5x.png` (24 x 24) and
+  `hand@1.5x.png` (48 x 48, hot spot scaled with it). They are the same
   drawing with more pixels: shapes are drawn at that scale, the glyphs and
   the padlock drawn as pixel art at 1 have shapes of their own above it,
   and the remaining pixel art (menu images, the description dialog's icon)
@@ -334,12 +338,13 @@ def encoded(pics):
 
 def scaled_set(scale):
     """The encoded pictures of one scale above 1 (run in a worker process)."""
-    return encoded(build(scale)[0] if scale in SCALES else cursor_only(scale))
+    return encoded(build(scale)[0] if scale in SCALES else desktop_shown(scale))
 
 
 def scaled_sets():
-    """Every scale's pictures, in the order of SCALES then the cursor's other
-    scales; the scales are drawn side by side when the machine allows."""
+    """Every scale's pictures, in the order of SCALES then the other scales
+    of the tray icon and the cursor; the scales are drawn side by side when
+    the machine allows."""
     scales = list(SCALES) + [c for c in CURSOR_SCALES if c not in SCALES]
     try:
         import multiprocessing

@@ -11,6 +11,7 @@
 
 #include <cassert>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <map>
 
@@ -155,6 +156,10 @@ void TBitmap::SetPixelColor(int x, int y, ColorRef c) {
 namespace {
 bool FromImage(TBitmap& bmp, QImage img) {
   if (img.isNull()) return false;
+  // NOTE: the image reader gives a file named "name@2x.png" a ratio of 2,
+  // which a painter would draw at half its pixels: a bitmap takes every
+  // pixel as it is.
+  img.setDevicePixelRatio(1.0);
   if (img.hasAlphaChannel()) {
     // Composite on white so half-transparent edges keep a sensible colour.
     QImage flat(img.size(), QImage::Format_RGB32);
@@ -204,24 +209,25 @@ TCanvas& TBitmap::Canvas() {
   return *canvas_;
 }
 
-namespace {
-
-// The largest scale a picture's drawings are looked for at.
-constexpr int kMostPictureScale = 4;
-
-// "dir/name@2x.png" for "dir/name.png" at 2.
-std::string ScaledPicturePath(const std::string& path, int scale) {
+std::string PicturePathAt(const std::string& path, double ratio) {
   const std::size_t dot = path.rfind('.');
   const std::size_t slash = path.rfind('/');
   const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
   const std::string stem = hasExtension ? path.substr(0, dot) : path;
   const std::string ext = hasExtension ? path.substr(dot) : std::string();
-  return stem + "@" + std::to_string(scale) + "x" + ext;
+  char number[32];
+  std::snprintf(number, sizeof number, "%g", ratio);
+  return stem + "@" + number + "x" + ext;
 }
+
+namespace {
+
+// The largest scale a picture's drawings are looked for at.
+constexpr int kMostPictureScale = 4;
 
 // The drawing of path at scale, when there is one of the picture's size.
 std::unique_ptr<TBitmap> LoadDrawing(const std::string& path, int scale, int width, int height) {
-  const QString file = QString::fromStdString(ScaledPicturePath(path, scale));
+  const QString file = QString::fromStdString(PicturePathAt(path, scale));
   if (!QFile::exists(file)) return nullptr;
   auto out = std::make_unique<TBitmap>();
   if (!out->LoadFromFile(file.toStdString())) return nullptr;
@@ -264,6 +270,19 @@ const TBitmap& TBitmap::AtScale(int scale) const {
   return result ? *result : *this;
 }
 
+std::unique_ptr<TBitmap> TBitmap::DrawingFor(double ratio) const {
+  if (Empty() || format_ != pf24bit || !scaled_ || scaled_->path.empty() || scale_ != 1 || ratio <= 1.0) return nullptr;
+  const QString file = QString::fromStdString(PicturePathAt(scaled_->path, ratio));
+  auto out = std::make_unique<TBitmap>();
+  if (!QFile::exists(file) || !out->LoadFromFile(file.toStdString())) return nullptr;
+  // Only a drawing of the picture's size at that ratio, to the pixel.
+  if (out->Width() != width_ * ratio || out->Height() != height_ * ratio) return nullptr;
+  out->scaled_.reset();
+  out->Transparent = Transparent;
+  out->TransparentColor = TransparentColor;
+  return out;
+}
+
 // ---------------------------------------------------------------- TCanvas
 
 TCanvas::TCanvas(TBitmap* bitmap) : bitmap_(bitmap) { clip_ = Bounds(0, 0, bitmap->Width(), bitmap->Height()); }
@@ -271,7 +290,10 @@ TCanvas::TCanvas(TBitmap* bitmap) : bitmap_(bitmap) { clip_ = Bounds(0, 0, bitma
 TCanvas::TCanvas(TRaster24View raster, TPoint origin, TRect clip, int scale)
     : foreign_(raster),
       foreignScale_(std::max(1, scale)),
-      foreignSize_{raster.width / foreignScale_, raster.height / foreignScale_},
+      // A window paints through a new canvas at every paint; at scale 1 the
+      // two divisions were the most of what making it cost.
+      foreignSize_{foreignScale_ == 1 ? raster.width : raster.width / foreignScale_,
+                   foreignScale_ == 1 ? raster.height : raster.height / foreignScale_},
       origin_(origin) {
   SetClipRect(clip);
 }

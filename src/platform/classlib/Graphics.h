@@ -151,6 +151,13 @@ class TBitmap {
 
   // The picture for a canvas of the given scale (see the top).
   const TBitmap& AtScale(int scale) const;
+  // The picture's own drawing for a screen of a device pixel ratio above 1,
+  // whole or not ("name@1.5x.png" beside the file it was loaded from), for
+  // what the desktop shows pixel for pixel at the screen's ratio (a tray
+  // icon): Width() * ratio raster pixels wide at scale 1, with this
+  // bitmap's transparency. nullptr without one; nothing is made from the
+  // picture's other drawings.
+  std::unique_ptr<TBitmap> DrawingFor(double ratio) const;
 
   // Decodes a PNG (or any format the image support reads) into 24 bits;
   // false leaves the bitmap unchanged. ":/..." names a compiled-in resource.
@@ -177,6 +184,10 @@ class TBitmap {
   std::unique_ptr<TCanvas> canvas_;
   mutable std::shared_ptr<TScaled> scaled_;
 };
+
+// Where a picture's drawing for a device pixel ratio lies: "dir/name@2x.png"
+// for "dir/name.png" at 2, "dir/name@1.5x.png" at 1.5.
+std::string PicturePathAt(const std::string& path, double ratio);
 
 // Text layout flags of DrawText, the GDI values.
 enum : unsigned {

@@ -37,17 +37,6 @@ struct TPngImage::TScaled {
   std::map<int, std::unique_ptr<TPngImage>> made;
 };
 
-namespace {
-// "dir/name@2x.png" for "dir/name.png" at 2.
-std::string ScaledPngPath(const std::string& path, int scale) {
-  const std::size_t dot = path.rfind('.');
-  const std::size_t slash = path.rfind('/');
-  const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
-  return (hasExtension ? path.substr(0, dot) : path) + "@" + std::to_string(scale) + "x" +
-         (hasExtension ? path.substr(dot) : std::string());
-}
-}  // namespace
-
 bool TPngImage::LoadFromFile(const std::string& path) {
   if (!FromImage(QImage(QString::fromStdString(path)), width_, height_, bgra_)) return false;
   scale_ = 1;
@@ -68,7 +57,7 @@ const TPngImage& TPngImage::AtScale(int scale) const {
   auto& made = scaled_->made;
   if (auto it = made.find(scale); it != made.end()) return it->second ? *it->second : *this;
   std::unique_ptr<TPngImage> out;
-  const QString file = QString::fromStdString(ScaledPngPath(scaled_->path, scale));
+  const QString file = QString::fromStdString(PicturePathAt(scaled_->path, scale));
   TPngImage drawing;
   if (QFile::exists(file) && FromImage(QImage(file), drawing.width_, drawing.height_, drawing.bgra_) &&
       drawing.width_ == Width() * scale && drawing.height_ == Height() * scale) {

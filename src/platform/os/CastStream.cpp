@@ -8,7 +8,14 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
+#include <atomic>
 #include <mutex>
+#include <span>
+#include <utility>
+
+#include "platform/os/SteadyClock.h"
 
 namespace {
 
@@ -49,7 +56,13 @@ struct TCastStream::TImpl {
     TCastFormat format = TCastFormat::BGRx;
     int width = 0, height = 0;
     bool streamed = false;  // reached the streaming state once
+    int buffersNow = 0;     // in the stream's pool
+    // Buffers the store holds (at most two, and one in passing).
+    std::array<pw_buffer*, 4> held{};
   };
+  // With this many buffers in the pool, the store holds frames in them
+  // instead of copying: the compositor keeps enough to draw into.
+  static constexpr int kHoldWith = 4;
 
   TFrameStore& store;
   int fd;
@@ -64,6 +77,10 @@ struct TCastStream::TImpl {
   std::vector<std::unique_ptr<TNodeStream>> streams;
   mutable std::mutex errorLock;
   std::string error;
+  std::array<TRect, kMostDamage> damage;  // the stream thread's
+  std::atomic<std::uint64_t> buffers{0}, frames{0}, damaged{0};
+  std::atomic<std::int64_t> pointerAtNs{-1};
+  std::atomic<std::int64_t> connectedAtNs{-1}, formatAtNs{-1}, firstFrameAtNs{-1};
 
   TImpl(TFrameStore& s, int f, std::vector<std::uint32_t> n) : store(s), fd(f), nodes(std::move(n)) {}
 
@@ -112,6 +129,8 @@ struct TCastStream::TImpl {
       return;
     spa_video_info_raw info{};
     if (spa_format_video_raw_parse(param, &info) < 0) return;
+    if (s->owner->formatAtNs.load(std::memory_order_relaxed) < 0)
+      s->owner->formatAtNs.store(SteadyNs(), std::memory_order_relaxed);
     s->formatKnown = false;
     for (const TFormatPair& f : kFormats)
       if (f.spa == info.format) s->format = f.ours, s->formatKnown = true;
@@ -120,7 +139,7 @@ struct TCastStream::TImpl {
     // Shared memory only, and the cursor's metadata in any size we can take.
     std::uint8_t buffer[1024];
     spa_pod_builder b = SPA_POD_BUILDER_INIT(buffer, sizeof(buffer));
-    const spa_pod* params[3];
+    const spa_pod* params[4];
     params[0] = static_cast<const spa_pod*>(
         spa_pod_builder_add_object(&b, SPA_TYPE_OBJECT_ParamBuffers, SPA_PARAM_Buffers, SPA_PARAM_BUFFERS_dataType,
                                    SPA_POD_CHOICE_FLAGS_Int((1 << SPA_DATA_MemFd) | (1 << SPA_DATA_MemPtr))));
@@ -131,7 +150,12 @@ struct TCastStream::TImpl {
     params[2] = static_cast<const spa_pod*>(spa_pod_builder_add_object(
         &b, SPA_TYPE_OBJECT_ParamMeta, SPA_PARAM_Meta, SPA_PARAM_META_type, SPA_POD_Id(SPA_META_Header),
         SPA_PARAM_META_size, SPA_POD_Int(int(sizeof(spa_meta_header)))));
-    pw_stream_update_params(s->stream, params, 3);
+    // What changed in each frame, where the compositor says it.
+    constexpr int kRegion = int(sizeof(spa_meta_region));
+    params[3] = static_cast<const spa_pod*>(spa_pod_builder_add_object(
+        &b, SPA_TYPE_OBJECT_ParamMeta, SPA_PARAM_Meta, SPA_PARAM_META_type, SPA_POD_Id(SPA_META_VideoDamage),
+        SPA_PARAM_META_size, SPA_POD_CHOICE_RANGE_Int(kRegion * 16, kRegion, kRegion * kMostDamage)));
+    pw_stream_update_params(s->stream, params, 4);
   }
 
   static void OnProcess(void* data) {
@@ -139,21 +163,59 @@ struct TCastStream::TImpl {
     // Only the newest buffer matters: older ones go straight back, but
     // each may carry the pointer, so all are looked at in order.
     pw_buffer* newest = nullptr;
+    bool skipped = false;  // an older picture went back untaken: its damage is lost
     while (pw_buffer* b = pw_stream_dequeue_buffer(s->stream)) {
-      if (newest) pw_stream_queue_buffer(s->stream, newest);
+      if (newest) {
+        skipped = skipped || HasPicture(*newest->buffer);
+        pw_stream_queue_buffer(s->stream, newest);
+      }
       newest = b;
+      s->owner->buffers.fetch_add(1, std::memory_order_relaxed);
       s->owner->TakePointer(*s, *b->buffer);
     }
     if (!newest) return;
-    s->owner->TakeFrame(*s, *newest->buffer);
-    pw_stream_queue_buffer(s->stream, newest);
+    if (!s->owner->TakeFrame(*s, *newest, skipped)) pw_stream_queue_buffer(s->stream, newest);
     s->owner->Notify();
+  }
+
+  // The buffer carries pixels, not the pointer alone.
+  static bool HasPicture(spa_buffer& buffer) {
+    auto* header =
+        static_cast<spa_meta_header*>(spa_buffer_find_meta_data(&buffer, SPA_META_Header, sizeof(spa_meta_header)));
+    if (header && (header->flags & SPA_META_HEADER_FLAG_CORRUPTED)) return false;
+    if (buffer.n_datas < 1 || !buffer.datas[0].data || !buffer.datas[0].chunk) return false;
+    const spa_chunk& c = *buffer.datas[0].chunk;
+    return c.size != 0 && !(c.flags & SPA_CHUNK_FLAG_CORRUPTED);
+  }
+
+  static void OnAddBuffer(void* data, pw_buffer*) { ++static_cast<TNodeStream*>(data)->buffersNow; }
+
+  static void OnRemoveBuffer(void* data, pw_buffer* b) {
+    auto* s = static_cast<TNodeStream*>(data);
+    --s->buffersNow;
+    // The buffer's memory goes now: no read may be inside it after this.
+    for (pw_buffer*& h : s->held)
+      if (h == b) {
+        s->owner->store.Revoke(s->monitor);
+        s->held.fill(nullptr);  // the store gives none of them back now
+        return;
+      }
+  }
+
+  // The store no longer needs a held frame's buffer: back to the stream.
+  void Returned(int monitor, void* token) {
+    TNodeStream& s = *streams[std::size_t(monitor)];
+    auto* b = static_cast<pw_buffer*>(token);
+    for (pw_buffer*& h : s.held)
+      if (h == b) h = nullptr;
+    pw_stream_queue_buffer(s.stream, b);
   }
 
   void TakePointer(const TNodeStream& s, spa_buffer& buffer) {
     auto* cursor =
         static_cast<spa_meta_cursor*>(spa_buffer_find_meta_data(&buffer, SPA_META_Cursor, sizeof(spa_meta_cursor)));
     if (!cursor) return;
+    pointerAtNs.store(SteadyNs(), std::memory_order_relaxed);
     // The position is the hotspot's already.
     if (cursor->id == 0)
       store.PutPointerAway(s.monitor);
@@ -161,20 +223,59 @@ struct TCastStream::TImpl {
       store.PutPointer(s.monitor, {cursor->position.x, cursor->position.y}, s.width, s.height);
   }
 
-  void TakeFrame(const TNodeStream& s, spa_buffer& buffer) {
-    if (!s.formatKnown || buffer.n_datas < 1) return;
-    auto* header =
-        static_cast<spa_meta_header*>(spa_buffer_find_meta_data(&buffer, SPA_META_Header, sizeof(spa_meta_header)));
-    if (header && (header->flags & SPA_META_HEADER_FLAG_CORRUPTED)) return;
-    const spa_data& d = buffer.datas[0];
-    if (!d.data || !d.chunk) return;
-    const spa_chunk& c = *d.chunk;
+  // True when the store holds the buffer now (it gives it back later).
+  // skipped: a picture before it was not taken, so its damage says too little.
+  bool TakeFrame(TNodeStream& s, pw_buffer& whole, bool skipped) {
+    spa_buffer& buffer = *whole.buffer;
     // A buffer of the pointer alone: no pixels in it.
-    if (c.size == 0 || (c.flags & SPA_CHUNK_FLAG_CORRUPTED)) return;
-    if (c.offset > d.maxsize || c.size > d.maxsize - c.offset) return;
+    if (!s.formatKnown || !HasPicture(buffer)) return false;
+    const spa_data& d = buffer.datas[0];
+    const spa_chunk& c = *d.chunk;
+    if (c.offset > d.maxsize || c.size > d.maxsize - c.offset) return false;
     int stride = c.stride != 0 ? c.stride : s.width * 4;
     TCastFrame f{static_cast<const std::uint8_t*>(d.data) + c.offset, c.size, s.width, s.height, stride, s.format};
-    store.PutFrame(s.monitor, f);
+    bool held = false, put = false;
+    std::span<const TRect> changed;
+    auto slot = std::find(s.held.begin(), s.held.end(), nullptr);
+    if (s.buffersNow >= kHoldWith && slot != s.held.end()) {
+      *slot = &whole;
+      put = held = store.PutHeld(s.monitor, f, &whole);
+      if (!held) *slot = nullptr;
+    } else {
+      if (!skipped) changed = Damage(buffer);
+      put = store.PutFrame(s.monitor, f, changed);
+    }
+    if (put) {
+      if (frames.fetch_add(1, std::memory_order_relaxed) == 0)
+        firstFrameAtNs.store(SteadyNs(), std::memory_order_relaxed);
+      if (!changed.empty()) damaged.fetch_add(1, std::memory_order_relaxed);
+    }
+    return held;
+  }
+
+  // The buffer's damage as rectangles, or none (the whole frame). The list
+  // ends at its first empty region (as the compositor marks its end) or at
+  // the end of the metadata; the store clips each to the frame.
+  std::span<const TRect> Damage(spa_buffer& buffer) {
+    const spa_meta* meta = spa_buffer_find_meta(&buffer, SPA_META_VideoDamage);
+    if (!meta || !meta->data || meta->size < sizeof(spa_meta_region)) return {};
+    const auto* regions = static_cast<const spa_meta_region*>(meta->data);
+    const std::size_t n = meta->size / sizeof(spa_meta_region);
+    // Beyond any frame's side: far enough to clip, never an overflow.
+    auto clamp = [](std::int64_t v) {
+      constexpr std::int64_t kFar = 4 * std::int64_t(TFrameStore::kMaxSide);
+      return int(std::clamp<std::int64_t>(v, -kFar, kFar));
+    };
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      const spa_meta_region& r = regions[i];
+      if (!spa_meta_region_is_valid(&r)) break;
+      if (count == damage.size()) return {};  // more than we keep: the whole frame
+      const std::int64_t x = r.region.position.x, y = r.region.position.y;
+      damage[count++] = Rect(clamp(x), clamp(y), clamp(x + std::int64_t(r.region.size.width)),
+                             clamp(y + std::int64_t(r.region.size.height)));
+    }
+    return {damage.data(), count};
   }
 
   bool Start() {
@@ -191,8 +292,11 @@ struct TCastStream::TImpl {
       e.state_changed = &TImpl::OnStateChanged;
       e.param_changed = &TImpl::OnParamChanged;
       e.process = &TImpl::OnProcess;
+      e.add_buffer = &TImpl::OnAddBuffer;
+      e.remove_buffer = &TImpl::OnRemoveBuffer;
       return e;
     }();
+    store.OnReturn = [this](int monitor, void* token) { Returned(monitor, token); };
     loop = pw_thread_loop_new("mavisto-cast", nullptr);
     if (!loop) return SetError("PipeWire: no thread loop");
     context = pw_context_new(pw_thread_loop_get_loop(loop), nullptr, 0);
@@ -205,6 +309,7 @@ struct TCastStream::TImpl {
       pw_thread_loop_unlock(loop);
       return SetError("PipeWire cannot be reached");
     }
+    connectedAtNs.store(SteadyNs(), std::memory_order_relaxed);
     pw_core_add_listener(core, &coreListener, &coreEvents, this);
     static const pw_registry_events registryEvents = [] {
       pw_registry_events e{};
@@ -261,9 +366,19 @@ struct TCastStream::TImpl {
 
   ~TImpl() {
     if (loop) pw_thread_loop_stop(loop);
+    // NOTE: buffers a consumer still holds when it goes are lost to the
+    // producer's pool for good (mutter's, for the next consumer of its
+    // node): every held one goes back first.
+    for (auto& s : streams) {
+      if (!s->stream) continue;
+      store.Revoke(s->monitor);
+      for (pw_buffer*& h : s->held)
+        if (h) pw_stream_queue_buffer(s->stream, std::exchange(h, nullptr));
+    }
     for (auto& s : streams)
       if (s->stream) pw_stream_destroy(s->stream);
     streams.clear();
+    store.OnReturn = nullptr;
     if (registry) pw_proxy_destroy(reinterpret_cast<pw_proxy*>(registry));
     if (core) pw_core_disconnect(core);
     if (context) pw_context_destroy(context);
@@ -280,6 +395,26 @@ TCastStream::TCastStream(TFrameStore& store, int fd, std::vector<std::uint32_t> 
 TCastStream::~TCastStream() = default;
 
 bool TCastStream::Start() { return impl_->Start(); }
+
+void TCastStream::SetActive(bool active) {
+  if (!impl_->loop) return;
+  pw_thread_loop_lock(impl_->loop);
+  for (auto& s : impl_->streams)
+    if (s->stream) pw_stream_set_active(s->stream, active);
+  pw_thread_loop_unlock(impl_->loop);
+}
+
+TCastStream::TCounts TCastStream::Counts() const {
+  TCounts c;
+  c.buffers = impl_->buffers.load(std::memory_order_relaxed);
+  c.frames = impl_->frames.load(std::memory_order_relaxed);
+  c.damaged = impl_->damaged.load(std::memory_order_relaxed);
+  c.pointerAtNs = impl_->pointerAtNs.load(std::memory_order_relaxed);
+  c.connectedAtNs = impl_->connectedAtNs.load(std::memory_order_relaxed);
+  c.formatAtNs = impl_->formatAtNs.load(std::memory_order_relaxed);
+  c.firstFrameAtNs = impl_->firstFrameAtNs.load(std::memory_order_relaxed);
+  return c;
+}
 
 std::string TCastStream::Error() const {
   std::lock_guard<std::mutex> hold(impl_->errorLock);

@@ -13,9 +13,19 @@
 //   cursor metadata, id != 0      the pointer's hotspot on that monitor (the
 //                                 position is the hotspot: nothing is added)
 //   cursor metadata, id 0         the pointer is not on that monitor
-//   data of size > 0              a full frame, copied into the store
+//   data of size > 0              a full frame: held in its buffer by the
+//                                 store (no copy) while the stream's pool
+//                                 has kHoldWith buffers or more, else
+//                                 copied into the store
+//   video damage metadata         what of that frame changed: only that is
+//                                 copied (checked against the frame; a list
+//                                 longer than kMostDamage, or none, copies
+//                                 the whole frame)
 //   size 0, or flagged corrupted  nothing but the pointer: the frame stays
-// Of the buffers waiting at once only the newest frame is copied.
+// Of the buffers waiting at once only the newest frame is taken. A held
+// buffer goes back to the stream when the store gives it back; when the
+// stream drops its buffers (a new format, the end) the store's hold is
+// revoked first (FrameStore.h).
 // Buffers are checked before they are read: offsets, sizes and strides
 // inside the mapped memory, the format's 4 bytes a pixel.
 //
@@ -40,6 +50,7 @@ class TCastStream {
   // 384 x 384 RGBA behind the cursor and bitmap headers.
   static const std::uint32_t kCursorMetaMax;
   static const std::uint32_t kCursorMetaMin;
+  static constexpr int kMostDamage = 64;  // damage rectangles a buffer may carry
 
   // nodes[i] streams monitor i of store. fd: a PipeWire remote of the
   // portal's, owned from here on (closed with the stream); -1 connects to
@@ -56,6 +67,22 @@ class TCastStream {
   bool Start();
   // Set once the stream thread has given up (on that thread's word).
   std::string Error() const;
+  // Pauses or resumes every stream (the session and the connection stay);
+  // the program closes its session instead (ScreenCastReader.h), this is
+  // for bench/process/cast_start's figure of the other way.
+  void SetActive(bool active);
+
+  // What came so far (any thread; for figures and traces).
+  struct TCounts {
+    std::uint64_t buffers = 0;      // every buffer taken off the streams
+    std::uint64_t frames = 0;       // of them with a picture
+    std::uint64_t damaged = 0;      // of those with damage that was used
+    std::int64_t pointerAtNs = -1;  // steady clock of the last pointer position
+    // Steady clock of the start's steps: connected to PipeWire, the first
+    // format agreed, the first picture (-1: not yet).
+    std::int64_t connectedAtNs = -1, formatAtNs = -1, firstFrameAtNs = -1;
+  };
+  TCounts Counts() const;
 
  private:
   struct TImpl;

@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -49,6 +50,27 @@ constexpr int Scale(int offset, int from, int to) {
   return from == to ? offset : int(std::int64_t(offset) * to / from);
 }
 
+// The frame holds what it claims: its rows inside its bytes.
+bool Holds(const TCastFrame& f) {
+  if (!f.bytes || f.width <= 0 || f.height <= 0 || f.width > TFrameStore::kMaxSide || f.height > TFrameStore::kMaxSide)
+    return false;
+  const std::size_t row = std::size_t(f.width) * 4;
+  if (f.strideBytes < 0 || std::size_t(f.strideBytes) < row) return false;
+  return f.sizeBytes >= std::size_t(f.strideBytes) * std::size_t(f.height - 1) + row;
+}
+
+// A read inside the frames, counted busy while it lasts (Revoke waits for it).
+class TReading {
+ public:
+  explicit TReading(std::atomic<int>& busy) : busy_(busy) { busy_.fetch_add(1, std::memory_order_seq_cst); }
+  ~TReading() { busy_.fetch_sub(1, std::memory_order_release); }
+  TReading(const TReading&) = delete;
+  TReading& operator=(const TReading&) = delete;
+
+ private:
+  std::atomic<int>& busy_;
+};
+
 }  // namespace
 
 TFrameStore::TFrameStore(std::vector<TRect> places)
@@ -59,25 +81,128 @@ TFrameStore::TFrameStore(std::vector<TRect> places)
 
 TFrameStore::~TFrameStore() = default;
 
-bool TFrameStore::PutFrame(int monitor, const TCastFrame& f) {
+void TFrameStore::TStale::Add(const TRect& r) {
+  if (all || r.IsEmpty()) return;
+  // The same rectangles come again and again (a label that changes): one
+  // inside another is copied once.
+  auto within = [](const TRect& a, const TRect& b) { return a.Intersect(b) == a; };
+  int kept = 0;
+  for (int i = 0; i < count; ++i) {
+    if (within(r, rects[std::size_t(i)])) return;
+    if (!within(rects[std::size_t(i)], r)) rects[std::size_t(kept++)] = rects[std::size_t(i)];
+  }
+  count = kept;
+  if (count < kMostDamage) {
+    rects[std::size_t(count++)] = r;
+    return;
+  }
+  // Full: everything merges into one rectangle.
+  TRect u = r;
+  for (int i = 0; i < count; ++i) u = u.Union(rects[std::size_t(i)]);
+  rects[0] = u;
+  count = 1;
+}
+
+bool TFrameStore::PutFrame(int monitor, const TCastFrame& f, std::span<const TRect> damage) {
   if (monitor < 0 || monitor >= Monitors()) return false;
-  if (!f.bytes || f.width <= 0 || f.height <= 0 || f.width > kMaxSide || f.height > kMaxSide) return false;
+  if (!Holds(f)) return false;
   const std::size_t row = std::size_t(f.width) * 4;
-  if (f.strideBytes < 0 || std::size_t(f.strideBytes) < row) return false;
-  if (f.sizeBytes < std::size_t(f.strideBytes) * std::size_t(f.height - 1) + row) return false;
   TSlot& s = slots_[std::size_t(monitor)];
   TStored& back = s.frames[s.back];
+  TStale& lacks = s.stale[s.back];
+  const TRect frame = Bounds(0, 0, f.width, f.height);
+  // Another size or format than the frame before is a picture anew: every
+  // buffer lacks all of it.
+  const TStored& before = s.frames[s.newest];
+  const bool renewed = !s.any || before.width != f.width || before.height != f.height || before.format != f.format;
+  bool whole = damage.empty() || renewed;
+  if (!whole) {
+    whole = true;  // unless some of the damage lies on the frame
+    for (const TRect& d : damage)
+      if (!d.Intersect(frame).IsEmpty()) whole = false;
+  }
   // Grows only when a larger frame comes: after the first few frames the
   // three buffers hold every size and the copy allocates nothing.
-  if (back.bytes.size() < row * std::size_t(f.height)) back.bytes.resize(row * std::size_t(f.height));
-  for (int y = 0; y < f.height; ++y)
-    std::memcpy(back.bytes.data() + row * std::size_t(y), f.bytes + std::size_t(f.strideBytes) * std::size_t(y), row);
+  if (back.bytes.size() < row * std::size_t(f.height)) {
+    back.bytes.resize(row * std::size_t(f.height));
+    lacks.all = true;
+  }
+  if (!whole)
+    for (const TRect& d : damage) lacks.Add(d.Intersect(frame));
+  auto copy = [&](const TRect& r) {
+    const std::size_t bytes = std::size_t(r.Width()) * 4;
+    for (int y = r.Top; y < r.Bottom; ++y)
+      std::memcpy(back.bytes.data() + row * std::size_t(y) + std::size_t(r.Left) * 4,
+                  f.bytes + std::size_t(f.strideBytes) * std::size_t(y) + std::size_t(r.Left) * 4, bytes);
+    copied_.fetch_add(bytes * std::size_t(r.Height()), std::memory_order_relaxed);
+  };
+  if (whole || lacks.all || back.held || back.width != f.width || back.height != f.height || back.format != f.format)
+    copy(frame);
+  else
+    for (int i = 0; i < lacks.count; ++i) copy(lacks.rects[std::size_t(i)]);
+  lacks.all = false;
+  lacks.count = 0;
+  back.data = back.bytes.data();
+  back.stride = row;
+  back.held = false;
   back.width = f.width;
   back.height = f.height;
   back.format = f.format;
+  // The other two buffers now lack what this frame changed.
+  for (std::uint8_t i = 0; i < 3; ++i) {
+    if (i == s.back) continue;
+    TStale& other = s.stale[i];
+    if (whole) {
+      other.all = true;
+      other.count = 0;
+    } else {
+      for (const TRect& d : damage) other.Add(d.Intersect(frame));
+    }
+  }
+  Publish(monitor, s);
+  return true;
+}
+
+void TFrameStore::Publish(int monitor, TSlot& s) {
+  s.newest = s.back;
+  s.any = true;
   s.back = s.latest.exchange(std::uint8_t(s.back | kFresh), std::memory_order_acq_rel) & kIndex;
   published_.fetch_add(1, std::memory_order_relaxed);
+  // What comes back is an older latest the reader never took, or the
+  // reader's front it let go at its last Take: read by nobody now.
+  TStored& back = s.frames[s.back];
+  if (void* token = back.token) {
+    back.token = nullptr;
+    if (OnReturn) OnReturn(monitor, token);
+  }
+}
+
+bool TFrameStore::PutHeld(int monitor, const TCastFrame& f, void* token) {
+  if (monitor < 0 || monitor >= Monitors() || !Holds(f)) return false;
+  TSlot& s = slots_[std::size_t(monitor)];
+  TStored& back = s.frames[s.back];
+  back.data = f.bytes;
+  back.stride = std::size_t(f.strideBytes);
+  back.width = f.width;
+  back.height = f.height;
+  back.format = f.format;
+  back.held = true;
+  back.generation = s.generation.load(std::memory_order_relaxed);
+  back.token = token;
+  // A copy that comes later has nothing of this in its buffers.
+  for (TStale& st : s.stale) st.all = true;
+  Publish(monitor, s);
   return true;
+}
+
+void TFrameStore::Revoke(int monitor) {
+  if (monitor < 0 || monitor >= Monitors()) return;
+  TSlot& s = slots_[std::size_t(monitor)];
+  // Counted up first, then the reads waited out: a read that counted itself
+  // busy after this sees the new generation (both in one total order).
+  s.generation.fetch_add(1, std::memory_order_seq_cst);
+  while (busy_.load(std::memory_order_seq_cst) != 0) std::this_thread::yield();
+  for (TStored& f : s.frames) f.token = nullptr;
 }
 
 void TFrameStore::PutPointer(int monitor, TPoint at, int frameWidth, int frameHeight) {
@@ -129,17 +254,22 @@ bool TFrameStore::Complete() const {
 
 const TFrameStore::TStored* TFrameStore::Front(int monitor) const {
   const TSlot& s = slots_[std::size_t(monitor)];
-  return s.taken ? &s.frames[s.front] : nullptr;
+  if (!s.taken) return nullptr;
+  const TStored& f = s.frames[s.front];
+  // Held memory that went (only checked inside a TReading).
+  if (f.held && f.generation != s.generation.load(std::memory_order_seq_cst)) return nullptr;
+  return &f;
 }
 
 std::optional<ColorRef> TFrameStore::PixelAt(TPoint p) const {
+  TReading reading(busy_);
   for (int m = 0; m < Monitors(); ++m) {
     const TRect& r = places_[std::size_t(m)];
     if (!r.Contains(p)) continue;
     const TStored* f = Front(m);
     if (!f) return std::nullopt;
     int fx = Scale(p.X - r.Left, r.Width(), f->width), fy = Scale(p.Y - r.Top, r.Height(), f->height);
-    const std::uint8_t* px = f->bytes.data() + (std::size_t(fy) * std::size_t(f->width) + std::size_t(fx)) * 4;
+    const std::uint8_t* px = f->data + std::size_t(fy) * f->stride + std::size_t(fx) * 4;
     TChannels c = ChannelsOf(f->format);
     return RGB(px[c.r], px[c.g], px[c.b]);
   }
@@ -150,6 +280,7 @@ bool TFrameStore::CopyArea(const TRect& src, const TRaster24View& dst) const {
   if (!dst.bits || dst.width != src.Width() || dst.height != src.Height() || dst.strideBytes < 3 * dst.width)
     return false;
   bool any = false;
+  TReading reading(busy_);
   for (int y = 0; y < dst.height; ++y) std::memset(dst.Row(y), 0, std::size_t(dst.width) * 3);
   for (int m = 0; m < Monitors(); ++m) {
     const TStored* f = Front(m);
@@ -161,7 +292,7 @@ bool TFrameStore::CopyArea(const TRect& src, const TRaster24View& dst) const {
     TChannels c = ChannelsOf(f->format);
     for (int y = part.Top; y < part.Bottom; ++y) {
       int fy = Scale(y - r.Top, r.Height(), f->height);
-      const std::uint8_t* row = f->bytes.data() + std::size_t(fy) * std::size_t(f->width) * 4;
+      const std::uint8_t* row = f->data + std::size_t(fy) * f->stride;
       std::uint8_t* out = dst.Pixel(part.Left - src.Left, y - src.Top);
       for (int x = part.Left; x < part.Right; ++x, out += 3) {
         const std::uint8_t* px = row + std::size_t(Scale(x - r.Left, r.Width(), f->width)) * 4;

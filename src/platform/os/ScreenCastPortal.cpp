@@ -19,6 +19,7 @@
 #include "platform/classlib/Forms.h"
 #include "platform/os/FrameStore.h"
 #include "platform/os/PortalRequest.h"
+#include "platform/os/SteadyClock.h"
 
 namespace {
 
@@ -120,6 +121,7 @@ struct TScreenCastPortal::TImpl {
   QString parent;
   QString restoreToken;
   int generation = 0;
+  TSteps steps;
 
   TImpl(TScreenCastPortal& o, const std::string& address)
       : owner(o),
@@ -153,6 +155,7 @@ struct TScreenCastPortal::TImpl {
     request.Call(kScreenCast, QStringLiteral("CreateSession"), {}, options,
                  [this, gen](const TPortalRequest::TResult& r) {
                    if (!Answered(gen, r)) return;
+                   steps.created = SteadyMs();
                    QString handle = r.Results.value(QStringLiteral("session_handle")).toString();
                    if (!QDBusObjectPath(handle).path().startsWith(QLatin1Char('/'))) {
                      Finish(TOutcome::Failed, "The desktop's screen cast gave no session.");
@@ -177,6 +180,7 @@ struct TScreenCastPortal::TImpl {
     request.Call(kScreenCast, QStringLiteral("SelectSources"), {QVariant::fromValue(QDBusObjectPath(session))}, options,
                  [this, gen](const TPortalRequest::TResult& r) {
                    if (!Answered(gen, r)) return;
+                   steps.selected = SteadyMs();
                    StartSession(gen);
                  });
   }
@@ -186,6 +190,7 @@ struct TScreenCastPortal::TImpl {
     request.Call(kScreenCast, QStringLiteral("Start"), {QVariant::fromValue(QDBusObjectPath(session)), parent}, {},
                  [this, gen](const TPortalRequest::TResult& r) {
                    if (!Answered(gen, r)) return;
+                   steps.started = SteadyMs();
                    std::vector<TSource> sources;
                    if (!ParseStreams(r.Results.value(QStringLiteral("streams")), sources)) {
                      Finish(TOutcome::Failed, "The desktop's screen cast gave no monitors to read.");
@@ -219,6 +224,7 @@ struct TScreenCastPortal::TImpl {
         return;
       }
       open = true;
+      steps.remote = SteadyMs();
       Finish(TOutcome::Started, {});
     });
   }
@@ -318,6 +324,8 @@ bool TScreenCastPortal::Start(const std::string& parentWindow, const std::string
   impl_->done = std::move(done);
   impl_->parent = QString::fromStdString(parentWindow);
   impl_->restoreToken = QString::fromStdString(restoreToken);
+  impl_->steps = {};
+  impl_->steps.begun = SteadyMs();
   int gen = ++impl_->generation;
   auto go = [this, gen] {
     if (!impl_->starting || gen != impl_->generation) return;
@@ -331,6 +339,8 @@ bool TScreenCastPortal::Start(const std::string& parentWindow, const std::string
 }
 
 void TScreenCastPortal::Stop() { impl_->Close(); }
+
+const TScreenCastPortal::TSteps& TScreenCastPortal::LastSteps() const { return impl_->steps; }
 
 bool TScreenCastPortal::ValidRestoreToken(const std::string& t) {
   // 8-4-4-4-12 hexadecimal digits.

@@ -91,6 +91,14 @@ class TScreenCastPortal {
   // The desktop closed the open session.
   std::function<void()> OnClosed;
 
+  // Steady clock milliseconds at which each step of the last start was
+  // answered (CreateSession, SelectSources, Start, OpenPipeWireRemote), and
+  // at Start itself; for figures.
+  struct TSteps {
+    double begun = -1, created = -1, selected = -1, started = -1, remote = -1;
+  };
+  const TSteps& LastSteps() const;
+
   // A restore token as the portal takes it: a UUID in its text form.
   static bool ValidRestoreToken(const std::string& token);
 

@@ -1,39 +1,66 @@
 #include "platform/os/ScreenCastReader.h"
 
-#include <QElapsedTimer>
-#include <QMetaObject>
+#include <QGuiApplication>
 #include <QObject>
+#include <QScreen>
+#include <QSocketNotifier>
+#include <QTimer>
 
+#include <sys/eventfd.h>
 #include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "platform/os/CastStream.h"
 #include "platform/os/FrameStore.h"
+#include "platform/os/SteadyClock.h"
 
-namespace {
-
-double NowMs() {
-  static QElapsedTimer clock = [] {
-    QElapsedTimer t;
-    t.start();
-    return t;
+bool TScreenCastReader::Tracing() {
+  static const bool on = [] {
+    const char* v = std::getenv("MAVISTO_CAST_TRACE");
+    return v && std::strcmp(v, "1") == 0;
   }();
-  return double(clock.nsecsElapsed()) / 1e6;
+  return on;
 }
-
-}  // namespace
 
 TScreenCastReader::TScreenCastReader(std::unique_ptr<TScreenReader> fallback, const std::string& busAddress)
     : fallback_(std::move(fallback)), portal_(busAddress), context_(std::make_unique<QObject>()) {
+  wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (wakeFd_ >= 0) {
+    wakeNotifier_ = std::make_unique<QSocketNotifier>(wakeFd_, QSocketNotifier::Read);
+    QObject::connect(wakeNotifier_.get(), &QSocketNotifier::activated, context_.get(), [this] { Woken(); });
+  }
   lastReach_ = fallback_->Reach();
   fallback_->OnReachChanged = [this] {
     if (OnReachChanged) OnReachChanged();
   };
-  portal_.OnClosed = [this] { GiveUp(TState::Failed, "The desktop ended its screen cast."); };
+  portal_.OnClosed = [this] { Lost("The desktop ended its screen cast."); };
+  if (qGuiApp) {
+    monitorsSettle_ = std::make_unique<QTimer>();
+    monitorsSettle_->setSingleShot(true);
+    monitorsSettle_->setInterval(kMonitorsSettleMs);
+    QObject::connect(monitorsSettle_.get(), &QTimer::timeout, context_.get(), [this] { MonitorsChanged(); });
+    verdict_ = std::make_unique<QTimer>();
+    verdict_->setSingleShot(true);
+    verdict_->setInterval(kLostVerdictMs);
+    QObject::connect(verdict_.get(), &QTimer::timeout, context_.get(), [this] {
+      if (restarting_ && state_ == TState::Idle) GiveUp(TState::Failed, lostMessage_);
+    });
+    auto settle = [this](QScreen*) { monitorsSettle_->start(); };
+    QObject::connect(qGuiApp, &QGuiApplication::screenAdded, context_.get(), settle);
+    QObject::connect(qGuiApp, &QGuiApplication::screenRemoved, context_.get(), settle);
+  }
   // Ask early: the first activation then starts at once.
   portal_.Probe();
 }
 
-TScreenCastReader::~TScreenCastReader() { Shutdown(); }
+TScreenCastReader::~TScreenCastReader() {
+  Shutdown();
+  wakeNotifier_.reset();
+  if (wakeFd_ >= 0) close(wakeFd_);
+}
 
 bool TScreenCastReader::Streaming() const { return state_ == TState::Streaming && complete_; }
 
@@ -42,6 +69,12 @@ TScreenReach TScreenCastReader::Reach() { return Streaming() ? TScreenReach::Eve
 void TScreenCastReader::SetState(TState s) {
   TState was = state_;
   state_ = s;
+  // Started anew for new monitors: the reach is the same once it streams again.
+  if (restarting_ && (s == TState::Starting || s == TState::Streaming)) {
+    if (Streaming()) restarting_ = false;
+    return;
+  }
+  restarting_ = false;
   TScreenReach now = Reach();
   // A cast that gives up is news even where the reach stays: what the
   // program says about its reading changes.
@@ -54,6 +87,11 @@ void TScreenCastReader::SetState(TState s) {
 void TScreenCastReader::SetLive(bool live) {
   live_ = live;
   fallback_->SetLive(live);
+  if (!live && restarting_ && state_ == TState::Idle) {
+    // Lost while it was being started anew: now simply not live.
+    if (verdict_) verdict_->stop();
+    SetState(TState::Idle);
+  }
   if (live && state_ == TState::Idle) Begin();
   // A start in progress runs on: its dialog has the focus now.
   if (!live && state_ == TState::Streaming) {
@@ -62,8 +100,36 @@ void TScreenCastReader::SetLive(bool live) {
   }
 }
 
+void TScreenCastReader::MonitorsChanged() {
+  // Streaming, or lost with the monitors that changed: started anew.
+  const bool lost = restarting_ && state_ == TState::Idle;
+  if (!live_ || (state_ != TState::Streaming && !lost)) return;  // a start to come asks the desktop anyway
+  if (verdict_) verdict_->stop();
+  restarting_ = true;
+  Shutdown();
+  state_ = TState::Idle;
+  Begin();
+  if (state_ == TState::Idle) SetState(TState::Idle);  // the portal would not start: that is news
+}
+
+void TScreenCastReader::Lost(const std::string& message) {
+  // NOTE: the desktop ends a cast whose monitor went (mutter closes the
+  // whole session), often before the toolkit hears of the monitor: the
+  // verdict waits for that word, which starts the cast anew instead.
+  if (!verdict_ || !live_) {
+    GiveUp(TState::Failed, message);
+    return;
+  }
+  Shutdown();
+  state_ = TState::Idle;
+  restarting_ = true;
+  lostMessage_ = message;
+  if (monitorsSettle_->isActive()) return;  // the monitors changed just now: their settling starts anew
+  verdict_->start();
+}
+
 void TScreenCastReader::Begin() {
-  startedAt_ = NowMs();
+  startedAt_ = SteadyMs();
   bool started = portal_.Start(ParentWindow ? ParentWindow() : std::string(), RestoreToken,
                                [this](TScreenCastPortal::TAnswer& a) { Started(a); });
   if (started) SetState(TState::Starting);
@@ -97,47 +163,66 @@ void TScreenCastReader::Started(TScreenCastPortal::TAnswer& a) {
   stream_ = std::make_unique<TCastStream>(*store_, a.Session.Fd, std::move(nodes));
   a.Session.Fd = -1;  // the stream's now
   complete_ = false;
-  wake_ = std::make_shared<std::atomic<bool>>(true);
-  // On the stream thread: wake the UI thread until every monitor has a
-  // frame, and once at the end; not for every frame.
-  TFrameStore* store = store_.get();
-  QObject* context = context_.get();
-  std::shared_ptr<std::atomic<bool>> wake = wake_;
-  stream_->OnEvent = [store, context, wake, this] {
-    bool due = store->Ended() || store->Published() > 0;
-    if (!due || !wake->exchange(false)) return;
-    QMetaObject::invokeMethod(
-        context, [this] { CheckFrames(); }, Qt::QueuedConnection);
+  wakePending_.store(false);
+  // On the stream thread, after each thing that came: one write while no
+  // wake is pending.
+  const int fd = wakeFd_;
+  std::atomic<bool>* pending = &wakePending_;
+  stream_->OnEvent = [fd, pending] {
+    if (fd < 0 || pending->exchange(true, std::memory_order_acq_rel)) return;
+    eventfd_write(fd, 1);
   };
   state_ = TState::Streaming;
-  if (!stream_->Start()) {
+  streamSteps_ = {};
+  streamSteps_.start = SteadyMs();
+  const bool up = stream_->Start();
+  streamSteps_.started = SteadyMs();
+  if (!up) {
     GiveUp(TState::Failed, "The desktop's screen cast cannot be read: " + stream_->Error());
     return;
   }
+}
+
+void TScreenCastReader::Woken() {
+  // Cleared before the count is read: what comes after writes again.
+  wakePending_.store(false, std::memory_order_release);
+  eventfd_t n = 0;
+  eventfd_read(wakeFd_, &n);
+  CheckFrames();
+  if (Streaming() && OnNews) OnNews();
 }
 
 void TScreenCastReader::CheckFrames() {
   if (!store_ || state_ != TState::Streaming) return;
   store_->Take();
   if (store_->Ended()) {
-    GiveUp(TState::Failed, "The desktop's screen cast ended.");
+    Lost("The desktop's screen cast ended.");
     return;
   }
-  if (store_->Complete()) {
-    if (!complete_) lastStartMs_ = NowMs() - startedAt_;
+  if (!complete_ && store_->Complete()) {
+    lastStartMs_ = SteadyMs() - startedAt_;
+    TCastStream::TCounts c = stream_->Counts();
+    streamSteps_.connected = double(c.connectedAtNs) / 1e6;
+    streamSteps_.format = double(c.formatAtNs) / 1e6;
+    streamSteps_.firstFrame = double(c.firstFrameAtNs) / 1e6;
+    streamSteps_.complete = SteadyMs();
     complete_ = true;
     SetState(TState::Streaming);
-    wake_->store(true);  // now only for the end
-    return;
   }
-  wake_->store(true);
 }
 
+std::int64_t TScreenCastReader::TracePointerNs() const { return stream_ ? stream_->Counts().pointerAtNs : -1; }
+
 void TScreenCastReader::Shutdown() {
+  if (stream_ && store_ && Tracing()) {
+    TCastStream::TCounts c = stream_->Counts();
+    std::fprintf(stderr, "mavisto-trace stop buffers=%llu frames=%llu damaged=%llu copied=%llu\n",
+                 (unsigned long long)c.buffers, (unsigned long long)c.frames, (unsigned long long)c.damaged,
+                 (unsigned long long)store_->CopiedBytes());
+  }
   // The thread first: no store call runs after this.
   stream_.reset();
   store_.reset();
-  wake_.reset();
   complete_ = false;
   portal_.Stop();
 }

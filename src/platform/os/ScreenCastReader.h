@@ -21,6 +21,14 @@
 // OnReachChanged runs when the reach changes and when the cast gives up
 // (Refused, Failed, Unavailable), on the UI thread.
 //
+// A monitor added or removed while streaming (the toolkit's screens; a
+// burst of them gathered for kMonitorsSettleMs) starts the session anew,
+// with the same restore token, so the desktop names the monitors it
+// streams now; the reach stays as it was meanwhile unless the new start
+// gives up. A cast that ends (the stream, or the desktop's session) waits
+// kLostVerdictMs for such a change of monitors before it gives up: the
+// desktop ends a cast whose monitor went.
+//
 // SetLive(true) starts the cast from Idle; SetLive(false) stops it (the
 // desktop's "screen is being shared" mark goes with it), so it streams
 // only while values are live. A start in progress runs to its end first:
@@ -29,10 +37,19 @@
 // after the first consent it starts without a question; OnRestoreToken
 // hands a new one to be kept.
 //
-// The stream thread only fills the store; it wakes the UI thread (a queued
-// call) until all monitors have a frame and when the stream ends, never
-// per frame. Reads take the newest frames at the moment: no waiting, no
-// allocation.
+// The stream thread only fills the store, and wakes the UI thread through
+// one eventfd when something came (a frame, the pointer, the end): written
+// only when no wake is pending, so wakes gather while the UI thread is
+// busy, and nothing at all is written or woken while nothing arrives. The
+// UI thread takes the news (all monitors' first frames, the end) and hands
+// it on (OnNews) while streaming: the sampler ticks on it instead of a
+// timer (abfColorPicker.h). Reads take the newest frames at the moment: no
+// waiting, no allocation.
+//
+// MAVISTO_CAST_TRACE=1 in the environment writes a line to standard error
+// for each value shown (TracePointerNs: when the stream thread had the
+// pointer position it came from) and the stream's counts at each stop; for
+// the figures of bench/process/screen_cast.py, nothing otherwise.
 #pragma once
 
 #include <atomic>
@@ -45,12 +62,17 @@
 class TFrameStore;
 class TCastStream;
 class QObject;
+class QSocketNotifier;
+class QTimer;
 
 class TScreenCastReader : public TScreenReader {
  public:
   enum class TState { Idle, Starting, Streaming, Refused, Failed, Unavailable };
 
   // busAddress: a D-Bus address; empty is the session bus.
+  static constexpr int kMonitorsSettleMs = 250;
+  static constexpr int kLostVerdictMs = 1000;
+
   explicit TScreenCastReader(std::unique_ptr<TScreenReader> fallback, const std::string& busAddress = {});
   ~TScreenCastReader() override;
 
@@ -60,7 +82,13 @@ class TScreenCastReader : public TScreenReader {
   bool CopyArea(const TRect& src, TBitmap& dst) override;
   TScreenReach Reach() override;
   void SetLive(bool live) override;
+  bool Wakes() override { return Streaming(); }
 
+  // The trace is on (MAVISTO_CAST_TRACE=1).
+  static bool Tracing();
+  // Steady clock nanoseconds of the pointer position last taken by the stream
+  // thread; -1 while none.
+  std::int64_t TracePointerNs() const;
   TState State() const { return state_; }
   // Why the cast is not streaming, as a sentence for the user ("" while it is).
   const std::string& Message() const { return message_; }
@@ -76,6 +104,14 @@ class TScreenCastReader : public TScreenReader {
   std::function<std::string()> ParentWindow;
   // Milliseconds from SetLive(true) to the first full picture of the last start.
   double LastStartMs() const { return lastStartMs_; }
+  // Of the last start, steady clock milliseconds: the portal's steps
+  // (Portal().LastSteps()), then the stream's start, its connection to
+  // PipeWire, the first format, the first frame, and the UI thread's word
+  // that every monitor has one; for figures.
+  struct TStreamSteps {
+    double start = -1, started = -1, connected = -1, format = -1, firstFrame = -1, complete = -1;
+  };
+  const TStreamSteps& LastStreamSteps() const { return streamSteps_; }
 
  private:
   void Begin();
@@ -84,18 +120,28 @@ class TScreenCastReader : public TScreenReader {
   void Shutdown();
   void GiveUp(TState state, const std::string& message);
   void SetState(TState s);
+  void Woken();
+  void MonitorsChanged();
+  void Lost(const std::string& message);
   std::unique_ptr<TScreenReader> fallback_;
   TScreenCastPortal portal_;
   std::unique_ptr<QObject> context_;  // the stream thread's queued calls land here
   std::unique_ptr<TFrameStore> store_;
   std::unique_ptr<TCastStream> stream_;
-  std::shared_ptr<std::atomic<bool>> wake_;  // the stream thread may wake us
+  int wakeFd_ = -1;  // an eventfd: the stream thread's word that something came
+  std::unique_ptr<QSocketNotifier> wakeNotifier_;
+  std::atomic<bool> wakePending_{false};
   TState state_ = TState::Idle;
   std::string message_;
   bool live_ = false;
   bool complete_ = false;
+  bool restarting_ = false;  // a new start for new monitors: the reach is not news
+  std::unique_ptr<QTimer> monitorsSettle_;
+  std::unique_ptr<QTimer> verdict_;  // a lost cast gives up when it fires
+  std::string lostMessage_;
   TScreenReach lastReach_ = TScreenReach::Nothing;
   double startedAt_ = 0;
   double lastStartMs_ = -1;
+  TStreamSteps streamSteps_;
   TPoint lastPointer_;
 };

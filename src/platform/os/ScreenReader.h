@@ -54,7 +54,12 @@ class TScreenReader {
   // Values are live (read at every tick) or not: a reader with a cost of
   // its own while it can read (the screen cast) stops while they are not.
   virtual void SetLive(bool) {}
+  // The reader says when what it reads has changed (OnNews, on the UI
+  // thread): nothing changed, nothing to read again. The screen cast does
+  // while it streams; a reader of the screen as it stands cannot.
+  virtual bool Wakes() { return false; }
   std::function<void()> OnReachChanged;
+  std::function<void()> OnNews;
 };
 
 TScreenReader& ScreenReader();

@@ -11,6 +11,8 @@
 #include <QSystemTrayIcon>
 #include <QWidget>
 
+#include <memory>
+
 #include "platform/classlib/Forms.h"
 #include "platform/classlib/Graphics.h"
 #include "platform/classlib/QtBridge.h"
@@ -26,8 +28,20 @@ QIcon ApplicationIcon() {
   return icon;
 }
 
-QIcon IconOf(const TBitmap& bmp) {
-  if (bmp.Empty()) return ApplicationIcon();
+// Where the toolkit puts its tray icon into a status-notifier tray (the
+// platform's theme finds one on the session bus and keeps to that answer)
+// rather than into an X tray.
+bool StatusNotifierTray() {
+  static const bool statusNotifier = [] {
+    const QString platform = QGuiApplication::platformName();
+    return (platform == QLatin1String("xcb") || platform.startsWith(QLatin1String("wayland"))) &&
+           StatusNotifierTrayRuns();
+  }();
+  return statusNotifier;
+}
+
+// A 24-bit icon picture with its key colour see-through.
+QImage ImageOf(const TBitmap& bmp) {
   QImage img(bmp.Width(), bmp.Height(), QImage::Format_ARGB32);
   ColorRef key =
       bmp.TransparentColor == clNone ? bmp.PixelColor(0, bmp.Height() - 1) : ColorToRGB(bmp.TransparentColor);
@@ -39,7 +53,29 @@ QIcon IconOf(const TBitmap& bmp) {
       row[x] = qRgba(GetRValue(c), GetGValue(c), GetBValue(c), alpha);
     }
   }
-  return QIcon(QPixmap::fromImage(img));
+  return img;
+}
+
+// The screens' ratios besides 1 that a tray icon comes drawn for.
+constexpr double kIconRatios[] = {1.5, 2.0, 3.0};
+
+// The icon with the picture's drawings for other ratios beside it, so a tray
+// at ratio 2 shows the drawing for 2, not the picture enlarged.
+QIcon IconOf(const TBitmap& bmp) {
+  if (bmp.Empty()) return ApplicationIcon();
+  QIcon icon(QPixmap::fromImage(ImageOf(bmp)));
+  for (double ratio : kIconRatios) {
+    const std::unique_ptr<TBitmap> drawing = bmp.DrawingFor(ratio);
+    if (!drawing) continue;
+    QPixmap pixmap = QPixmap::fromImage(ImageOf(*drawing));
+    // NOTE: an X tray's icon is painted by the toolkit at the window's
+    // ratio, from the pixmaps of that ratio (at 1 the picture stays as it
+    // was); a status-notifier host picks among the sizes in pixels, which
+    // the toolkit lists from the pixmaps of ratio 1 only.
+    if (!StatusNotifierTray()) pixmap.setDevicePixelRatio(ratio);
+    icon.addPixmap(pixmap);
+  }
+  return icon;
 }
 
 QSystemTrayIcon::MessageIcon MessageIconOf(int kind) {
@@ -57,20 +93,6 @@ QString BalloonText(const std::string& s) {
   t.replace("\r\n", "\n");
   t.replace('\r', '\n');
   return t;
-}
-
-// Where the toolkit puts its tray icon into a status-notifier tray (the
-// platform's theme finds one on the session bus and keeps to that answer),
-// that tray shows no balloons: the toolkit's own stand-in marks the icon as
-// needing attention with a generic icon for the balloon's time. The
-// desktop's notification service shows them instead.
-bool BalloonsByNotification() {
-  static const bool byNotification = [] {
-    const QString platform = QGuiApplication::platformName();
-    return (platform == QLatin1String("xcb") || platform.startsWith(QLatin1String("wayland"))) &&
-           StatusNotifierTrayRuns();
-  }();
-  return byNotification;
 }
 
 class TrayReturnRelay : public QObject {
@@ -168,9 +190,12 @@ class QtTrayIconService : public TTrayIconService {
     QObject::connect(native, SIGNAL(systemTrayWindowChanged(QScreen*)), &relay_, SLOT(trayWindowChanged(QScreen*)));
   }
 
-  // Decided before the icon exists, as the toolkit decides when it makes it.
+  // A status-notifier tray shows no balloons (the toolkit's own stand-in
+  // marks the icon as needing attention with a generic icon for the
+  // balloon's time): the desktop's notification service shows them. Decided
+  // before the icon exists, as the toolkit decides when it makes it.
   std::unique_ptr<TDesktopNotification> notifications_ =
-      BalloonsByNotification() ? std::make_unique<TDesktopNotification>() : nullptr;
+      StatusNotifierTray() ? std::make_unique<TDesktopNotification>() : nullptr;
   QSystemTrayIcon tray_;
   TrayReturnRelay relay_;
   bool sessionEnding_ = false;

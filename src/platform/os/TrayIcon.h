@@ -26,7 +26,10 @@
 //
 // Images: a 24-bit bitmap (not kept; copied at the call), whose pixels of
 // its transparent colour are left out when Transparent is set; nullptr
-// stands for the application's icon.
+// stands for the application's icon. A picture loaded from a file brings
+// its drawings for screens of ratio 1.5, 2 and 3 along (TBitmap::DrawingFor:
+// "name@2x.png" beside it, keyed alike): a tray at such a ratio shows that
+// drawing, pixel for pixel where the tray's slot is the picture's size.
 #pragma once
 
 #include <functional>

@@ -4,6 +4,12 @@
 // pointer, through the installed screen reader (ScreenReader.h), at each
 // read. OnTimer is raised every Interval ms (20 by default) while Enabled
 // and not on standby.
+//
+// Over a reader that wakes (ScreenReader.h: the screen cast) there is no
+// timer: OnTimer is raised when the reader has news, at once when the last
+// one was Interval ms ago or longer, else when Interval ms have passed
+// since it (news meanwhile gather into that one), and once when this mode
+// begins. Nothing changes, nothing runs.
 #pragma once
 
 #include <memory>
@@ -26,8 +32,11 @@ class TabfColorPicker : public TComponent {
   // fifty times a second. Leaving standby starts a full Interval afresh.
   bool Standby() const { return standby_; }
   void SetStandby(bool v);
-  // The timer is running: Enabled, not on standby, loaded.
+  // Ticks come: Enabled, not on standby, loaded (by the timer, or by the
+  // reader's news).
   bool Ticking() const;
+  // Ticks come by the reader's news, not by the timer.
+  bool Waking() const { return waking_; }
   TNotifyEvent OnTimer;
   // Reads the screen pixel under the pointer now.
   ColorRef ReadScreenColor() const;
@@ -39,7 +48,13 @@ class TabfColorPicker : public TComponent {
 
  private:
   void UpdateTimer();
+  void News();
+  void Tick();
   std::unique_ptr<TTimer> timer_;
+  std::unique_ptr<TTimer> due_;  // the tick that news waits for
   bool enabled_ = false;
   bool standby_ = false;
+  bool waking_ = false;
+  TScreenReader* heard_ = nullptr;  // whose OnNews is ours
+  double lastTickMs_ = -1e9;
 };

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -16,6 +17,7 @@
 #include "platform/os/X11Present.h"
 #include "platform/os/X11WindowHints.h"
 #include "platform/os/X11Shape.h"
+#include "platform/qt/CursorTable.h"
 #include "platform/qt/InputBridge.h"
 
 namespace {
@@ -26,23 +28,6 @@ std::vector<FormHost*>& HostList() {
 }
 
 }  // namespace
-
-std::map<int, QCursor>& CursorTable() {
-  static std::map<int, QCursor> table;
-  return table;
-}
-
-QCursor CursorFor(TCursor c) {
-  auto it = CursorTable().find(c);
-  if (it != CursorTable().end()) return it->second;
-  switch (c) {
-    case crHandPoint: return QCursor(Qt::PointingHandCursor);
-    case crIBeam: return QCursor(Qt::IBeamCursor);
-    case crCross: return QCursor(Qt::CrossCursor);
-    case crSizeAll: return QCursor(Qt::SizeAllCursor);
-    default: return QCursor(Qt::ArrowCursor);
-  }
-}
 
 FormHost::FormHost(TForm& form) : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), form_(form) {
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -184,13 +169,23 @@ bool FormHost::StaysOnTop() const { return windowFlags().testFlag(Qt::WindowStay
 void FormHost::SetModal(bool modal) { setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal); }
 
 void FormHost::SetShape(const std::vector<TRect>& rects) {
-  if (rects.empty()) {
-    clearMask();
+  shape_ = QRegion();
+  for (const TRect& r : rects) shape_ += ToQRect(r);
+  ApplyShape();
+}
+
+void FormHost::ApplyShape() {
+  if (shape_.isEmpty()) {
+    if (!mask().isEmpty()) clearMask();
     return;
   }
-  QRegion region;
-  for (const TRect& r : rects) region += ToQRect(r);
-  setMask(region);
+  // NOTE: a compositor may cut the shape it is given to the window's size
+  // at that moment, and take it anew only when it changes (mutter, on
+  // Xwayland too: a window that grew under an unchanged shape stays at its
+  // old size on screen). Cut to the size here, the shape changes with the
+  // size, after the window has it (the resize event).
+  const QRegion cut = shape_.intersected(QRect(QPoint(0, 0), size()));
+  if (cut != mask()) setMask(cut);
 }
 
 void FormHost::SetDeviceShape(const std::vector<TRect>& deviceRects) {
@@ -207,7 +202,16 @@ void FormHost::SetDeviceShape(const std::vector<TRect>& deviceRects) {
 }
 
 void FormHost::ApplyDeviceShape() {
-  if (!deviceShape_.empty() && testAttribute(Qt::WA_WState_Created)) SetX11WindowShape(this, deviceShape_);
+  if (deviceShape_.empty() || !testAttribute(Qt::WA_WState_Created)) return;
+  // Cut to the window's size, as the toolkit's shape (ApplyShape), and sent
+  // again as it changes.
+  const TSize device = DeviceSizeOf({width(), height()});
+  const TRect window = Bounds(0, 0, device.cx, device.cy);
+  std::vector<TRect> cut;
+  cut.reserve(deviceShape_.size());
+  for (const TRect& r : deviceShape_)
+    if (TRect in = r.Intersect(window); !in.IsEmpty()) cut.push_back(in);
+  SetX11WindowShape(this, cut);
 }
 
 void FormHost::StartSystemMove() {
@@ -266,6 +270,8 @@ bool FormHost::event(QEvent* e) {
     if (ratio != ratio_) {
       ratio_ = ratio;
       form_.HostRatioChanged();
+      // The cursor over it, drawn for the new ratio.
+      if (hover_) setCursor(CursorFor(hover_->Cursor(), ratio_));
     }
   }
   // QShowEvent comes before the window is mapped; QHideEvent after.
@@ -310,7 +316,23 @@ void FormHost::moveEvent(QMoveEvent*) {
   PlaceChanged();
 }
 
-void FormHost::resizeEvent(QResizeEvent*) {
+void FormHost::resizeEvent(QResizeEvent* e) {
+  // NOTE: moved onto a monitor of another ratio, the window keeps its size
+  // in device pixels (Qt 6.4 on X11), so its logical size changes with the
+  // ratio: it takes the form's size back at the new ratio, and the form
+  // keeps its own.
+  const QWindow* window = windowHandle();
+  const qreal ratio = window ? window->devicePixelRatio() : devicePixelRatioF();
+  const bool byRatio = ratio != sizedAt_ && e->oldSize() == QSize(form_.Width(), form_.Height());
+  sizedAt_ = ratio;
+  if (byRatio && e->size() != e->oldSize() && isVisible()) {
+    syncing_ = true;
+    resize(e->oldSize());
+    syncing_ = false;
+    return;
+  }
+  ApplyShape();
+  ApplyDeviceShape();  // over the toolkit's, which the line above may have sent
   Sync();
   PlaceChanged();
 }
@@ -472,7 +494,7 @@ void FormHost::SetHover(TControl* c) {
   hintTimer_.stop();
   if (old) old->MouseLeave();
   if (hover_ != c) return;  // a handler moved the hover already
-  setCursor(CursorFor(c ? c->Cursor() : crDefault));
+  setCursor(CursorFor(c ? c->Cursor() : crDefault, ratio_));
   if (c) {
     c->MouseEnter();
     if (hover_ == c && c->ShowHint() && !c->Hint().empty())

@@ -13,12 +13,11 @@
 // the pointer's next move over the window finds the control again.
 #pragma once
 
-#include <QCursor>
 #include <QPoint>
+#include <QRegion>
 #include <QTimer>
 #include <QWidget>
 
-#include <map>
 #include <vector>
 
 #include "platform/classlib/Forms.h"
@@ -96,6 +95,8 @@ class FormHost : public QWidget, public IFormHost, public IHostObserver {
   void Sync();
   // Tells the window observers that the place or state changed.
   void PlaceChanged();
+  // The shape cut to the window's size now (see SetShape).
+  void ApplyShape();
 
   TForm& form_;
   TControl* hover_ = nullptr;
@@ -106,6 +107,7 @@ class FormHost : public QWidget, public IFormHost, public IHostObserver {
   bool blocked_ = false;  // by a modal window
   QTimer hintTimer_;
   bool syncing_ = false;  // the form set the window's place itself
+  QRegion shape_;         // the form's shape, whole; empty: none
   // Following the pointer where the desktop has no move loop.
   bool manualMove_ = false;
   QPoint moveStart_, moveOrigin_;
@@ -113,11 +115,7 @@ class FormHost : public QWidget, public IFormHost, public IHostObserver {
   // The device pixel ratio last told to the form: asking Qt at each paint
   // costs more than painting a changed value label.
   qreal ratio_ = 1;
+  qreal sizedAt_ = 0;               // the window's ratio at its last resize
   std::vector<TRect> deviceShape_;  // SetDeviceShape's, given again to a new window
   void ApplyDeviceShape();
 };
-
-// The cursors the screen has been given (TScreen::SetCustomCursor), by number.
-std::map<int, QCursor>& CursorTable();
-// The desktop cursor of a cursor number: a custom one, else a standard shape.
-QCursor CursorFor(TCursor c);

@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QMessageBox>
-#include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
 #include <QStringList>
@@ -13,10 +12,10 @@
 
 #include "platform/classlib/Dialogs.h"
 #include "platform/classlib/QtBridge.h"
-#include "raster/Rounding.h"
 #include "platform/os/ClipboardKeeper.h"
 #include "platform/os/ScreenReader.h"
 #include "platform/qt/AccessibleBridge.h"
+#include "platform/qt/CursorTable.h"
 #include "platform/qt/FormHost.h"
 #include "platform/qt/MenuWindow.h"
 #include "platform/qt/MonitorWatch.h"
@@ -61,7 +60,7 @@ class TQtBackend : public IBackend {
     if (keepClipboard) HandClipboardOver();
     // Closing the toolkit closes its display connection, which is when it
     // hands its clipboard to a clipboard manager.
-    CursorTable().clear();
+    ClearCustomCursors();
     AccessibleBridge::Uninstall();
     delete ownedApp_;
     ownedApp_ = nullptr;
@@ -93,31 +92,10 @@ class TQtBackend : public IBackend {
   TPoint PointerPos() override { return GetCursorPos(); }
 
   bool SetCustomCursor(TCursor number, const std::string& pngPath, int hotX, int hotY) override {
-    QPixmap pm(QString::fromStdString(pngPath));
-    if (pm.isNull()) return false;
-    // The desktop shows a cursor at the primary screen's ratio, pixel for
-    // pixel (the hot spot too): its drawing for that ratio, else the next
-    // larger one scaled down smoothly, else the picture as it is.
-    const qreal ratio = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->devicePixelRatio() : 1.0;
-    if (ratio > 1.0) {
-      const QString path = QString::fromStdString(pngPath);
-      const int dot = path.lastIndexOf('.');
-      for (qreal drawn : {1.5, 2.0, 3.0, 4.0}) {
-        if (drawn < ratio) continue;
-        QPixmap larger(path.left(dot) + QString("@%1x").arg(drawn) + path.mid(dot));
-        if (larger.isNull()) continue;
-        pm =
-            drawn == ratio ? larger : larger.scaled(pm.size() * ratio, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        hotX = int(RoundHalfEven(hotX * ratio));
-        hotY = int(RoundHalfEven(hotY * ratio));
-        break;
-      }
-    }
-    CursorTable()[number] = QCursor(pm, hotX, hotY);
-    return true;
+    return ::SetCustomCursor(number, pngPath, hotX, hotY);
   }
 
-  bool HasCursor(TCursor number) const override { return CursorTable().count(number) != 0; }
+  bool HasCursor(TCursor number) const override { return HasCustomCursor(number); }
 
   void SetHintColor(TColor colour) override {
     QPalette pal = QToolTip::palette();
