@@ -92,6 +92,13 @@ def main():
         # alone, about once a second (every value of every tick would be
         # hundreds); where it rests each value that changed is heard once,
         # with what it reads there, and the swatch at most once.
+        # It begins where the swatch last told a third colour (the
+        # taskbar's), so that each of its turns to speak finds a new name.
+        d.move_pointer(640, d.height - 3)
+        swatch = next(c for c in spi.walk(frame) if spi.role(c) == "image" and spi.name(c).startswith("#"))
+        third = d.poll(lambda: spi.name(swatch), lambda name: name not in (A, B), DUE)
+        assert third.startswith("#") and third not in (A, B), f"the swatch over the taskbar reads {third}"
+        assert d.wait_for(lambda: spi.pump() or ("image", third) in heard, DUE), f"{third} not announced: {heard}"
         pixel = value_labels(spi, frame)["Pixel"]
         on_path = {spi.name(pixel)} | {f"{x} x 640" for x in range(560, 721)}
         heard.clear()

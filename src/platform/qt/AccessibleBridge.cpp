@@ -3,12 +3,12 @@
 #include <QWidget>
 
 #include <algorithm>
-#include <chrono>
 #include <utility>
 
 #include "platform/classlib/Forms.h"
 #include "platform/classlib/NativeChild.h"
 #include "platform/classlib/QtBridge.h"
+#include "platform/os/SteadyClock.h"
 #include "platform/qt/AccessibleControl.h"
 #include "platform/qt/AccessibleHost.h"
 #include "platform/qt/FormHost.h"
@@ -56,10 +56,7 @@ AccessibleBridge::~AccessibleBridge() {
   for (auto& [control, e] : entries_) e.object->Forget();
 }
 
-std::int64_t AccessibleBridge::Now() const {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
+std::int64_t AccessibleBridge::Now() const { return SteadyNs() / 1'000'000; }
 
 FormHost* AccessibleBridge::HostOf(const TControl* c) {
   const TForm* form = c ? c->ParentForm() : nullptr;
