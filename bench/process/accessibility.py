@@ -1,10 +1,13 @@
 """What accessibility costs the program while the pointer moves, and its
 accessible tree beside the peer's.
 
-One Xvfb with jwm, its root in columns of two colours 3 pixels wide (the
-content under the pointer changes at every move), compare.py's motion
-(about 100 moves a second for 10 s) and CPU count (every thread's time on a
-CPU). Each round starts the program once per case:
+One Xvfb with jwm, its root in columns of two colours (--cell pixels wide,
+3 by default), compare.py's motion (3 pixels every 10 ms for 10 s, about
+100 moves a second) and CPU count (every thread's time on a CPU). With
+3-pixel columns a tick (20 ms, two moves) mostly lands on the colour it
+left, so the colour changes now and then while the position changes at
+every tick; with --cell 2 the colour changes at every tick too. Each round
+starts the program once per case:
 
   off       a session bus without AT-SPI: accessibility off, as on a
             desktop without assistive tools
@@ -14,15 +17,19 @@ CPU). Each round starts the program once per case:
   listened  the same with a screen reader's stand-in listening
             (atspi_listener.py: the events a reader hears, the source's
             name and role read for each)
+  orca      (with --orca) the same with Debian's orca as the listener,
+            speech and braille off; not part of the test command
 
 and measures its own CPU over 10 s of motion in the compact window, 10 s
 with the pointer still, and 10 s of motion with the magnifier shown; in the
-listened case also the listener's and the accessibility bus's CPU. Medians
-of the rounds with their range; the last column is the listened case over
+listened case also the listener's and the accessibility bus's CPU, and the
+load average (one minute) as each start of the program began. Medians of
+the rounds with their range; the last columns are the listening cases over
 off. Before the rounds, the tree: the program's nodes by role at start and
 with its palette window shown, beside the peer's (gpick) on the same bus.
 
-    python3 bench/process/accessibility.py build-release/src/app/mavisto [--runs 3] [--no-peer]
+    python3 bench/process/accessibility.py build-release/src/app/mavisto [--runs 3] [--no-peer] [--cell 3]
+        [--orca]
 
 pyatspi runs in helper processes (atspi_listener.py, atspi_tree.py) under
 a Python that sees Debian's python3-pyatspi (/usr/bin/python3 where the
@@ -48,6 +55,8 @@ from desktop import DUE, Desktop  # noqa: E402
 
 RECENT_BUTTON = (173, 108)
 CASES = ("off", "on", "listened")
+ORCA = ["orca", "--disable", "speech", "--disable", "braille", "--disable", "main-window", "--disable",
+        "splash-window"]
 
 
 def atspi_python():
@@ -70,12 +79,21 @@ class Case:
         self.d.env["DBUS_SESSION_BUS_ADDRESS"] = self.bus.address
         if self.kind != "off":
             self.spi = AtSpiBus(self.bus, self.d)
+        env = dict(self.d.env, AT_SPI_BUS_ADDRESS=self.spi.address) if self.spi else None
         if self.kind == "listened":
-            env = dict(self.d.env, AT_SPI_BUS_ADDRESS=self.spi.address)
             self.listener = subprocess.Popen([self.python, os.path.join(HERE, "atspi_listener.py")], env=env,
                                              stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
             if self.listener.stdout.readline().strip() != "listening":
                 raise RuntimeError("the listener did not start")
+        elif self.kind == "orca":
+            # Its preferences in the desktop's own folder; it registers its
+            # listeners within a few seconds of starting.
+            prefs = os.path.join(self.d.tmp, "orca")
+            self.listener = subprocess.Popen(ORCA + ["--user-prefs", prefs], env=env, stdout=subprocess.DEVNULL,
+                                             stderr=subprocess.DEVNULL, text=True)
+            time.sleep(5)
+            if self.listener.poll() is not None:
+                raise RuntimeError("orca did not start")
         return self
 
     def helpers(self):
@@ -88,13 +106,15 @@ class Case:
         return pids
 
     def __exit__(self, *exc):
+        self.heard = None
         if self.listener:
             self.listener.terminate()
             try:
-                self.heard = int(self.listener.communicate(timeout=5)[0].strip() or 0)
+                out = self.listener.communicate(timeout=5)[0]
+                self.heard = int(out.strip() or 0) if self.kind == "listened" else None
             except (subprocess.TimeoutExpired, ValueError):
                 self.listener.kill()
-                self.heard = None
+                self.listener.wait()
         if self.spi:
             self.spi.close()
         self.bus.__exit__(*exc)
@@ -119,11 +139,11 @@ def click(d, wid, point):
 
 
 def measure(d, program, case):
+    out = {"load": os.getloadavg()[0]}
     proc, wid = start(d, [program], TITLE)
     d.activate(wid)
     d.move_pointer(800, 700)
     settle()
-    out = {}
     helpers = case.helpers()
     before = {name + str(pid): cpu_seconds(pid) for name, pid in helpers}
     with Window(proc.pid, d.procs[0].pid) as w:
@@ -182,13 +202,18 @@ def main():
     ap.add_argument("--peer", default="gpick")
     ap.add_argument("--no-peer", action="store_true")
     ap.add_argument("--no-tree", action="store_true")
+    ap.add_argument("--cell", type=int, default=3, help="width of the root's colour columns, pixels")
+    ap.add_argument("--orca", action="store_true", help="also with orca listening")
     args = ap.parse_args()
     program = os.path.abspath(args.program)
     python = atspi_python()
     peer = None if args.no_peer else shutil.which(args.peer)
-    rounds = {k: [] for k in CASES}
+    cases = CASES + (("orca",) if args.orca else ())
+    if args.orca and not shutil.which(ORCA[0]):
+        sys.exit("--orca: no orca on PATH (Debian's orca)")
+    rounds = {k: [] for k in cases}
     with Desktop("bench_accessibility") as d:
-        d.root_pattern("#AA3311", "#3366AA", cell=3)
+        d.root_pattern("#AA3311", "#3366AA", cell=args.cell)
         if not args.no_tree:
             trees = {}
             with Case(d, "on", python):
@@ -202,11 +227,10 @@ def main():
             roles_table(trees)
             print()
         for i in range(args.runs):
-            for kind in CASES:
+            for kind in cases:
                 with Case(d, kind, python) as case:
                     rounds[kind].append(measure(d, program, case))
-                if kind == "listened":
-                    rounds[kind][-1]["heard"] = case.heard
+                rounds[kind][-1]["heard"] = case.heard
             print(f"round {i + 1} of {args.runs}: " + "; ".join(
                 f"{k}: " + ", ".join(f"{key} {v:.3f}" for key, v in sorted(r[-1].items()) if v is not None)
                 for k, r in rounds.items()), file=sys.stderr, flush=True)
@@ -217,15 +241,29 @@ def main():
             return "-"
         return f"{statistics.median(vals):.3f} ({min(vals):.3f}..{max(vals):.3f})"
 
-    print(f"Own CPU in seconds per {WINDOW_SECONDS} s, medians of {args.runs} rounds (range), {os.cpu_count()} cores")
-    print("| case | " + " | ".join(CASES) + " | on / off | listened / off |")
-    print("|---" * (len(CASES) + 3) + "|")
+    listening = [k for k in cases if k not in ("off", "on")]
+    print(f"Own CPU in seconds per {WINDOW_SECONDS} s, medians of {args.runs} rounds (range), {os.cpu_count()} cores, "
+          f"columns of {args.cell} pixels")
+    print("| case | " + " | ".join(cases) + " | on / off | " + " | ".join(f"{k} / off" for k in listening) + " |")
+    print("|---" * (len(cases) + 2 + len(listening)) + "|")
     for key, label in (("moving", "motion, compact"), ("magnifier", "motion, magnifier"), ("still", "pointer still")):
-        med = {k: statistics.median(r[key] for r in rounds[k]) for k in CASES}
-        print(f"| {label} | " + " | ".join(cell(k, key) for k in CASES) +
-              f" | {med['on'] / med['off']:.2f} | {med['listened'] / med['off']:.2f} |")
-    print(f"| listener's CPU, motion compact | - | - | {cell('listened', 'listener_moving')} | | |")
-    print(f"| AT-SPI bus's CPU, motion compact | - | {cell('on', 'bus_moving')} | {cell('listened', 'bus_moving')} | | |")
+        med = {k: statistics.median(r[key] for r in rounds[k]) for k in cases}
+        print(f"| {label} | " + " | ".join(cell(k, key) for k in cases) + f" | {med['on'] / med['off']:.2f} | " +
+              " | ".join(f"{med[k] / med['off']:.2f}" for k in listening) + " |")
+    # The load of a shared machine moves every figure by more than the cost
+    # looked for; the rounds' own ratios, each of starts a minute apart,
+    # move less.
+    for key, label in (("moving", "motion, compact"), ("magnifier", "motion, magnifier")):
+        ratios = {k: [r[key] / o[key] for r, o in zip(rounds[k], rounds["off"])] for k in cases if k != "off"}
+        print(f"| {label}, each round over its off | | " + " | ".join(
+            f"{statistics.median(v):.2f} ({min(v):.2f}..{max(v):.2f})" for v in ratios.values()) + " | |" +
+            " |" * len(listening))
+    blank = " |" * (1 + len(listening))
+    print("| listener's CPU, motion compact | - | - | " + " | ".join(cell(k, "listener_moving") for k in listening) +
+          " |" + blank)
+    print(f"| AT-SPI bus's CPU, motion compact | - | {cell('on', 'bus_moving')} | " +
+          " | ".join(cell(k, "bus_moving") for k in listening) + " |" + blank)
+    print("| load average at start | " + " | ".join(cell(k, "load") for k in cases) + " |" + blank)
     heard = [r["heard"] for r in rounds["listened"] if r.get("heard") is not None]
     if heard:
         print(f"Events the listener heard over a whole start (40 s): median {statistics.median(heard):.0f}")

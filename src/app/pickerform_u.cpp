@@ -124,6 +124,8 @@ void Tpickerform::CreateValues() {
     *valFields[i] = v;
     v->SetHint(hints[i]);
     v->SetAccessibleActions(aaShowMenu);
+    // Told once the pointer rests; the swatch speaks for them meanwhile.
+    v->SetAccessibleAnnounce(anReading);
     v->OnClick = [this, v](TObject*) { ValueLabelClick(v); };
     v->OnMouseEnter = [this, v](TObject*) {
       ResetValueLabels();
@@ -161,6 +163,7 @@ void Tpickerform::CreateValues() {
   pgembok->SetTransparent(true);
   pgembok->SetVisible(false);
   pncolor->SetAccessibleDescription("live");
+  pncolor->SetAccessibleAnnounce(anReadingVoice);
 
   auto makeHint = [this](const char* name, std::vector<std::string> lines) {
     auto* t = new TZoAATFadeText(this);

@@ -25,7 +25,10 @@
 // swatch (a graphic named by its colour, "#797979", described "live" or
 // "frozen"), the fade hint's current line, the image buttons named by
 // their hints and pressed as a click presses them, and the zoom labels as
-// radio buttons, the current zoom checked. The colons are left out.
+// radio buttons, the current zoom checked. The colons are left out. While
+// the pointer moves the swatch alone announces the reading, about once a
+// second; where the pointer rests the swatch and every value changed are
+// announced (AnnounceThrottle.h in platform/qt).
 //
 // Sizes: compact 222 x 124 (values only), full 222 x 255 (with magnifier).
 // Nothing of the window's state is stored but its position.

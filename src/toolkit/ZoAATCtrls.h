@@ -399,7 +399,9 @@ class TZoAATLinkLabel : public TZoAATLabel {
   // A link, whose value is the address it opens, pressed as a click.
   TAccessibleRole DefaultAccessibleRole() const override { return arLink; }
   std::string DefaultAccessibleValue() const override { return hotLink_.URL(); }
-  TAccessibleActions DefaultAccessibleActions() const override { return aaPress; }
+  TAccessibleActions DefaultAccessibleActions() const override {
+    return aaPress | TControl::DefaultAccessibleActions();
+  }
 
  private:
   void RenderHot();

@@ -208,43 +208,84 @@ TEST_F(Accessible, RectanglesAreTheControlsOnTheScreen) {
   }
 }
 
-TEST_F(Accessible, AChangedValueIsAnnouncedOnceAtOnceAndTheFinalOneLast) {
+// The names announced (NameChanged) for an object among what was told,
+// from index `from` on.
+std::vector<QString> Announced(QAccessibleInterface* object, std::size_t from = 0) {
+  std::vector<QString> names;
+  for (std::size_t i = from; i < Told().size(); ++i)
+    if (Told()[i].object == object && Told()[i].type == QAccessible::NameChanged) names.push_back(Told()[i].name);
+  return names;
+}
+
+TEST_F(Accessible, TheReadingIsAnnouncedWhereThePointerRestsAndOnlyTheSwatchSpeaksWhileItMoves) {
   QAccessibleInterface* window = Of(picker);
-  QAccessibleInterface* rgb = Find(window, QAccessible::StaticText, "121,121,121");
-  ASSERT_TRUE(rgb);
-  PumpFor(kAnnounceGap + 50);  // quiet since the first tick
+  struct Reading {
+    QAccessibleInterface* object;
+    TControl* control;
+  };
+  const std::vector<Reading> reading = {{Find(window, QAccessible::Graphic, "#797979"), picker->pncolor},
+                                        {Find(window, QAccessible::StaticText, "121,121,121"), picker->lbRGB},
+                                        {Find(window, QAccessible::StaticText, "#797979"), picker->lbHEX},
+                                        {Find(window, QAccessible::StaticText, "0,0,0,53"), picker->lbCMY},
+                                        {Find(window, QAccessible::StaticText, "300,0,47"), picker->lbHSB},
+                                        {Find(window, QAccessible::StaticText, "640 x 480"), picker->lbPxl}};
+  for (const Reading& r : reading) ASSERT_TRUE(r.object) << r.control->Name();
+  QAccessibleInterface* swatch = reading[0].object;
+  PumpFor(kSettle + 50);  // the first tick's reading is told
   Told().clear();
+
+  // One move: nothing at once; once the pointer rests, each of the reading
+  // once, with what it shows.
   fake.Cursor = {300, 600};
   picker->pickertTimer(picker->pickert);
-  // At once, one event: the name, which is the label's text.
-  std::vector<TTold> first;
-  for (const TTold& t : Told())
-    if (t.object == rgb) first.push_back(t);
-  ASSERT_EQ(first.size(), 1u);
-  EXPECT_EQ(first[0].type, QAccessible::NameChanged);
-  EXPECT_EQ(first[0].name, "255,128,0");
-  EXPECT_EQ(rgb->textInterface()->text(0, -1), "255,128,0");
+  EXPECT_TRUE(Told().empty());
+  EXPECT_TRUE(PumpUntil([&] { return !Announced(reading.back().object).empty(); }, 1000));
+  PumpFor(50);
+  for (const Reading& r : reading)
+    EXPECT_EQ(Announced(r.object), std::vector<QString>{r.object->text(QAccessible::Name)}) << r.control->Name();
+  EXPECT_EQ(Announced(swatch), std::vector<QString>{"#FF8000"});
 
-  // The pointer keeps moving for a second, a tick every 20 ms: at most one
-  // announcement per 250 ms, and the last one carries the final value.
+  // The pointer keeps moving, a tick every 20 ms, the colour changing at
+  // every third: the swatch alone speaks, about once a second.
   Told().clear();
-  QElapsedTimer clock;
+  QElapsedTimer clock, gap;
   clock.start();
-  int step = 0;
-  while (clock.elapsed() < 1000) {
-    fake.Screen.SetPixelColor(300, 600, RGB(step % 256, 0, 0));
-    ++step;
+  gap.start();
+  qint64 widestGap = 0;
+  for (int step = 0; clock.elapsed() < kRepeat + 300; ++step) {
+    fake.Cursor = {300 + step, 600};
+    fake.Screen.SetPixelColor(300 + step, 600, RGB((step / 3) % 256, 0, 0));
     picker->pickertTimer(picker->pickert);
+    widestGap = std::max(widestGap, gap.restart());
     PumpFor(20);
   }
-  PumpFor(400);
-  std::vector<QString> names;
-  for (const TTold& t : Told())
-    if (t.object == rgb && t.type == QAccessible::NameChanged) names.push_back(t.name);
-  EXPECT_GE(names.size(), 3u);
-  EXPECT_LE(names.size(), 5u);
-  ASSERT_FALSE(names.empty());
-  EXPECT_EQ(names.back(), QString::fromStdString(picker->lbRGB->Caption()));
+  const std::size_t stopped = Told().size();
+  if (widestGap < kSettle) {  // a machine that stalled for longer saw the pointer rest
+    for (std::size_t i = 1; i < reading.size(); ++i)
+      EXPECT_TRUE(Announced(reading[i].object).empty()) << reading[i].control->Name();
+    EXPECT_GE(Announced(swatch).size(), 1u);
+  }
+  EXPECT_LE(Announced(swatch).size(), std::size_t(clock.elapsed() / kRepeat + 1));
+
+  // It rests: the final reading, every part of it once.
+  PumpFor(kSettle + 200);
+  for (const Reading& r : reading) {
+    const std::vector<QString> last = Announced(r.object, stopped);
+    ASSERT_FALSE(last.empty()) << r.control->Name();
+    EXPECT_EQ(last.size(), 1u) << r.control->Name();
+    EXPECT_EQ(last.back(), QString::fromStdString(r.control->AccessibleName())) << r.control->Name();
+  }
+}
+
+TEST_F(Accessible, AControlNobodyAskedForAnnouncesItsFirstChange) {
+  // The palette's count has had no object yet: the pick makes it.
+  SendKey(picker, Qt::Key_A, "a");
+  EXPECT_TRUE(PumpUntil(
+      [&] {
+        return std::any_of(Told().begin(), Told().end(),
+                           [](const TTold& t) { return t.type == QAccessible::NameChanged && t.name == "1 color"; });
+      },
+      1000));
 }
 
 TEST_F(Accessible, ThePadlockShowsInTheSwatchsDescription) {
@@ -432,6 +473,28 @@ TEST_F(DescriptionDialog, TabMovesBetweenTheMemoAndTheButtonsWithARingOnTheButto
   EXPECT_EQ(Told().back().object, window->focusChild());
 }
 
+TEST_F(DescriptionDialog, AnAssistiveToolMovesTheFocusOntoAButton) {
+  QAccessibleInterface* window = Of(desc);
+  QAccessibleInterface* save = Find(window, QAccessible::Button, "Save");
+  ASSERT_TRUE(save);
+  EXPECT_EQ(save->actionInterface()->actionNames(),
+            (QStringList{QAccessibleActionInterface::pressAction(), QAccessibleActionInterface::setFocusAction()}));
+  Told().clear();
+  Press(save, QAccessibleActionInterface::setFocusAction());
+  EXPECT_EQ(desc->FocusedControl(), desc->csdesc);  // not inside the tool's call
+  // The memo's editor hands the desktop's focus back a moment later.
+  ASSERT_TRUE(PumpUntil([&] { return desc->FocusedControl() == desc->btOk && !desc->csdesc->Focused(); }, 1000));
+  EXPECT_TRUE(RingAround(desc->btOk));
+  EXPECT_EQ(window->focusChild(), save);
+  EXPECT_TRUE(save->state().focused);
+  EXPECT_TRUE(std::any_of(Told().begin(), Told().end(),
+                          [&](const TTold& t) { return t.type == QAccessible::Focus && t.object == save; }));
+  // A control that is no tab stop offers no focus.
+  QAccessibleInterface* label = Find(window, QAccessible::StaticText, "Add description for the color scheme :");
+  ASSERT_TRUE(label);
+  EXPECT_FALSE(label->actionInterface());
+}
+
 TEST_F(DescriptionDialog, ReturnPressesTheFocusedButton) {
   Tab();
   Tab();  // Cancel: empties the memo and closes
@@ -479,30 +542,61 @@ TEST_F(Accessible, TabFocusesInfosButtonsAndReturnPressesThem) {
 
 // ---------------------------------------------------------------- the rule
 
-TEST(AnnounceThrottle, AtOnceAfterQuietThenOncePerGapEndingOnTheLast) {
-  TAnnounceThrottle t;
-  int a = 0, b = 0;
+// On a fake clock: changes as listed, and TakeDue asked every 10 ms, as
+// the bridge's timer would; what comes due and when.
+TEST(AnnounceThrottle, SettledOnceItRestsRepeatingAboutOnceASecondMeanwhile) {
+  using TDue = TAnnounceThrottle::TDue;
+  int reading = 0, alone = 0, slow = 0;
+  struct Changes {
+    const void* key;
+    std::int64_t from, to, every;  // ms
+  };
+  struct Seen {
+    std::int64_t at;
+    TDue due;
+    bool operator==(const Seen& o) const { return at == o.at && due == o.due; }
+  };
   // clang-format off
-  struct Step { const void* key; std::int64_t at; bool now; };
-  const Step steps[] = {
-      {&a, 1000, true},   // first: at once
-      {&a, 1020, false},  // within the gap: waits (due 1250)
-      {&a, 1040, false},  // still waiting, nothing more to schedule
-      {&b, 1100, true},   // another control has its own gap
-      {&a, 1600, false},  // still waiting until drained
+  const std::vector<Changes> changes = {
+      {&reading, 0, 2500, 20},    // the pointer moves for 2.5 s, then rests
+      {&alone, 300, 300, 1},      // one change (a hint's next line)
+      {&slow, 3000, 4800, 150},   // changes 150 ms apart never rest kSettle
+  };
+  const std::vector<Seen> want = {
+      {500,  {&alone, aSettled}},     // kSettle after its one change
+      {1000, {&reading, aRepeat}},    // kRepeat after its first change
+      {2000, {&reading, aRepeat}},
+      {2700, {&reading, aSettled}},   // kSettle after its last change, 2500
+      {4000, {&slow, aRepeat}},
+      {5000, {&slow, aSettled}},     // its repeat time too: settled wins
   };
   // clang-format on
-  for (const Step& s : steps) EXPECT_EQ(t.Changed(s.key, s.at), s.now) << s.at;
-  EXPECT_EQ(t.NextDue(), 1250);
-  EXPECT_TRUE(t.TakeDue(1249).empty());
-  EXPECT_EQ(t.TakeDue(1250), std::vector<const void*>{&a});
+  TAnnounceThrottle t;
+  std::vector<Seen> seen;
+  for (std::int64_t now = 0; now <= 6000; ++now) {
+    for (const Changes& c : changes)
+      if (now >= c.from && now <= c.to && (now - c.from) % c.every == 0) t.Changed(c.key, now);
+    if (now % 10 == 0)
+      for (const TDue& d : t.TakeDue(now)) seen.push_back({now, d});
+  }
+  EXPECT_EQ(seen, want);
   EXPECT_EQ(t.NextDue(), std::nullopt);
-  EXPECT_FALSE(t.Changed(&a, 1400));  // announced at 1250: waits until 1500
-  EXPECT_TRUE(t.Changed(&b, 1400));   // b quiet since 1100
-  EXPECT_EQ(t.NextDue(), 1500);
-  t.Forget(&a);
+
+  // A repeat does not end the wait: the pointer that rests just before it
+  // is still told kSettle after its last change; two keys in the order they
+  // began to wait; a forgotten key is not due.
+  t.Changed(&reading, 10000);
+  t.Changed(&reading, 10990);
+  EXPECT_EQ(t.NextDue(), 11000);
+  EXPECT_EQ(t.TakeDue(11000), (std::vector<TDue>{{&reading, aRepeat}}));
+  EXPECT_EQ(t.NextDue(), 11190);
+  t.Changed(&slow, 11100);
+  t.Changed(&alone, 11150);
+  EXPECT_EQ(t.TakeDue(11350), (std::vector<TDue>{{&reading, aSettled}, {&slow, aSettled}, {&alone, aSettled}}));
+  t.Changed(&alone, 12000);
+  t.Forget(&alone);
   EXPECT_EQ(t.NextDue(), std::nullopt);
-  EXPECT_TRUE(t.Changed(&a, 1410));  // forgotten: new
+  EXPECT_TRUE(t.TakeDue(13000).empty());
 }
 
 }  // namespace

@@ -17,16 +17,25 @@
 //   description  the hint, unless the name is the hint            TControlChange::Description
 //   value        empty (a link label: the address it opens)       TControlChange::Value
 //   checked      false (one of a set chosen: the current zoom)    TControlChange::State
-//   actions      aaPress where a click does something (OnClick)   -
+//   actions      aaPress where a click does something (OnClick);  -
+//                aaSetFocus for a tab stop
+//   announce     anOwn                                            -
 //
 // A control of role arNone is left out of the tree: its children stand in
 // its place, under its nearest ancestor that is in the tree (a decorative
 // skin, a frame panel). Hidden controls stay in the tree, marked hidden.
 //
-// An action does what a click does, and only where a click could reach the
-// control: it is shown and enabled. It runs after the request that asked
-// for it has been answered (a click may open a menu or a modal dialog,
-// which must not hold the assistive tool's call).
+// An action does what a click does (aaSetFocus: what Tab to the control
+// does), and only where a click could reach the control: it is shown and
+// enabled. It runs after the request that asked for it has been answered (a
+// click may open a menu or a modal dialog, which must not hold the
+// assistive tool's call).
+//
+// A name that keeps changing (a value following the pointer) is announced
+// once it settles, and while it keeps changing about once a second; the
+// controls of a form's reading settle together, and while the reading keeps
+// changing only its voice speaks. The backend keeps that rule
+// (platform/qt/AnnounceThrottle.h).
 //
 // Texts are 8-bit (Latin-1), as everywhere in the class library.
 #pragma once
@@ -51,8 +60,18 @@ enum TAccessibleRole {
 enum TAccessibleAction : unsigned {
   aaPress = 1,     // does what a click does
   aaShowMenu = 2,  // a click that opens the control's menu
+  aaSetFocus = 4,  // the keyboard focus to the control, as Tab brings it
 };
 using TAccessibleActions = unsigned;
+
+// How changes of a control's name are announced.
+enum TAccessibleAnnounce {
+  anOwn,           // on its own: once it settles, about once a second while it keeps changing
+  anReading,       // one of its form's reading (the picker's value labels):
+                   // once none of the reading changed for a moment
+  anReadingVoice,  // the reading's voice (the swatch): that too, and about once
+                   // a second while the reading keeps changing
+};
 
 class TControl;
 class TWinControl;

@@ -14,6 +14,7 @@ struct TControl::TAccessibleFacts {
   std::optional<TAccessibleRole> role;
   std::optional<std::string> name, description, value;
   std::optional<TAccessibleActions> actions;
+  TAccessibleAnnounce announce = anOwn;
   bool checked = false;
 };
 
@@ -163,7 +164,9 @@ void TControl::SetAccessibleChecked(bool checked) {
   NotifyControlChanged(this, TControlChange::State);
 }
 
-TAccessibleActions TControl::DefaultAccessibleActions() const { return OnClick ? TAccessibleActions(aaPress) : 0; }
+TAccessibleActions TControl::DefaultAccessibleActions() const {
+  return (OnClick ? TAccessibleActions(aaPress) : 0) | (tabStop_ ? TAccessibleActions(aaSetFocus) : 0);
+}
 
 TAccessibleActions TControl::AccessibleActions() const {
   return facts_ && facts_->actions ? *facts_->actions : DefaultAccessibleActions();
@@ -171,8 +174,21 @@ TAccessibleActions TControl::AccessibleActions() const {
 
 void TControl::SetAccessibleActions(TAccessibleActions actions) { Facts().actions = actions; }
 
+TAccessibleAnnounce TControl::AccessibleAnnounce() const { return facts_ ? facts_->announce : anOwn; }
+
+void TControl::SetAccessibleAnnounce(TAccessibleAnnounce announce) { Facts().announce = announce; }
+
 bool TControl::DoAccessibleAction(TAccessibleAction action) {
   if (!(AccessibleActions() & action) || Destroying() || !Usable()) return false;
+  if (action == aaSetFocus) {
+    TForm* form = ParentForm();
+    if (!form || form == this) return false;
+    // Activating a window gives the desktop's focus back to what had it
+    // there (the memo's editor): only a window not yet active is.
+    if (!form->Active()) form->SetFocus();
+    form->FocusControl(this, true);
+    return true;
+  }
   Click();
   return true;
 }

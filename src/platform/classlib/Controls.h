@@ -135,9 +135,12 @@ class TControl : public TComponent {
   void SetAccessibleChecked(bool checked);
   TAccessibleActions AccessibleActions() const;
   void SetAccessibleActions(TAccessibleActions actions);
-  // Does what a click does (Click()); false, doing nothing, unless the
-  // control offers the action and a click could reach it now (shown and
-  // enabled up to its form: Usable()).
+  TAccessibleAnnounce AccessibleAnnounce() const;
+  void SetAccessibleAnnounce(TAccessibleAnnounce announce);
+  // Does what a click does (Click()), or for aaSetFocus activates the form
+  // and moves its keyboard focus here, its mark shown as after Tab; false,
+  // doing nothing, unless the control offers the action and a click could
+  // reach it now (shown and enabled up to its form: Usable()).
   bool DoAccessibleAction(TAccessibleAction action);
 
   TNotifyEvent OnClick;
@@ -187,7 +190,8 @@ class TControl : public TComponent {
   virtual TAccessibleRole DefaultAccessibleRole() const { return arNone; }
   virtual std::string DefaultAccessibleName() const;  // the caption, else the hint
   virtual std::string DefaultAccessibleValue() const { return {}; }
-  virtual TAccessibleActions DefaultAccessibleActions() const;  // aaPress when OnClick is set
+  // aaPress when OnClick is set, aaSetFocus for a tab stop.
+  virtual TAccessibleActions DefaultAccessibleActions() const;
 
  private:
   friend class TWinControl;

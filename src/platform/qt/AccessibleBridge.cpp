@@ -3,12 +3,12 @@
 #include <QWidget>
 
 #include <algorithm>
-#include <chrono>
 #include <utility>
 
 #include "platform/classlib/Forms.h"
 #include "platform/classlib/NativeChild.h"
 #include "platform/classlib/QtBridge.h"
+#include "platform/os/SteadyClock.h"
 #include "platform/qt/AccessibleControl.h"
 #include "platform/qt/AccessibleHost.h"
 #include "platform/qt/FormHost.h"
@@ -56,10 +56,7 @@ AccessibleBridge::~AccessibleBridge() {
   for (auto& [control, e] : entries_) e.object->Forget();
 }
 
-std::int64_t AccessibleBridge::Now() const {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
+std::int64_t AccessibleBridge::Now() const { return SteadyNs() / 1'000'000; }
 
 FormHost* AccessibleBridge::HostOf(const TControl* c) {
   const TForm* form = c ? c->ParentForm() : nullptr;
@@ -76,6 +73,15 @@ AccessibleBridge::TEntry* AccessibleBridge::EntryOf(TControl* c) {
   e.announced = Latin1(c->AccessibleName());
   e.state = AccessibleControl::StateOf(*c);
   return &e;
+}
+
+AccessibleBridge::TEntry* AccessibleBridge::EntryOfChanged(TControl* c, TControlChange change) {
+  const bool known = entries_.count(c) != 0;
+  TEntry* e = EntryOf(c);
+  // Made by this change: the name it had before is not known, so the one
+  // it has now is still to be announced.
+  if (!known && change == TControlChange::Name) e->announced.reset();
+  return e;
 }
 
 QAccessibleInterface* AccessibleBridge::InterfaceOf(TControl* c) {
@@ -119,6 +125,8 @@ void AccessibleBridge::RunAction(const std::shared_ptr<TControl*>& control, TAcc
 
 void AccessibleBridge::ControlFreed(TControl* c) {
   throttle_.Forget(c);
+  readings_.erase(c);  // a form's reading goes with it
+  for (auto& [form, changed] : readings_) changed.erase(std::remove(changed.begin(), changed.end(), c), changed.end());
   auto it = entries_.find(c);
   if (it == entries_.end()) return;
   AccessibleControl* object = it->second.object;
@@ -138,14 +146,9 @@ void AccessibleBridge::ControlChanged(TControl* c, TControlChange change) {
   // A form's window object follows its window; a control outside the tree
   // tells nobody.
   if (!c->CanApply() || dynamic_cast<TForm*>(c) || c->AccessibleRole() == arNone || !c->ParentForm()) return;
-  TEntry& e = *EntryOf(c);
+  TEntry& e = *EntryOfChanged(c, change);
   switch (change) {
-    case TControlChange::Name:
-      if (throttle_.Changed(c, Now()))
-        Announce(c, e);
-      else
-        ScheduleDue();
-      break;
+    case TControlChange::Name: Changed(c); break;
     case TControlChange::Description: Raise(e.object, QAccessible::DescriptionChanged); break;
     case TControlChange::Value: break;  // no value interface: the name carries what a reader reads
     case TControlChange::State: TellState(c, e); break;
@@ -189,10 +192,43 @@ void AccessibleBridge::TellFocus(TControl* c, TEntry& e) {
   QAccessible::updateAccessibility(&event);
 }
 
+void AccessibleBridge::Changed(TControl* c) {
+  if (c->AccessibleAnnounce() == anOwn) {
+    throttle_.Changed(c, Now());
+  } else {
+    // The reading settles as one; its controls are told in the order they
+    // changed.
+    const TControl* form = c->ParentForm();  // the key as a control, as ControlFreed hears of it
+    std::vector<TControl*>& changed = readings_[form];
+    if (std::find(changed.begin(), changed.end(), c) == changed.end()) changed.push_back(c);
+    throttle_.Changed(form, Now());
+  }
+  ScheduleDue();
+}
+
 void AccessibleBridge::AnnounceDue() {
-  for (const void* key : throttle_.TakeDue(Now())) {
-    auto it = entries_.find(static_cast<const TControl*>(key));
-    if (it != entries_.end()) Announce(const_cast<TControl*>(it->first), it->second);
+  for (const TAnnounceThrottle::TDue& due : throttle_.TakeDue(Now())) {
+    auto reading = readings_.find(static_cast<const TControl*>(due.key));
+    if (reading == readings_.end()) {
+      auto it = entries_.find(static_cast<const TControl*>(due.key));
+      if (it != entries_.end()) Announce(const_cast<TControl*>(it->first), it->second);
+      continue;
+    }
+    // While the reading keeps changing only its voice speaks; once it
+    // settles every control of it that changed.
+    std::vector<TControl*> told;
+    if (due.why == aSettled) {
+      told.swap(reading->second);
+      readings_.erase(reading);
+    } else {
+      std::vector<TControl*>& changed = reading->second;
+      auto voice = std::stable_partition(changed.begin(), changed.end(),
+                                         [](TControl* c) { return c->AccessibleAnnounce() != anReadingVoice; });
+      told.assign(voice, changed.end());
+      changed.erase(voice, changed.end());
+    }
+    for (TControl* c : told)
+      if (auto it = entries_.find(c); it != entries_.end()) Announce(c, it->second);
   }
   ScheduleDue();
 }
@@ -200,6 +236,9 @@ void AccessibleBridge::AnnounceDue() {
 void AccessibleBridge::ScheduleDue() {
   const std::optional<std::int64_t> due = throttle_.NextDue();
   if (!due) return;
+  // A change that puts the due time later leaves the timer as it is: it
+  // finds nothing due then and comes back for the later time, a few times a
+  // second at most, where starting it anew would cost every tick.
   const int wait = int(std::max<std::int64_t>(0, *due - Now()));
   if (!due_.isActive() || due_.remainingTime() > wait) due_.start(wait);
 }

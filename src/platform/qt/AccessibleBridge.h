@@ -11,11 +11,18 @@
 //   the control                   raises
 //   name changed (a value label   NameChanged (one event: a label's text is
 //   following the pointer)        its name, and each event costs every
-//                                 listening tool a round trip or more);
-//                                 coalesced per control (AnnounceThrottle.h):
-//                                 at once after a quiet spell, then at most
-//                                 once per 250 ms while it keeps changing,
-//                                 always ending on the final text
+//                                 listening tool a round trip or more), by
+//                                 the rule of AnnounceThrottle.h: once it
+//                                 has settled, and while it keeps changing
+//                                 about once a second. A form's reading
+//                                 (anReading, anReadingVoice) settles as
+//                                 one, and while it keeps changing only its
+//                                 voice (the swatch) speaks: one event a
+//                                 second while the pointer moves, and where
+//                                 it rests one for each control that changed
+//                                 (so no tool keeps a stale name). Never
+//                                 twice the same text; the last one carries
+//                                 the final text.
 //   description changed           DescriptionChanged
 //   shown, hidden                 ObjectShow, ObjectHide
 //   enabled, disabled, checked    StateChanged with what changed
@@ -40,6 +47,7 @@
 #include <QtGui/qaccessible.h>
 
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -79,19 +87,23 @@ class AccessibleBridge : public QObject, public IHostObserver {
 
   struct TEntry {
     AccessibleControl* object = nullptr;  // Qt's cache owns it
-    QString announced;                    // the name last announced
+    std::optional<QString> announced;     // the name last announced, if known
     QAccessible::State state;             // the states last told
   };
   TEntry* EntryOf(TControl* c);
+  TEntry* EntryOfChanged(TControl* c, TControlChange change);
   void Announce(TControl* c, TEntry& e);
   void TellState(TControl* c, TEntry& e);
   void TellFocus(TControl* c, TEntry& e);
   void SyncWindowed(TControl* c);
+  void Changed(TControl* c);  // its name
   void AnnounceDue();
   void ScheduleDue();
   std::int64_t Now() const;
 
   std::unordered_map<const TControl*, TEntry> entries_;
   TAnnounceThrottle throttle_;
+  // Each form's reading: its controls changed since they were told.
+  std::unordered_map<const TControl*, std::vector<TControl*>> readings_;
   QTimer due_;
 };

@@ -140,6 +140,7 @@ QStringList AccessibleControl::actionNames() const {
   const TAccessibleActions a = Control()->AccessibleActions();
   if (a & aaPress) names << pressAction();
   if (a & aaShowMenu) names << showMenuAction();
+  if (a & aaSetFocus) names << setFocusAction();
   return names;
 }
 
@@ -149,6 +150,8 @@ void AccessibleControl::doAction(const QString& actionName) {
     AccessibleBridge::Instance()->RunAction(control_, aaPress);
   else if (actionName == showMenuAction())
     AccessibleBridge::Instance()->RunAction(control_, aaShowMenu);
+  else if (actionName == setFocusAction())
+    AccessibleBridge::Instance()->RunAction(control_, aaSetFocus);
 }
 
 QString AccessibleControl::localizedActionDescription(const QString& actionName) const {

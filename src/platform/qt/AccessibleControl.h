@@ -8,8 +8,8 @@
 // tree, and its rectangle in screen coordinates of the desktop's logical
 // pixels (as window geometry is: the control's client pixels from its
 // window's origin). Labels and links also offer their name as read-only
-// text. Actions (aaPress "Press", aaShowMenu "ShowMenu") run after the call
-// that asked for them. When the control goes the bridge calls Forget: the
+// text. Actions (aaPress "Press", aaShowMenu "ShowMenu", aaSetFocus
+// "SetFocus") run after the call that asked for them. When the control goes the bridge calls Forget: the
 // object answers invalid until Qt deletes it.
 #pragma once
 

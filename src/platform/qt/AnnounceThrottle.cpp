@@ -2,39 +2,42 @@
 
 #include <algorithm>
 
-bool TAnnounceThrottle::Changed(const void* key, std::int64_t now) {
-  auto [it, fresh] = entries_.try_emplace(key);
+void TAnnounceThrottle::Changed(const void* key, std::int64_t now) {
+  auto [it, fresh] = waiting_.try_emplace(key);
   TEntry& e = it->second;
-  if (e.waitingSince >= 0) return false;
-  if (fresh || now - e.announced >= kAnnounceGap) {
-    e.announced = now;
-    return true;
-  }
-  e.waitingSince = now;
+  e.lastChange = now;
+  if (!fresh) return;
+  e.repeat = now + kRepeat;
   e.order = nextOrder_++;
-  return false;
 }
 
 std::optional<std::int64_t> TAnnounceThrottle::NextDue() const {
   std::optional<std::int64_t> due;
-  for (const auto& [key, e] : entries_)
-    if (e.waitingSince >= 0 && (!due || e.announced + kAnnounceGap < *due)) due = e.announced + kAnnounceGap;
+  for (const auto& [key, e] : waiting_)
+    if (!due || e.Due() < *due) due = e.Due();
   return due;
 }
 
-std::vector<const void*> TAnnounceThrottle::TakeDue(std::int64_t now) {
-  std::vector<std::pair<std::uint64_t, const void*>> due;
-  for (auto& [key, e] : entries_)
-    if (e.waitingSince >= 0 && e.announced + kAnnounceGap <= now) {
-      due.emplace_back(e.order, key);
-      e.waitingSince = -1;
-      e.announced = now;
+std::vector<TAnnounceThrottle::TDue> TAnnounceThrottle::TakeDue(std::int64_t now) {
+  std::vector<std::pair<std::uint64_t, TDue>> due;
+  for (auto it = waiting_.begin(); it != waiting_.end();) {
+    TEntry& e = it->second;
+    if (e.Settles() <= now) {
+      due.push_back({e.order, {it->first, aSettled}});
+      it = waiting_.erase(it);
+      continue;
     }
-  std::sort(due.begin(), due.end());
-  std::vector<const void*> keys;
-  keys.reserve(due.size());
-  for (const auto& d : due) keys.push_back(d.second);
-  return keys;
+    if (e.repeat <= now) {
+      due.push_back({e.order, {it->first, aRepeat}});
+      e.repeat = now + kRepeat;
+    }
+    ++it;
+  }
+  std::sort(due.begin(), due.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<TDue> out;
+  out.reserve(due.size());
+  for (const auto& d : due) out.push_back(d.second);
+  return out;
 }
 
-void TAnnounceThrottle::Forget(const void* key) { entries_.erase(key); }
+void TAnnounceThrottle::Forget(const void* key) { waiting_.erase(key); }
