@@ -13,6 +13,7 @@
 
 #include "platform/classlib/Forms.h"
 #include "platform/qt/QtBackend.h"
+#include "ValueLabelLook.h"
 #include "toolkit/ZoAATCtrls.h"
 
 namespace {
@@ -32,14 +33,7 @@ struct TPickerScene {
     label->Font().Color = 0x535353;
     label->Effect().SetTransparent(true);
     label->Effect().SetQuality(aqHigh);
-    TZoAATEffect& e = label->Effect().FontEffect();
-    e.Shadow().SetEnabled(true);
-    e.Shadow().SetBlur(90);
-    e.Shadow().SetAlpha(85);
-    e.Shadow().SetColor(clSilver);
-    e.Shadow().SetOffsetX(1);
-    e.Shadow().SetOffsetY(1);
-    e.SetBlur(1);
+    SetValueLabelEffect(label->Effect().FontEffect());
     label->SetCaption("255,255,255");
 
     hint = new TZoAATFadeText(form.get());

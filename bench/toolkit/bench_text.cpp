@@ -9,6 +9,7 @@
 
 #include <chrono>
 
+#include "ValueLabelLook.h"
 #include "toolkit/ZoAATFont.h"
 
 namespace {
@@ -27,14 +28,7 @@ struct TLabelScene {
     c.Font.Height = -10;
     c.Font.Color = clBlack;
     font.Mask().SetQuality(aqHigh);
-    TZoAATEffect& e = font.Effect();
-    e.Shadow().SetEnabled(true);
-    e.Shadow().SetBlur(90);
-    e.Shadow().SetAlpha(85);
-    e.Shadow().SetColor(clSilver);
-    e.Shadow().SetOffsetX(1);
-    e.Shadow().SetOffsetY(1);
-    e.SetBlur(1);
+    SetValueLabelEffect(font.Effect());
   }
 };
 

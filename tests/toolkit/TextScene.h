@@ -10,6 +10,7 @@
 #include "platform/classlib/Graphics.h"
 #include "RasterArt.h"
 #include "toolkit/ZoAATFont.h"
+#include "ValueLabelLook.h"
 
 struct TTextScene {
   TBitmap bitmap;
@@ -33,14 +34,7 @@ struct TTextScene {
 // silver, offsets 1, 1; text blur 1.
 inline void SetValueLabelLook(TZoAATFontEx& fx) {
   fx.Mask().SetQuality(aqHigh);
-  TZoAATEffect& e = fx.Effect();
-  e.Shadow().SetEnabled(true);
-  e.Shadow().SetBlur(90);
-  e.Shadow().SetAlpha(85);
-  e.Shadow().SetColor(clSilver);
-  e.Shadow().SetOffsetX(1);
-  e.Shadow().SetOffsetY(1);
-  e.SetBlur(1);
+  SetValueLabelEffect(fx.Effect());
 }
 
 // A mask of the art's size holding the art's coverage (rows from the top).
