@@ -340,13 +340,15 @@ TEST(FrameStore, HeldFramesAreReadWholeAndGivenBackOnlyWhenNobodyReadsThem) {
   TFrameStore store({Bounds(0, 0, kSide, kSide)});
   std::atomic<bool> done{false};
   std::atomic<int> misuse{0};
+  // The buffers outlive the writer: the last frames stay held, and read,
+  // after it has put them (a stream revokes before its buffers go).
+  std::vector<std::unique_ptr<std::vector<std::uint8_t>>> pool(kBuffers);
+  std::vector<bool> free(kBuffers, true);
+  auto renew = [&] {
+    for (auto& b : pool) b = std::make_unique<std::vector<std::uint8_t>>(kSide * kSide * 4, 0xDD);
+    free.assign(kBuffers, true);
+  };
   std::thread writer([&] {
-    std::vector<std::unique_ptr<std::vector<std::uint8_t>>> pool(kBuffers);
-    std::vector<bool> free(kBuffers, true);
-    auto renew = [&] {
-      for (auto& b : pool) b = std::make_unique<std::vector<std::uint8_t>>(kSide * kSide * 4, 0xDD);
-      free.assign(kBuffers, true);
-    };
     renew();
     store.OnReturn = [&](int monitor, void* token) {
       const auto i = std::size_t(reinterpret_cast<std::uintptr_t>(token)) - 1;
