@@ -232,11 +232,12 @@ class Gnome:
     def monitor_boxes(self):
         """(x, y, w, h) of each monitor, in the order of connectors()."""
         _, monitors, logical, _ = self.display_state()
-        place = {spec[0]: (lx, ly) for lx, ly, _s, _t, _p, specs, _props in logical for spec in specs}
+        # A monitor is named by (connector, vendor, product, serial).
+        place = {ident[0]: (lx, ly) for lx, ly, _s, _t, _p, idents, _props in logical for ident in idents}
         boxes = []
-        for spec, modes, _props in monitors:
+        for ident, modes, _props in monitors:
             mode = next(m for m in modes if m[6].get("is-current"))
-            boxes.append(place[spec[0]] + (mode[1], mode[2]))
+            boxes.append(place[ident[0]] + (mode[1], mode[2]))
         return boxes
 
     def monitor_of(self, x, y):

@@ -114,10 +114,10 @@ class TNotifications : public QDBusAbstractAdaptor {
     emit NotificationClosed(id, 3);
   }
   QStringList GetCapabilities() { return {"body", "actions"}; }
-  QString GetServerInformation(QString& vendor, QString& version, QString& specVersion) {
+  QString GetServerInformation(QString& vendor, QString& version, QString& protocolVersion) {
     vendor = "tests";
     version = "1";
-    specVersion = "1.2";
+    protocolVersion = "1.2";
     return "tray_host_service";
   }
  signals:
