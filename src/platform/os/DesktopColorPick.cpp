@@ -38,12 +38,6 @@ std::string FailureText(const QDBusError& e) {
   return "The desktop's color picker failed: " + e.message().toStdString();
 }
 
-// A connection of each pick's own, so closing one leaves the others be.
-QString ConnectionName() {
-  static int n = 0;
-  return QStringLiteral("mavisto-portal-%1").arg(++n);
-}
-
 }  // namespace
 
 struct TDesktopColorPick::TImpl {
@@ -59,8 +53,7 @@ struct TDesktopColorPick::TImpl {
 
   TImpl(TDesktopColorPick& o, const std::string& address)
       : owner(o),
-        bus(address.empty() ? QDBusConnection::sessionBus()
-                            : QDBusConnection::connectToBus(QString::fromStdString(address), ConnectionName())),
+        bus(TPortalRequest::Bus(address, QStringLiteral("mavisto-portal"))),
         request(bus),
         probe(bus, kScreenshot, [](const QVariantMap& p) {
           bool ok = false;

@@ -25,6 +25,12 @@ TPortalRequest::~TPortalRequest() {
   Unsubscribe();
 }
 
+QDBusConnection TPortalRequest::Bus(const std::string& address, const QString& prefix) {
+  if (address.empty()) return QDBusConnection::sessionBus();
+  static int n = 0;
+  return QDBusConnection::connectToBus(QString::fromStdString(address), QStringLiteral("%1-%2").arg(prefix).arg(++n));
+}
+
 QString TPortalRequest::NewToken() {
   static int counter = 0;
   return QStringLiteral("mavisto%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);

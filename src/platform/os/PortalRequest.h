@@ -62,6 +62,9 @@ class TPortalRequest : public QObject {
   // Closes the running request; done is not called.
   void Cancel();
 
+  // The session bus, or (an address given) a connection of its own, named
+  // prefix-N, so closing one leaves the others be.
+  static QDBusConnection Bus(const std::string& address, const QString& prefix);
   // A token no other request of this process has had.
   static QString NewToken();
   // The request path for a sender's unique name and a token.

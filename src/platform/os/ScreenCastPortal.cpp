@@ -31,11 +31,6 @@ constexpr unsigned kMetadata = 4;
 constexpr unsigned kPersistAlways = 2;
 constexpr int kFarOff = 1 << 20;  // positions beyond this are no desktop's
 
-QString ConnectionName() {
-  static int n = 0;
-  return QStringLiteral("mavisto-cast-%1").arg(++n);
-}
-
 std::string FailureText(const QDBusError& e) {
   if (e.type() == QDBusError::NoReply || e.type() == QDBusError::Timeout || e.type() == QDBusError::TimedOut)
     return "The desktop's screen cast did not answer.";
@@ -125,8 +120,7 @@ struct TScreenCastPortal::TImpl {
 
   TImpl(TScreenCastPortal& o, const std::string& address)
       : owner(o),
-        bus(address.empty() ? QDBusConnection::sessionBus()
-                            : QDBusConnection::connectToBus(QString::fromStdString(address), ConnectionName())),
+        bus(TPortalRequest::Bus(address, QStringLiteral("mavisto-cast"))),
         request(bus),
         probe(bus, kScreenCast, [](const QVariantMap& p) {
           bool ok1 = false, ok2 = false, ok3 = false;
