@@ -4,6 +4,8 @@
 #include <cstring>
 #include <thread>
 
+#include "raster/Pixel24.h"
+
 namespace {
 
 constexpr std::uint8_t kFresh = 0x80;
@@ -296,9 +298,7 @@ bool TFrameStore::CopyArea(const TRect& src, const TRaster24View& dst) const {
       std::uint8_t* out = dst.Pixel(part.Left - src.Left, y - src.Top);
       for (int x = part.Left; x < part.Right; ++x, out += 3) {
         const std::uint8_t* px = row + std::size_t(Scale(x - r.Left, r.Width(), f->width)) * 4;
-        out[0] = px[c.b];
-        out[1] = px[c.g];
-        out[2] = px[c.r];
+        SetPixel24(out, px[c.r], px[c.g], px[c.b]);
       }
     }
   }
