@@ -80,7 +80,7 @@ void Tpickerform::SetLabelStyle(TZoAATLabel* label, TLabelLook look) {
       shadow = 0xC0C0C0;
       break;
     case llHighlight:
-      font = 0xBA6108;
+      font = kSkinAccent;
       shadow = 0xC37322;
       break;
     default: return;

@@ -101,6 +101,8 @@ struct TRect {
   bool IsEmpty() const { return Right <= Left || Bottom <= Top; }
   bool Contains(TPoint p) const { return p.X >= Left && p.X < Right && p.Y >= Top && p.Y < Bottom; }
   TRect Offset(int dx, int dy) const { return {Left + dx, Top + dy, Right + dx, Bottom + dy}; }
+  // Every edge times s: logical pixels to the raster pixels of scale s.
+  TRect Scaled(int s) const { return {Left * s, Top * s, Right * s, Bottom * s}; }
   TRect Intersect(const TRect& o) const {
     TRect r{std::max(Left, o.Left), std::max(Top, o.Top), std::min(Right, o.Right), std::min(Bottom, o.Bottom)};
     return r.IsEmpty() ? TRect{} : r;

@@ -1,13 +1,12 @@
 #include "recent/infoform_u.h"
 
+#include "platform/classlib/StdCtrls.h"
 #include "recent/MakerSite.h"
 #include "recent/RecentFormParts.h"
 
 namespace {
 
 std::string Res(const char* name) { return std::string(":/dialogs/") + name; }
-
-constexpr unsigned short kKeyEscape = 0x1B;
 
 // The maker's notice line under the slogan.
 constexpr const char* kNoticeLine = "(c) The Mavisto developers";
@@ -75,7 +74,7 @@ Tinfoform::Tinfoform(TComponent* owner) : TForm(owner) {
 
   FocusMarkColor = kSkinAccent;
   OnKeyDown = [this](TObject* s, unsigned short& key, TShiftState) {
-    if (key == kKeyEscape) btsiscloseClick(s);
+    if (key == VK_ESCAPE) btsiscloseClick(s);
   };
 }
 

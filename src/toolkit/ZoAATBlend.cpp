@@ -19,8 +19,7 @@ TClippedBlock ClipBlock(const TCanvas& canvas, int x, int y, int w, int h) {
   const TPoint o = canvas.Origin();
   const int d = canvas.Scale();
   const TRect block = Bounds((o.X + x) * d, (o.Y + y) * d, w, h);
-  const TRect clip = canvas.RasterClip();
-  const TRect r = block.Intersect({clip.Left * d, clip.Top * d, clip.Right * d, clip.Bottom * d});
+  const TRect r = block.Intersect(canvas.RasterClip().Scaled(d));
   return {r, {r.Left - block.Left, r.Top - block.Top}};
 }
 

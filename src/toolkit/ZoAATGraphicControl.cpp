@@ -272,34 +272,25 @@ void TZoAATGraphicControl::DrawImage(TCanvas& canvas, const TBitmap& image) cons
   if (w <= 0 || h <= 0) return;
   const TRaster24View dst = canvas.Raster24();
   const int s = canvas.Scale();
-  if (s != 1 || image.Scale() != 1) {
-    if (!dst.bits || image.PixelFormat() != pf24bit || image.Scale() != s) {
+  const TPoint o = canvas.Origin();
+  if (!dst.bits || image.PixelFormat() != pf24bit || image.Scale() != s) {
+    if (s != 1 || image.Scale() != 1) {
       TCanvasState kept(canvas);
-      const TPoint o = canvas.Origin();
       canvas.SetClipRect(canvas.RasterClip().Intersect(Bounds(o.X, o.Y, w, h)));
       canvas.Draw(0, 0, image);
       return;
     }
-    const TPoint o = canvas.Origin();
-    const TRect clip = canvas.RasterClip().Intersect(Bounds(o.X, o.Y, w, h));
-    for (int y = clip.Top * s; y < clip.Bottom * s; ++y)
-      std::memcpy(dst.Pixel(clip.Left * s, y), image.ScanLine(y - o.Y * s) + 3 * (clip.Left - o.X) * s,
-                  std::size_t(clip.Width()) * s * 3);
-    return;
-  }
-  if (!dst.bits || image.PixelFormat() != pf24bit) {
     TBitmap part(w, h, pf24bit);
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) part.SetPixelColor(x, y, image.PixelColor(x, y));
     canvas.Draw(0, 0, part);
     return;
   }
-  // A straight row copy, clipped as the canvas clips.
-  const TPoint o = canvas.Origin();
+  // A straight row copy of raster pixels, clipped as the canvas clips.
   const TRect area = Bounds(o.X, o.Y, w, h).Intersect(canvas.RasterClip());
-  for (int y = area.Top; y < area.Bottom; ++y)
-    std::memcpy(dst.Pixel(area.Left, y), image.ScanLine(y - o.Y) + 3 * (area.Left - o.X),
-                std::size_t(area.Width()) * 3);
+  for (int y = area.Top * s; y < area.Bottom * s; ++y)
+    std::memcpy(dst.Pixel(area.Left * s, y), image.ScanLine(y - o.Y * s) + 3 * (area.Left - o.X) * s,
+                std::size_t(area.Width()) * s * 3);
 }
 
 void TZoAATGraphicControl::SizeToClient(TBitmap& image) const {

@@ -33,11 +33,7 @@ struct TClipArea {
   TRect canvas;
 };
 
-TClipArea ClipOf(const TCanvas& c) {
-  const TRect r = c.RasterClip();
-  const int s = c.Scale();
-  return {{r.Left * s, r.Top * s, r.Right * s, r.Bottom * s}, c.ClipRect()};
-}
+TClipArea ClipOf(const TCanvas& c) { return {c.RasterClip().Scaled(c.Scale()), c.ClipRect()}; }
 
 void Snapshot(const TRaster24View& r, const TRect& area, std::vector<std::uint8_t>& out) {
   const std::size_t rowBytes = std::size_t(area.Width()) * 3;

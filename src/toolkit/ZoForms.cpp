@@ -2,15 +2,6 @@
 
 #include <map>
 
-namespace {
-// A bitmap's key colour by the picture rule: its own setting, else the
-// bottom-left pixel.
-ColorRef KeyColorOf(const TBitmap& b) {
-  if (b.TransparentColor != clNone) return ColorToRGB(b.TransparentColor);
-  return b.Empty() ? 0 : b.PixelColor(0, b.DeviceHeight() - 1);
-}
-}  // namespace
-
 TZoFormShape::TZoFormShape(TComponent* owner) : TImage(owner) {
   Align = alClient;
   SetTransparent(true);
@@ -41,7 +32,7 @@ std::vector<TShapeRun> TZoFormShape::RunsAtScale(const TBitmap& picture, int sca
   work.SetScale(scale);
   work.SetSize(picture.Width(), picture.Height());
   if (work.Empty()) return {};
-  ColorRef key = KeyColorOf(picture);
+  ColorRef key = picture.KeyColor();
   // The work bitmap carries the key it was filled with, so a picture
   // whose own bottom-left pixel is opaque still reads back the right key.
   work.TransparentColor = key;
@@ -84,7 +75,7 @@ void TZoFormShape::ApplyShape() {
 
 std::vector<TShapeRun> TZoFormShape::CreateShapeRegion(TBitmap& bitmap) {
   if (!Transparent() || bitmap.Empty()) return {};
-  return ShapeRuns(bitmap.View24(), KeyColorOf(bitmap));
+  return ShapeRuns(bitmap.View24(), bitmap.KeyColor());
 }
 
 void TZoFormShape::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
