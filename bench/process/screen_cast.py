@@ -44,7 +44,7 @@ here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(here, "..", "..", "tests", "e2e"))
 sys.path.insert(0, here)
 from cast_picker import CastPicker, field  # noqa: E402
-from compare import Window, cpu_seconds, motion_script, threads  # noqa: E402
+from compare import Window, cpu_seconds, motion_script, thread_times  # noqa: E402
 from desktop import DUE, Desktop  # noqa: E402
 from gnome import Gnome, missing  # noqa: E402
 from picker import A, B, Picker  # noqa: E402
@@ -138,13 +138,12 @@ class Mover:
 def by_thread(pid):
     """CPU seconds of each live thread of a process, by its name."""
     out = {}
-    for tid in threads(pid):
+    for tid, seconds in thread_times(pid).items():
         try:
             name = open(f"/proc/{pid}/task/{tid}/comm").read().strip()
-            with open(f"/proc/{pid}/task/{tid}/schedstat") as f:
-                out[name] = out.get(name, 0) + int(f.read().split()[0]) / 1e9
         except (FileNotFoundError, ProcessLookupError):
-            pass
+            continue
+        out[name] = out.get(name, 0) + seconds
     return out
 
 

@@ -409,8 +409,19 @@ def unlike_drawing(shown, path):
     return out[:5]
 
 
-class Grab:
-    """One reading of a screen area; pixels are looked up by screen coordinates."""
+class Shot:
+    """Pixels of a rectangle of the screen, looked up by screen coordinates."""
+
+    def __init__(self, x, y, w, h, data):
+        self.x, self.y, self.w, self.h, self.data = x, y, w, h, data
+
+    def __call__(self, x, y):
+        i = ((y - self.y) * self.w + (x - self.x)) * 3
+        return "#%02X%02X%02X" % tuple(self.data[i:i + 3])
+
+
+class Grab(Shot):
+    """One reading of a screen area, taken from the X server now."""
 
     def __init__(self, d, x, y, w, h):
         res = subprocess.run(["import", "-window", "root", "-crop", f"{w}x{h}+{x}+{y}", "-depth", "8", "ppm:-"],
@@ -425,10 +436,4 @@ class Grab:
                 end += 1
             fields.append(data[pos:end])
             pos = end
-        self.x, self.y = x, y
-        self.w, self.h = int(fields[1]), int(fields[2])
-        self.data = data[pos + 1:]
-
-    def __call__(self, x, y):
-        i = ((y - self.y) * self.w + (x - self.x)) * 3
-        return "#%02X%02X%02X" % tuple(self.data[i:i + 3])
+        super().__init__(x, y, int(fields[1]), int(fields[2]), data[pos + 1:])

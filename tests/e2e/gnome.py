@@ -28,7 +28,7 @@ import uuid
 
 sys.path.insert(0, os.path.dirname(__file__))
 from bus import Bus  # noqa: E402
-from desktop import DUE, Desktop  # noqa: E402
+from desktop import DUE, Desktop, Shot  # noqa: E402
 
 SKIP = 77
 PARTS = ["pipewire", "wireplumber", "mutter", "/usr/libexec/xdg-desktop-portal",
@@ -408,14 +408,3 @@ class Gnome:
         """An X tool's output on Xwayland (None when it fails)."""
         res = subprocess.run(cmd, env=self.x_env, capture_output=True, text=True, timeout=30)
         return res.stdout if res.returncode == 0 else None
-
-
-class Shot:
-    """Pixels of a rectangle of the desktop, in desktop coordinates."""
-
-    def __init__(self, x, y, w, h, data):
-        self.x, self.y, self.w, self.h, self.data = x, y, w, h, data
-
-    def __call__(self, x, y):
-        i = ((y - self.y) * self.w + (x - self.x)) * 3
-        return "#%02X%02X%02X" % tuple(self.data[i:i + 3])

@@ -137,6 +137,12 @@ class TRequestAdaptor : public QDBusAbstractAdaptor {
 
 QString SenderPart(const QDBusMessage& message) { return message.service().mid(1).replace('.', '_'); }
 
+void SendResponse(const QString& path, uint code, const QVariantMap& results) {
+  QDBusMessage signal = QDBusMessage::createSignal(path, "org.freedesktop.portal.Request", "Response");
+  signal << code << results;
+  QDBusConnection::sessionBus().send(signal);
+}
+
 // A request object at the path the caller expects; answers with code
 // (none: never) and results, after 30 ms or at once when early. Returns
 // the path.
@@ -149,9 +155,7 @@ QString Respond(QObject* owner, const QDBusMessage& message, const QVariantMap& 
   QDBusConnection::sessionBus().registerObject(path, request);
   if (code != "none") {
     auto respond = [path, request, code, results] {
-      QDBusMessage signal = QDBusMessage::createSignal(path, "org.freedesktop.portal.Request", "Response");
-      signal << uint(code.toUInt()) << (code == "0" && results ? results() : QVariantMap());
-      QDBusConnection::sessionBus().send(signal);
+      SendResponse(path, code.toUInt(), code == "0" && results ? results() : QVariantMap());
       QDBusConnection::sessionBus().unregisterObject(path);
       request->deleteLater();
     };
@@ -372,15 +376,9 @@ class TScreenCast : public QDBusAbstractAdaptor {
     bool ok = s->Forward(g.castStreams.size(), [path](QList<uint> nodes) {
       QList<TCastStreamSetting> streams = g.castStreams;
       for (int i = 0; i < streams.size() && i < nodes.size(); ++i) streams[i].node = nodes[i];
-      QDBusMessage signal = QDBusMessage::createSignal(path, "org.freedesktop.portal.Request", "Response");
-      signal << uint(0) << Streams(streams);
-      QDBusConnection::sessionBus().send(signal);
+      SendResponse(path, 0, Streams(streams));
     });
-    if (!ok) {
-      QDBusMessage signal = QDBusMessage::createSignal(path, "org.freedesktop.portal.Request", "Response");
-      signal << uint(2) << QVariantMap();
-      QDBusConnection::sessionBus().send(signal);
-    }
+    if (!ok) SendResponse(path, 2, {});
     return QDBusObjectPath(path);
   }
   QDBusUnixFileDescriptor OpenPipeWireRemote(const QDBusObjectPath&, const QVariantMap&) {
