@@ -14,8 +14,6 @@ namespace {
 // comes as a real computed from its dots per inch or a scale factor).
 constexpr double kWhole = 1e-6;
 
-TRect Scaled(const TRect& r, int s) { return {r.Left * s, r.Top * s, r.Right * s, r.Bottom * s}; }
-
 }  // namespace
 
 int PaintScaleFor(double ratio) {
@@ -71,8 +69,8 @@ bool TDeviceRaster::Prepare(int width, int height, double ratio, TSize device) {
 
 TRect TDeviceRaster::ToDevice(const TRect& logical) const {
   if (!shown_)
-    return Scaled(logical, paint_.Scale()).Intersect(Bounds(0, 0, paint_.DeviceWidth(), paint_.DeviceHeight()));
-  return ResampledArea(paint_.View24(), shown_->View24(), Scaled(logical, paint_.Scale()));
+    return ScaledRect(logical, paint_.Scale()).Intersect(Bounds(0, 0, paint_.DeviceWidth(), paint_.DeviceHeight()));
+  return ResampledArea(paint_.View24(), shown_->View24(), ScaledRect(logical, paint_.Scale()));
 }
 
 void TDeviceRaster::Resolve(const std::vector<TRect>& areas) {

@@ -256,7 +256,7 @@ void TForm::SetWindowShape(const std::vector<TRect>& rects) {
   SetWindowShape([rects](int scale) {
     std::vector<TRect> out;
     out.reserve(rects.size());
-    for (const TRect& r : rects) out.push_back({r.Left * scale, r.Top * scale, r.Right * scale, r.Bottom * scale});
+    for (const TRect& r : rects) out.push_back(ScaledRect(r, scale));
     return out;
   });
 }

@@ -27,6 +27,12 @@ std::vector<FormHost*>& HostList() {
   return list;
 }
 
+// The window's own ratio: the widget's goes through its screen twice.
+qreal WindowRatio(const QWidget* w) {
+  const QWindow* window = w->windowHandle();
+  return window ? window->devicePixelRatio() : w->devicePixelRatioF();
+}
+
 }  // namespace
 
 FormHost::FormHost(TForm& form) : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), form_(form) {
@@ -269,9 +275,7 @@ bool FormHost::event(QEvent* e) {
   // with the internal screen-change event (6.6 adds one for the ratio): the
   // form paints afresh when the ratio it is shown at changed.
   if (e->type() == QEvent::ScreenChangeInternal || e->type() == QEvent::Show) {
-    // The window's own ratio: the widget's goes through its screen twice.
-    const QWindow* window = windowHandle();
-    const qreal ratio = window ? window->devicePixelRatio() : devicePixelRatioF();
+    const qreal ratio = WindowRatio(this);
     if (ratio != ratio_) {
       ratio_ = ratio;
       form_.HostRatioChanged();
@@ -326,8 +330,7 @@ void FormHost::resizeEvent(QResizeEvent* e) {
   // in device pixels (Qt 6.4 on X11), so its logical size changes with the
   // ratio: it takes the form's size back at the new ratio, and the form
   // keeps its own.
-  const QWindow* window = windowHandle();
-  const qreal ratio = window ? window->devicePixelRatio() : devicePixelRatioF();
+  const qreal ratio = WindowRatio(this);
   const bool byRatio = ratio != sizedAt_ && e->oldSize() == QSize(form_.Width(), form_.Height());
   sizedAt_ = ratio;
   if (byRatio && e->size() != e->oldSize() && isVisible()) {
