@@ -69,8 +69,8 @@ bool TDeviceRaster::Prepare(int width, int height, double ratio, TSize device) {
 
 TRect TDeviceRaster::ToDevice(const TRect& logical) const {
   if (!shown_)
-    return ScaledRect(logical, paint_.Scale()).Intersect(Bounds(0, 0, paint_.DeviceWidth(), paint_.DeviceHeight()));
-  return ResampledArea(paint_.View24(), shown_->View24(), ScaledRect(logical, paint_.Scale()));
+    return logical.Scaled(paint_.Scale()).Intersect(Bounds(0, 0, paint_.DeviceWidth(), paint_.DeviceHeight()));
+  return ResampledArea(paint_.View24(), shown_->View24(), logical.Scaled(paint_.Scale()));
 }
 
 void TDeviceRaster::Resolve(const std::vector<TRect>& areas) {

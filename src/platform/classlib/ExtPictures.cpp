@@ -15,7 +15,7 @@ void StretchKeyedScaled(TCanvas& canvas, const TRect& dest, const TBitmap& sourc
   const TPoint o = canvas.Origin();
   const TRect clip = canvas.RasterClip();
   const TRect full{(o.X + dest.Left) * s, (o.Y + dest.Top) * s, (o.X + dest.Right) * s, (o.Y + dest.Bottom) * s};
-  const TRect area = full.Intersect(ScaledRect(clip, s));
+  const TRect area = full.Intersect(clip.Scaled(s));
   for (int ry = area.Top; ry < area.Bottom; ++ry) {
     const int sy = int(std::int64_t(ry - full.Top) * b.DeviceHeight() / full.Height());
     for (int rx = area.Left; rx < area.Right; ++rx) {

@@ -256,7 +256,7 @@ void TForm::SetWindowShape(const std::vector<TRect>& rects) {
   SetWindowShape([rects](int scale) {
     std::vector<TRect> out;
     out.reserve(rects.size());
-    for (const TRect& r : rects) out.push_back(ScaledRect(r, scale));
+    for (const TRect& r : rects) out.push_back(r.Scaled(scale));
     return out;
   });
 }

@@ -358,7 +358,7 @@ void TCanvas::PutPixel(int rx, int ry, ColorRef c, TPenMode mode) {
 void TCanvas::FillRect(const TRect& r) {
   if (Brush.Style == bsClear) return;
   const int s = Scale();
-  TRect d = ScaledRect(r.Offset(origin_.X, origin_.Y).Intersect(clip_), s);
+  TRect d = r.Offset(origin_.X, origin_.Y).Intersect(clip_).Scaled(s);
   if (d.IsEmpty()) return;
   ColorRef c = ColorToRGB(Brush.Color);
   if (Is8Bit()) {
@@ -473,7 +473,7 @@ void TCanvas::WideLineTo(int x, int y, ColorRef c) {
       run.second = std::max(run.second, px + s);
     }
   });
-  const TRect clip = ScaledRect(clip_, s);
+  const TRect clip = clip_.Scaled(s);
   for (int i = 0; i < rows; ++i) {
     const int ry = top + i;
     if (ry < clip.Top || ry >= clip.Bottom) continue;
@@ -502,7 +502,7 @@ void TCanvas::Draw(int x, int y, const TBitmap& source) {
   ColorRef key = 0;
   if (keyed) key = source.TransparentColor == clNone ? bmp.KeyColor() : ColorToRGB(source.TransparentColor);
   const TPoint at{origin_.X + x, origin_.Y + y};
-  TRect dest = ScaledRect(Bounds(at.X, at.Y, bmp.Width(), bmp.Height()).Intersect(clip_), s);
+  TRect dest = Bounds(at.X, at.Y, bmp.Width(), bmp.Height()).Intersect(clip_).Scaled(s);
   if (dest.IsEmpty()) return;
   TRaster24View ras = Raster24();
   if (ras.bits && bmp.PixelFormat() == pf24bit && bs == s) {
@@ -565,7 +565,7 @@ void TCanvas::DrawMasked(int x, int y, const TBitmap& image, const TBitmap& mask
   if (image.Empty() || mask.DeviceWidth() != image.DeviceWidth() || mask.DeviceHeight() != image.DeviceHeight()) return;
   const int s = Scale(), bs = image.Scale();
   const TPoint at{origin_.X + x, origin_.Y + y};
-  const TRect dest = ScaledRect(Bounds(at.X, at.Y, image.Width(), image.Height()).Intersect(clip_), s);
+  const TRect dest = Bounds(at.X, at.Y, image.Width(), image.Height()).Intersect(clip_).Scaled(s);
   for (int ry = dest.Top; ry < dest.Bottom; ++ry) {
     const int sy = (ry - at.Y * s) * bs / s;
     const std::uint8_t* m = mask.ScanLine(sy);
@@ -580,8 +580,8 @@ void TCanvas::StretchDraw(const TRect& destRect, const TBitmap& source) {
   if (source.Empty() || destRect.IsEmpty()) return;
   const int s = Scale();
   const TBitmap& bmp = source.AtScale(s);
-  TRect full = ScaledRect(destRect.Offset(origin_.X, origin_.Y), s);
-  TRect dest = ScaledRect(destRect.Offset(origin_.X, origin_.Y).Intersect(clip_), s);
+  TRect full = destRect.Offset(origin_.X, origin_.Y).Scaled(s);
+  TRect dest = destRect.Offset(origin_.X, origin_.Y).Intersect(clip_).Scaled(s);
   if (dest.IsEmpty()) return;
   int w = full.Width(), h = full.Height();
   // Nearest neighbour: destination column dx takes source column dx * sw / w.
@@ -629,9 +629,9 @@ void TCanvas::CopyRect(const TRect& dest, const TCanvas& source, const TRect& sr
     return;
   }
   // Raster pixel for raster pixel at the two scales, nearest neighbour.
-  const TRect d = ScaledRect(dest.Offset(origin_.X, origin_.Y), s);
-  const TRect from = ScaledRect(src.Offset(source.origin_.X, source.origin_.Y), ss);
-  const TRect clip = ScaledRect(clip_, s), sourceClip = ScaledRect(source.clip_, ss);
+  const TRect d = dest.Offset(origin_.X, origin_.Y).Scaled(s);
+  const TRect from = src.Offset(source.origin_.X, source.origin_.Y).Scaled(ss);
+  const TRect clip = clip_.Scaled(s), sourceClip = source.clip_.Scaled(ss);
   const TRaster24View sr = source.Raster24();
   for (int dy = std::max(d.Top, clip.Top); dy < std::min(d.Bottom, clip.Bottom); ++dy) {
     const int sy = from.Top + int(std::int64_t(dy - d.Top) * from.Height() / d.Height());
@@ -700,7 +700,7 @@ void TCanvas::TextOut(int x, int y, const std::string& text) {
   const int s = Scale();
   // At a larger scale the font is drawn at that many times its pixel height.
   const TResolvedFont& rf = s == 1 ? ResolvedFont(Font) : ResolvedFont(DeviceFont());
-  const TRect rasterClip = ScaledRect(clip_, s);
+  const TRect rasterClip = clip_.Scaled(s);
   // The text engine's work raster: its glyphs as drawn before, without a painter.
   if (white && bitmap_ && bitmap_->PixelFormat() == pf8bit && Font.Escapement == 0 &&
       DrawWhiteText(bitmap_->View8(), rasterClip, (origin_.X + x) * s, (origin_.Y + y) * s, rf, text))

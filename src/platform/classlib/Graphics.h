@@ -54,9 +54,6 @@
 #include "raster/RasterView.h"
 #include "platform/classlib/Types.h"
 
-// A logical rectangle in the raster pixels of scale s.
-inline TRect ScaledRect(const TRect& r, int s) { return {r.Left * s, r.Top * s, r.Right * s, r.Bottom * s}; }
-
 enum TFontStyle { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
 using TFontStyles = int;  // set of TFontStyle bits
 

@@ -122,7 +122,7 @@ void TPngImage::DrawScaled(TCanvas& canvas, int x, int y) const {
   const TRect clip = canvas.RasterClip();
   // Raster pixels of the canvas under the picture, inside the clip.
   const TRect at{(o.X + x) * s, (o.Y + y) * s, (o.X + x + Width()) * s, (o.Y + y + Height()) * s};
-  const TRect area = at.Intersect(ScaledRect(clip, s));
+  const TRect area = at.Intersect(clip.Scaled(s));
   for (int ry = area.Top; ry < area.Bottom; ++ry) {
     const int py = (ry - at.Top) * scale_ / s;
     std::uint8_t* d = ras.Pixel(area.Left, ry);
